@@ -1,0 +1,72 @@
+#include "app/HWAppDelegate.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QTimeZone>
+
+QUrl scriptURL;
+
+QDateTime LastBackupSentinelDate()
+{
+    // The store's date form: local date and time, then a signed four-digit offset from UTC.
+    const QString text = QStringLiteral("1987-03-24 10:45:32 +0600");
+    QDateTime date = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const int sign = text.at(20) == u'-' ? -1 : 1;
+    const int offset = sign * (text.mid(21, 2).toInt() * 3600 + text.mid(23, 2).toInt() * 60);
+    date.setTimeZone(QTimeZone(offset));
+    return date;
+}
+
+HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
+    : QObject(parent), platform(platform), naturalDateReader(platform.clock)
+{
+    platform.defaults.registerDefaults(getAppDefaults());
+    CacheFilesCopied = 0;
+    CacheBytesCopied = 0;
+}
+
+HWAppDelegate::~HWAppDelegate() = default;
+
+QVariantMap HWAppDelegate::getAppDefaults()
+{
+    using namespace PreferenceKey;
+    return {
+        {BackupTimeInterval, qint64(60)},
+        {IdleTime, qint64(-1)},
+        {Time1, qint64(-1)},
+        {Time2, qint64(-1)},
+        {AndOr, QStringLiteral("and")},
+        {MinutesUntilNextBackup, qint64(60)},
+        {LastBackup, LastBackupSentinelDate()},
+        {AutoStart, false},
+        {FirstStart, true},
+        {ScriptRemind, true},
+        {FilesThisBackup, qint64(0)},
+        {FilesLastBackup, qint64(0)},
+        {FilesTotal, qint64(0)},
+        {BytesThisBackup, qint64(0)},
+        {BytesLastBackup, qint64(0)},
+        {BytesTotal, qint64(0)},
+    };
+}
+
+QWidget *HWAppDelegate::window() const
+{
+    return settingsWindow.get();
+}
+
+void HWAppDelegate::setWindow(QWidget *newWindow)
+{
+    settingsWindow.reset(newWindow);
+}
+
+QIcon HWAppDelegate::applicationIconImage()
+{
+    return QIcon(QStringLiteral(":/images/Brindlewick.svg"));
+}
+
+void HWAppDelegate::loadMainInterface()
+{
+    loadSettingsWindow();
+    loadStatusMenu();
+}

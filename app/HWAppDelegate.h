@@ -1,0 +1,193 @@
+#pragma once
+
+#include "platform/Formatters.h"
+#include "platform/NaturalDateReader.h"
+#include "platform/Platform.h"
+#include "platform/RunLoop.h"
+#include "platform/UnixTask.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QUrl>
+#include <QVariantMap>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+// Preference keys.
+namespace PreferenceKey {
+inline const QString BackupTimeInterval = QStringLiteral("BackupTimeInterval");
+inline const QString IdleTime = QStringLiteral("IdleTime");
+inline const QString Time1 = QStringLiteral("Time1");
+inline const QString Time2 = QStringLiteral("Time2");
+inline const QString AndOr = QStringLiteral("AndOr");
+inline const QString MinutesUntilNextBackup = QStringLiteral("MinutesUntilNextBackup");
+inline const QString LastBackup = QStringLiteral("LastBackup");
+inline const QString AutoStart = QStringLiteral("AutoStart");
+inline const QString FirstStart = QStringLiteral("FirstStart");
+inline const QString ScriptRemind = QStringLiteral("ScriptRemind");
+inline const QString FilesThisBackup = QStringLiteral("FilesThisBackup");
+inline const QString FilesLastBackup = QStringLiteral("FilesLastBackup");
+inline const QString FilesTotal = QStringLiteral("FilesTotal");
+inline const QString BytesThisBackup = QStringLiteral("BytesThisBackup");
+inline const QString BytesLastBackup = QStringLiteral("BytesLastBackup");
+inline const QString BytesTotal = QStringLiteral("BytesTotal");
+} // namespace PreferenceKey
+
+// "No backup recorded yet": 1987-03-24 10:45:32 +0600, built afresh on every call.
+QDateTime LastBackupSentinelDate();
+
+// The executable every tmutil command runs; set once by the launch sequence.
+extern QUrl scriptURL;
+
+// The one controller: every field and every operation of the program. Each subsystem
+// folder implements its share of the operations.
+class HWAppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HWAppDelegate(const Platform &platform, QObject *parent = nullptr);
+    ~HWAppDelegate() override;
+
+    // --- app/: construction, defaults, launch, first-run dialogs -------------------------
+    static QVariantMap getAppDefaults();
+    // Loads the main interface: the settings window and the status menu with their outlets.
+    void loadMainInterface();
+    void applicationDidFinishLaunching();
+    void initFinalize();
+    QWidget *window() const;
+    void setWindow(QWidget *newWindow);
+    static QIcon applicationIconImage();
+
+    void showWelcomeAlert();
+    void runMissingScriptFlow();
+    void showInstallationInstructions();
+    void downloadDidFinish(QObject *download);
+    void downloadDidFailWithError(QObject *download, const QString &localizedDescription,
+                                  const QString &failingUrl);
+    void AboutInstallHelperScriptClicked(QObject *sender);
+
+    // --- scheduler/ -----------------------------------------------------------------------
+    void updateBackupScheduler(bool trigger);
+    void updateBackupSchedulerWithTrigger();
+    void updateBackupSchedulerNoTrigger();
+    static qint64 minimumNotMinusOne(qint64 first, qint64 second);
+    qint64 calculateMinutesUntilTime(const QString &time);
+    QDateTime calculateNextBackupDate(qint64 minutes);
+    void resetMinutesUntilNextBackup();
+    qint64 getIdleTime();
+
+    // --- timemachine/ ---------------------------------------------------------------------
+    TaskResult runScriptTask(const QStringList &arguments, bool captureStandardError);
+    std::optional<QVariantMap> BackupStatus();
+    // The status record the tool's "status -X" bytes condense to; a pure function.
+    static QVariantMap backupStatusFromOutput(const QByteArray &output);
+    std::optional<QVariantList> getDestinationInfo();
+    void runTimeMachineBackup();
+    void cancelTimeMachineBackup();
+    void RunTimeMachineClicked(QObject *sender);
+    void OpenTimeMachineClicked(QObject *sender);
+
+    // --- statusmenu/ ----------------------------------------------------------------------
+    // Builds the status menu and its items and sets their outlets.
+    void loadStatusMenu();
+    void awakeFromNib();
+    bool validateMenuItem(QAction *item);
+    void updateStatus();
+    void menuWillOpen(QMenu *menu);
+    void menuDidClose(QMenu *menu);
+    bool updateMenuStatus();
+    void HideUnusedStatusLines(qint64 firstLineToHide);
+
+    // --- statistics/ ----------------------------------------------------------------------
+    void setFilesCopied(qint64 count);
+    void setBytesCopied(qint64 count);
+    void flushStatistic();
+    qint64 getFilesCopiedLastBackup();
+    qint64 getFilesCopiedTotal();
+    qint64 getBytesCopiedLastBackup();
+    qint64 getBytesCopiedTotal();
+
+    // --- settings/ ------------------------------------------------------------------------
+    // Loads the settings window from its interface file and sets its outlets.
+    void loadSettingsWindow();
+    void populateSettingsWindow();
+    void setSettingsWindow();
+    void updateLastBackupDate();
+    static QString formatTimeInterval(const QVariant &minutes);
+    void PreferencesClicked(QObject *sender);
+    void SettingsBackupTimeIntervalChanged(QObject *sender);
+    void SettingsIdleTimeChanged(QObject *sender);
+    void SettingsTime1Changed(QObject *sender);
+    void SettingsTime2Changed(QObject *sender);
+    void SettingsAndOrChanged(QObject *sender);
+    void SettingsBackupNowClicked(QObject *sender);
+    void SettingsAppDefaultsClicked(QObject *sender);
+    void AboutVisitWebpageClicked(QObject *sender);
+    void AboutShowDocumentationClicked(QObject *sender);
+    void updateInfo();
+    void setAutoStart(bool wanted);
+    void SettingsAutoStartChanged(QObject *sender);
+    void MenuStartAtLoginClicked(QObject *sender);
+
+    // --- fields ---------------------------------------------------------------------------
+    Platform platform;
+    NaturalDateReader naturalDateReader;
+
+    std::unique_ptr<QWidget> settingsWindow; // `window`: strong, see window()/setWindow()
+    std::unique_ptr<QMenu> statusMenu;
+    std::unique_ptr<QSystemTrayIcon> statusItem;
+    std::shared_ptr<Timer> menuRefreshTimer;
+    std::shared_ptr<Timer> globalRefreshTimer;
+    std::shared_ptr<Timer> backupScheduler;
+    qint64 idleTime = 0;
+    std::unique_ptr<ByteFormatter> byteFormatter;
+    std::unique_ptr<TimeFormatter> timeFormatter;
+    std::unique_ptr<DateFormatter> dateFormatter;
+    QString nextBackupDateMenuString; // empty until the first tick
+    QDateTime nextBackupDate;
+    QDateTime lastBackupDate; // invalid: no start in this process yet
+    qint64 CacheFilesCopied = 0;
+    qint64 CacheBytesCopied = 0;
+    bool FoundScript = false;
+
+    QPointer<QAction> RunTimeMachineItem;
+    QPointer<QAction> StatusLine2;
+    QPointer<QAction> StatusLine3;
+    QPointer<QAction> StatusLine4;
+    QPointer<QAction> StatusLine5;
+    QPointer<QAction> StatusLine6;
+    QPointer<QAction> MenuStartAtLogin;
+    QPointer<QComboBox> SettingsBackupTimeInterval;
+    QPointer<QComboBox> SettingsIdleTime;
+    QPointer<QComboBox> SettingsTime1;
+    QPointer<QComboBox> SettingsTime2;
+    QPointer<QLineEdit> SettingsLastBackup;
+    QPointer<QCheckBox> SettingsAutostart;
+    QPointer<QComboBox> SettingsAndOr;
+    QPointer<QGroupBox> InfoLastBox;
+    QPointer<QLineEdit> InfoLastFiles;
+    QPointer<QLineEdit> InfoLastBytes;
+    QPointer<QLineEdit> InfoTotalFiles;
+    QPointer<QLineEdit> InfoTotalBytes;
+    QPointer<QLabel> InfoVolumeImage;
+    QPointer<QLineEdit> InfoVolumeName;
+    QPointer<QLineEdit> InfoVolumeType;
+    QPointer<QLineEdit> InfoVolumeID;
+    QPointer<QLineEdit> InfoVolumeURL;
+    QPointer<QGroupBox> InfoDestinationBox;
+    QPointer<QLabel> AboutImage;
+    QPointer<QWidget> InstructionView;
+    std::unique_ptr<QWidget> AskScriptView;
+    std::unique_ptr<QWidget> TimeMachineSystemView;
+};

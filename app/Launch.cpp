@@ -1,0 +1,76 @@
+#include "app/HWAppDelegate.h"
+
+#include "platform/Alert.h"
+#include "platform/Application.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+#include <QFileInfo>
+
+using namespace std::chrono_literals;
+
+void HWAppDelegate::applicationDidFinishLaunching()
+{
+    if (platform.defaults.boolForKey(PreferenceKey::FirstStart))
+        showWelcomeAlert();
+
+    platform.application.activate();
+    if (window())
+        window()->close();
+
+    FoundScript = false;
+    scriptURL = QUrl::fromLocalFile(platform.tmutilPath);
+
+    // exists() follows symbolic links: a dangling link counts as missing.
+    if (QFileInfo::exists(scriptURL.toLocalFile())) {
+        platform.log.write(QStringLiteral("Symlink found at: %1").arg(scriptURL.toLocalFile()));
+        FoundScript = true;
+        initFinalize();
+        return;
+    }
+    runMissingScriptFlow();
+}
+
+void HWAppDelegate::initFinalize()
+{
+    RunLoop &runLoop = platform.runLoop;
+    menuRefreshTimer = runLoop.createTimer(2s, [this] { updateStatus(); });
+    globalRefreshTimer = runLoop.createTimer(10s, [this] { updateStatus(); });
+    backupScheduler = runLoop.createTimer(60s, [this] { updateBackupSchedulerWithTrigger(); });
+    runLoop.addTimer(globalRefreshTimer, RunLoopMode::Default);
+    runLoop.addTimer(backupScheduler, RunLoopMode::Common);
+
+    timeFormatter = std::make_unique<TimeFormatter>();
+    dateFormatter = std::make_unique<DateFormatter>(platform.clock);
+    byteFormatter = std::make_unique<ByteFormatter>();
+
+    populateSettingsWindow();
+    if (AboutImage)
+        AboutImage->setPixmap(applicationIconImage().pixmap(128, 128));
+    if (MenuStartAtLogin)
+        MenuStartAtLogin->setChecked(platform.defaults.boolForKey(PreferenceKey::AutoStart));
+
+    updateBackupSchedulerNoTrigger();
+
+    if (!platform.defaults.boolForKey(PreferenceKey::FirstStart))
+        return;
+    platform.defaults.setBool(false, PreferenceKey::FirstStart);
+    if (window()) {
+        window()->show();
+        window()->raise();
+        window()->activateWindow();
+    }
+    platform.application.activate();
+    if (platform.defaults.boolForKey(PreferenceKey::AutoStart))
+        return;
+    AlertSpec startAtLogin;
+    startAtLogin.message = QStringLiteral("Start at Login?");
+    startAtLogin.defaultButton = QStringLiteral("Start at Login");
+    startAtLogin.alternateButton = QStringLiteral("Do NOT start at Login");
+    startAtLogin.informativeText = QStringLiteral(
+        "Brindlewick it not set up to start at every Login.\n\nWould you like to change "
+        "that?\n(You can always change this behavior in the Preferences of Brindlewick)");
+    startAtLogin.icon = applicationIconImage();
+    if (platform.alert.runModal(startAtLogin) == Alert::DefaultButton)
+        setAutoStart(true);
+}

@@ -1,0 +1,24 @@
+#include "app/HWAppDelegate.h"
+#include "platform/ProductionPlatform.h"
+
+#include "BuildSettings.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Brindlewick"));
+    QApplication::setApplicationName(QStringLiteral("Brindlewick"));
+    // A tray utility: closing the settings window must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(HWAppDelegate::applicationIconImage());
+
+    ProductionPlatform production(QStringLiteral(BRINDLEWICK_TMUTIL_PATH));
+    HWAppDelegate controller(production.platform());
+    controller.loadMainInterface();
+    controller.awakeFromNib();
+    QMetaObject::invokeMethod(&controller, &HWAppDelegate::applicationDidFinishLaunching,
+                              Qt::QueuedConnection);
+    return application.exec();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class Alert;
+class Application;
+class Clock;
+class IdleSource;
+class Log;
+class LoginItems;
+class RunLoop;
+class UnixTask;
+class UserDefaults;
+class Workspace;
+
+// Everything that waits on a person, on time or on the machine, handed to the controller.
+struct Platform
+{
+    Clock &clock;
+    RunLoop &runLoop;
+    UserDefaults &defaults;
+    Alert &alert;
+    UnixTask &unixTask;
+    IdleSource &idleSource;
+    LoginItems &loginItems;
+    Workspace &workspace;
+    Log &log;
+    Application &application;
+    QString tmutilPath; // the executable every backup command runs
+};

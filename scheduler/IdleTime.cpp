@@ -1,0 +1,6 @@
+#include "app/HWAppDelegate.h"
+
+qint64 HWAppDelegate::getIdleTime()
+{
+    return -1;
+}

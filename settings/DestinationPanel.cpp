@@ -1,0 +1,3 @@
+#include "app/HWAppDelegate.h"
+
+void HWAppDelegate::updateInfo() {}

@@ -1,0 +1,7 @@
+#include "app/HWAppDelegate.h"
+
+bool HWAppDelegate::updateMenuStatus()
+{
+    return false;
+}
+void HWAppDelegate::HideUnusedStatusLines(qint64) {}

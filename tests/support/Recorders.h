@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/Application.h"
+#include "platform/IdleSource.h"
+#include "platform/Log.h"
+#include "platform/LoginItems.h"
+#include "platform/Workspace.h"
+
+#include <QList>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+class CapturedLog final : public Log
+{
+public:
+    void write(const QString &line) override { lines.append(line); }
+    bool contains(const QString &line) const { return lines.contains(line); }
+    QStringList lines;
+};
+
+class FixedIdleSource final : public IdleSource
+{
+public:
+    std::optional<qint64> idleNanoseconds() override { return nanoseconds; }
+    void setIdleSeconds(qint64 seconds) { nanoseconds = seconds * 1'000'000'000; }
+    std::optional<qint64> nanoseconds;
+};
+
+class ScriptedLoginItems final : public LoginItems
+{
+public:
+    bool setEnabled(const QString &identifier, bool enabled) override
+    {
+        calls.emplace_back(identifier, enabled);
+        return accept;
+    }
+    bool accept = true;
+    std::vector<std::pair<QString, bool>> calls;
+};
+
+class RecordingWorkspace final : public Workspace
+{
+public:
+    bool openUrl(const QUrl &url) override
+    {
+        openedUrls.append(url);
+        return true;
+    }
+    bool launchApplication(const QString &path) override
+    {
+        launchedApplications.append(path);
+        return true;
+    }
+    QList<QUrl> openedUrls;
+    QStringList launchedApplications;
+};
+
+class RecordingApplication final : public Application
+{
+public:
+    void activate() override { ++activations; }
+    void terminate() override { ++terminations; }
+    int activations = 0;
+    int terminations = 0;
+};

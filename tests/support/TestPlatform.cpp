@@ -1,0 +1,22 @@
+#include "tests/support/TestPlatform.h"
+
+#include "tests/support/FakeTmutil.h"
+
+TestPlatform::TestPlatform()
+    : clock(QDateTime(QDate(2026, 6, 15), QTime(10, 0))),
+      defaults(std::make_unique<UserDefaults>(directory.filePath("Brindlewick.conf"))),
+      tmutilPath(FakeTmutil::path())
+{
+}
+
+Platform TestPlatform::platform()
+{
+    return Platform{clock,      runLoop,   *defaults, alert,       unixTask,  idleSource,
+                    loginItems, workspace, log,       application, tmutilPath};
+}
+
+void TestPlatform::reopenDefaults()
+{
+    defaults.reset();
+    defaults = std::make_unique<UserDefaults>(directory.filePath("Brindlewick.conf"));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/UnixTask.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/ScriptedAlert.h"
+#include "tests/support/VirtualClock.h"
+#include "tests/support/VirtualRunLoop.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// The test versions of every seam: virtual time, a real preferences file in a temporary
+// folder, scripted alerts and login items, recorded workspace and application calls.
+class TestPlatform
+{
+public:
+    // The clock starts at 2026-06-15 10:00:00 local time.
+    TestPlatform();
+
+    Platform platform();
+    // Closes and reopens the preferences file, as a restart of the program would.
+    void reopenDefaults();
+
+    QTemporaryDir directory;
+    VirtualClock clock;
+    VirtualRunLoop runLoop{clock};
+    std::unique_ptr<UserDefaults> defaults;
+    ScriptedAlert alert{runLoop};
+    UnixTask unixTask{std::chrono::seconds(10)};
+    FixedIdleSource idleSource;
+    ScriptedLoginItems loginItems;
+    RecordingWorkspace workspace;
+    CapturedLog log;
+    RecordingApplication application;
+    QString tmutilPath;
+};

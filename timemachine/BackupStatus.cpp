@@ -1,0 +1,10 @@
+#include "app/HWAppDelegate.h"
+
+std::optional<QVariantMap> HWAppDelegate::BackupStatus()
+{
+    return std::nullopt;
+}
+QVariantMap HWAppDelegate::backupStatusFromOutput(const QByteArray &)
+{
+    return {{QStringLiteral("Status"), QStringLiteral("Idle")}};
+}

@@ -1,0 +1,6 @@
+#include "app/HWAppDelegate.h"
+
+std::optional<QVariantList> HWAppDelegate::getDestinationInfo()
+{
+    return std::nullopt;
+}

@@ -1,0 +1,6 @@
+#include "app/HWAppDelegate.h"
+
+TaskResult HWAppDelegate::runScriptTask(const QStringList &, bool)
+{
+    return {};
+}
