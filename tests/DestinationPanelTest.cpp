@@ -1,0 +1,204 @@
+#include "tests/SettingsFixture.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+using namespace PreferenceKey;
+
+QByteArray destinations(const QByteArray &records)
+{
+    return propertyListDocument("<key>Destinations</key><array>" + records + "</array>");
+}
+
+QByteArray record(const QByteArray &body)
+{
+    return "<dict>" + body + "</dict>";
+}
+
+const QByteArray networkShare = record("<key>Kind</key><string>Network</string>"
+                                       "<key>Name</key><string>Archive</string>"
+                                       "<key>ID</key><string>5F1C-NET</string>"
+                                       "<key>URL</key><string>smb://nas.local/Archive</string>"
+                                       "<key>LastDestination</key><integer>1</integer>");
+const QByteArray localDisk = record("<key>Kind</key><string>Local</string>"
+                                    "<key>Name</key><string>Pocket Drive</string>"
+                                    "<key>ID</key><string>77AB-LOC</string>"
+                                    "<key>LastDestination</key><integer>1</integer>");
+const QByteArray unmarkedDisk = record("<key>Kind</key><string>Local</string>"
+                                       "<key>Name</key><string>Spare</string>"
+                                       "<key>ID</key><string>0000-OLD</string>"
+                                       "<key>LastDestination</key><integer>0</integer>");
+
+// The picture a resource icon gives at the panel's size.
+QImage iconImage(const QString &name, const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QSvgRenderer(QStringLiteral(":/icons/%1.svg").arg(name)).render(&painter);
+    return image;
+}
+
+class DestinationPanel : public SettingsWindowTest
+{
+protected:
+    struct Shown
+    {
+        QString title, kind, name, id, url;
+        bool operator==(const Shown &) const = default;
+    };
+
+    Shown shown() const
+    {
+        return {controller.InfoDestinationBox->title(), controller.InfoVolumeType->text(),
+                controller.InfoVolumeName->text(), controller.InfoVolumeID->text(),
+                controller.InfoVolumeURL->text()};
+    }
+
+    void showEarlierDestination()
+    {
+        controller.InfoDestinationBox->setTitle("Earlier");
+        for (QLineEdit *field : {controller.InfoVolumeType.get(), controller.InfoVolumeName.get(),
+                                 controller.InfoVolumeID.get(), controller.InfoVolumeURL.get()})
+            field->setText("earlier");
+    }
+
+    QImage shownIcon() const
+    {
+        const QPixmap pixmap = controller.InfoVolumeImage->pixmap();
+        return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+};
+
+TEST_F(DestinationPanel, ShowsTheMarkedRecordWithTheTitleForTheCount)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray records;
+        Shown expected;
+    };
+    const std::vector<Case> cases = {
+        {"one network record",
+         networkShare,
+         {"Backup Destination Info", "Network", "Archive", "5F1C-NET", "smb://nas.local/Archive"}},
+        {"second of two marked, no address",
+         unmarkedDisk + localDisk,
+         {"Last Backup Destination Info", "Local", "Pocket Drive", "77AB-LOC", "-"}},
+        {"several marked: the last stays",
+         localDisk + networkShare,
+         {"Last Backup Destination Info", "Network", "Archive", "5F1C-NET",
+          "smb://nas.local/Archive"}},
+        {"none marked: only the title",
+         unmarkedDisk + unmarkedDisk,
+         {"Last Backup Destination Info", "earlier", "earlier", "earlier", "earlier"}},
+        {"marked by a text flag",
+         record("<key>Kind</key><string>Local</string><key>Name</key><string>Text</string>"
+                "<key>ID</key><string>T</string><key>LastDestination</key><string>1</string>"),
+         {"Backup Destination Info", "Local", "Text", "T", "-"}},
+        {"marked record without kind, name or identifier",
+         record("<key>LastDestination</key><integer>1</integer>"),
+         {"Backup Destination Info", "", "", "", "-"}},
+        {"a record that is not a dictionary is skipped",
+         "<string>stray</string>" + localDisk,
+         {"Last Backup Destination Info", "Local", "Pocket Drive", "77AB-LOC", "-"}},
+    };
+    for (const Case &panel : cases) {
+        showEarlierDestination();
+        tmutil.setDestinations(destinations(panel.records));
+        controller.updateInfo();
+        EXPECT_EQ(shown(), panel.expected) << panel.name;
+    }
+    EXPECT_EQ(tmutil.calls().count("destinationinfo -X"), int(cases.size()));
+}
+
+TEST_F(DestinationPanel, NetworkKindGetsTheServerIconEveryOtherKindTheDrive)
+{
+    tmutil.setDestinations(destinations(networkShare));
+    controller.updateInfo();
+    const QImage network = shownIcon();
+    ASSERT_FALSE(network.isNull());
+    EXPECT_EQ(network, iconImage("GenericFileServerIcon", network.size()));
+
+    tmutil.setDestinations(destinations(localDisk));
+    controller.updateInfo();
+    const QImage local = shownIcon();
+    EXPECT_EQ(local, iconImage("External", local.size()));
+    EXPECT_NE(local, network);
+}
+
+TEST_F(DestinationPanel, NoListOrAnEmptyOneLeavesTheDestinationBoxAlone)
+{
+    struct Case
+    {
+        const char *name;
+        bool found;
+        QByteArray answer;
+    };
+    const std::vector<Case> cases = {
+        {"empty list", true, destinations("")},
+        {"unreadable answer", true, "not a property list"},
+        {"no tool", false, destinations(networkShare)},
+    };
+    for (const Case &panel : cases) {
+        showEarlierDestination();
+        controller.FoundScript = panel.found;
+        tmutil.setDestinations(panel.answer);
+        tmutil.clearCalls();
+        test.defaults->setInteger(3, FilesLastBackup);
+        controller.updateInfo();
+        EXPECT_EQ(shown(), (Shown{"Earlier", "earlier", "earlier", "earlier", "earlier"}))
+            << panel.name;
+        EXPECT_EQ(controller.InfoLastFiles->text(),
+                  QString::number(controller.getFilesCopiedLastBackup()))
+            << panel.name;
+        if (!panel.found)
+            EXPECT_TRUE(tmutil.calls().isEmpty());
+    }
+}
+
+TEST_F(DestinationPanel, AddressPasswordIsNeverShown)
+{
+    tmutil.setDestinations(
+        destinations(record("<key>Kind</key><string>Network</string>"
+                            "<key>URL</key><string>smb://carol:hunter2@nas.local/Archive</string>"
+                            "<key>LastDestination</key><integer>1</integer>")));
+    controller.updateInfo();
+    EXPECT_EQ(controller.InfoVolumeURL->text(), "smb://carol@nas.local/Archive");
+}
+
+TEST_F(DestinationPanel, StatisticsAndLastBackupTitle)
+{
+    controller.InfoLastBox->setTitle("Layout title");
+    controller.updateInfo();
+    EXPECT_EQ(controller.InfoLastBox->title(), "Layout title");
+    EXPECT_EQ(controller.InfoLastFiles->text(), "0");
+    EXPECT_EQ(controller.InfoTotalFiles->text(), "0");
+    const QString zeroBytes = controller.byteFormatter->stringFromByteCount(0);
+    EXPECT_TRUE(zeroBytes.startsWith(u'0')) << zeroBytes.toStdString();
+    EXPECT_EQ(controller.InfoLastBytes->text(), zeroBytes);
+    EXPECT_EQ(controller.InfoTotalBytes->text(), zeroBytes);
+
+    const QDateTime backup(QDate(2026, 6, 15), QTime(8, 15));
+    test.defaults->setDate(backup, LastBackup);
+    test.defaults->setInteger(12, FilesLastBackup);
+    test.defaults->setInteger(34000, BytesLastBackup);
+    test.defaults->setInteger(560, FilesTotal);
+    test.defaults->setInteger(7800000, BytesTotal);
+    controller.updateInfo();
+    EXPECT_EQ(controller.InfoLastBox->title(),
+              "Last Backup (" + controller.dateFormatter->stringFromDate(backup) + ")");
+    EXPECT_EQ(controller.InfoLastFiles->text(),
+              QString::number(controller.getFilesCopiedLastBackup()));
+    EXPECT_EQ(controller.InfoLastBytes->text(),
+              controller.byteFormatter->stringFromByteCount(controller.getBytesCopiedLastBackup()));
+    EXPECT_EQ(controller.InfoTotalFiles->text(), QString::number(controller.getFilesCopiedTotal()));
+    EXPECT_EQ(controller.InfoTotalBytes->text(),
+              controller.byteFormatter->stringFromByteCount(controller.getBytesCopiedTotal()));
+}
+
+} // namespace

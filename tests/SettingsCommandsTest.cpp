@@ -1,0 +1,141 @@
+#include "tests/SettingsFixture.h"
+
+#include "platform/UserDefaults.h"
+
+#include "BuildSettings.h"
+
+namespace {
+
+using namespace PreferenceKey;
+
+class SettingsCommands : public SettingsWindowTest
+{
+protected:
+    SettingsCommands()
+    {
+        UserDefaults &defaults = *test.defaults;
+        defaults.setInteger(120, BackupTimeInterval);
+        defaults.setInteger(17, MinutesUntilNextBackup);
+        defaults.setInteger(10, IdleTime);
+        defaults.setInteger(8, Time1);
+        defaults.setInteger(20, Time2);
+        defaults.setString("or", AndOr);
+        controller.populateSettingsWindow();
+    }
+};
+
+TEST_F(SettingsCommands, EachScheduleListWritesItsTagAndKeepsTheCountdown)
+{
+    struct Case
+    {
+        QComboBox *list;
+        qint64 tag;
+        QString key;
+    };
+    const std::vector<Case> cases = {
+        {controller.SettingsIdleTime, -1, IdleTime}, {controller.SettingsIdleTime, 60, IdleTime},
+        {controller.SettingsTime1, 0, Time1},        {controller.SettingsTime1, -1, Time1},
+        {controller.SettingsTime2, 23, Time2},
+    };
+    for (const Case &change : cases) {
+        choose(change.list, change.tag);
+        EXPECT_EQ(test.defaults->integerForKey(change.key), change.tag)
+            << change.key.toStdString() << " " << change.tag;
+        EXPECT_EQ(test.defaults->integerForKey(MinutesUntilNextBackup), 17);
+        EXPECT_EQ(test.defaults->integerForKey(BackupTimeInterval), 120);
+    }
+    EXPECT_TRUE(tmutil.calls().filter("startbackup").isEmpty());
+}
+
+TEST_F(SettingsCommands, AndOrWritesAndForTagZeroOrOtherwise)
+{
+    choose(controller.SettingsAndOr, 0);
+    EXPECT_EQ(test.defaults->stringForKey(AndOr), "and");
+    choose(controller.SettingsAndOr, 1);
+    EXPECT_EQ(test.defaults->stringForKey(AndOr), "or");
+    EXPECT_EQ(test.defaults->integerForKey(MinutesUntilNextBackup), 17);
+}
+
+TEST_F(SettingsCommands, IntervalWritesItsTagNotUsedIncluded)
+{
+    choose(controller.SettingsBackupTimeInterval, 1440);
+    EXPECT_EQ(test.defaults->integerForKey(BackupTimeInterval), 1440);
+    choose(controller.SettingsBackupTimeInterval, -1);
+    EXPECT_EQ(test.defaults->integerForKey(BackupTimeInterval), -1);
+}
+
+TEST_F(SettingsCommands, HandlersReadTheOutletNotTheSender)
+{
+    QComboBox stranger;
+    stranger.addItem("5", QVariant::fromValue(qint64(5)));
+    controller.SettingsIdleTime->setCurrentIndex(
+        controller.SettingsIdleTime->findData(QVariant::fromValue(qint64(30))));
+    controller.SettingsIdleTimeChanged(&stranger);
+    EXPECT_EQ(test.defaults->integerForKey(IdleTime), 30);
+}
+
+TEST_F(SettingsCommands, RestoreDefaultsResetsTheScheduleOnly)
+{
+    UserDefaults &defaults = *test.defaults;
+    const QDateTime backup(QDate(2026, 6, 14), QTime(22, 5));
+    defaults.setDate(backup, LastBackup);
+    defaults.setBool(true, AutoStart);
+    defaults.setBool(false, FirstStart);
+    defaults.setBool(false, ScriptRemind);
+    defaults.setInteger(42, FilesTotal);
+    defaults.setInteger(4200, BytesLastBackup);
+
+    control("SettingsAppDefaults")->click();
+
+    EXPECT_EQ(defaults.integerForKey(BackupTimeInterval), 60);
+    EXPECT_EQ(defaults.stringForKey(AndOr), "and");
+    EXPECT_EQ(defaults.integerForKey(IdleTime), -1);
+    EXPECT_EQ(defaults.integerForKey(Time1), -1);
+    EXPECT_EQ(defaults.integerForKey(Time2), -1);
+    EXPECT_EQ(defaults.dateForKey(LastBackup), backup);
+    EXPECT_TRUE(defaults.boolForKey(AutoStart));
+    EXPECT_FALSE(defaults.boolForKey(FirstStart));
+    EXPECT_FALSE(defaults.boolForKey(ScriptRemind));
+    EXPECT_EQ(defaults.integerForKey(FilesTotal), 42);
+    EXPECT_EQ(defaults.integerForKey(BytesLastBackup), 4200);
+    EXPECT_TRUE(test.loginItems.calls.empty());
+    EXPECT_TRUE(test.alert.shown.empty());
+
+    // The window shows the restored schedule at once.
+    EXPECT_EQ(selected(controller.SettingsBackupTimeInterval), 60);
+    EXPECT_EQ(controller.SettingsIdleTime->currentText(), "-");
+    EXPECT_EQ(controller.SettingsTime1->currentText(), "-");
+    EXPECT_EQ(controller.SettingsTime2->currentText(), "-");
+    EXPECT_EQ(selected(controller.SettingsAndOr), 0);
+    EXPECT_TRUE(controller.SettingsAutostart->isChecked());
+    EXPECT_EQ(controller.SettingsLastBackup->text(),
+              controller.dateFormatter->stringFromDate(backup));
+}
+
+TEST_F(SettingsCommands, WebLinksOpenTheProductSite)
+{
+    control("AboutVisitWebpage")->click();
+    control("AboutShowDocumentation")->click();
+    const QString site = QStringLiteral(BRINDLEWICK_WEBSITE);
+    EXPECT_EQ(test.workspace.openedUrls,
+              (QList<QUrl>{QUrl(site + "/Brindlewick/en/"), QUrl(site + "/Brindlewick/en/doc/")}));
+}
+
+TEST_F(SettingsCommands, ClosingKeepsTheWindowAndPreferencesBringsItBack)
+{
+    QWidget *window = controller.window();
+    window->show();
+    window->showMinimized();
+    window->close();
+    EXPECT_EQ(controller.window(), window);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_NE(controller.SettingsIdleTime, nullptr);
+
+    controller.PreferencesClicked(nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(test.application.activations, 1);
+    EXPECT_EQ(window->windowTitle(), "Brindlewick Preferences");
+}
+
+} // namespace
