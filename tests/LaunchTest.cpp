@@ -1,0 +1,116 @@
+#include "app/HWAppDelegate.h"
+#include "tests/support/FakeTmutil.h"
+#include "tests/support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray idleStatus = propertyListDocument("<key>Running</key><integer>0</integer>");
+
+struct Launch : testing::Test
+{
+    TestPlatform test;
+    FakeTmutil tool;
+    std::unique_ptr<HWAppDelegate> controller;
+
+    void SetUp() override { tool.setStatus(idleStatus); }
+
+    void launch()
+    {
+        controller = std::make_unique<HWAppDelegate>(test.platform());
+        controller->loadMainInterface();
+        controller->awakeFromNib();
+        controller->applicationDidFinishLaunching();
+    }
+    int statusQueries() const { return int(tool.calls().count("status -X")); }
+};
+
+TEST_F(Launch, LaterLaunchWithTheToolShowsNothingAndStartsBothTimers)
+{
+    test.defaults->setBool(false, PreferenceKey::FirstStart);
+    launch();
+
+    EXPECT_TRUE(test.alert.shown.empty());
+    EXPECT_TRUE(test.log.contains("Symlink found at: " + FakeTmutil::path()));
+    EXPECT_TRUE(controller->FoundScript);
+    EXPECT_EQ(scriptURL, QUrl::fromLocalFile(FakeTmutil::path()));
+    EXPECT_FALSE(controller->window() && controller->window()->isVisible());
+    EXPECT_EQ(test.runLoop.scheduledTimerCount(RunLoopMode::Default), 1);
+    EXPECT_EQ(test.runLoop.scheduledTimerCount(RunLoopMode::Common), 1);
+    EXPECT_FALSE(controller->menuRefreshTimer->isScheduled());
+    ASSERT_NE(controller->dateFormatter, nullptr);
+    EXPECT_NE(controller->nextBackupDateMenuString, ""); // the display tick ran
+
+    test.runLoop.advance(9s);
+    EXPECT_EQ(statusQueries(), 0);
+    test.runLoop.advance(1s);
+    EXPECT_EQ(statusQueries(), 1);
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup), 60);
+    test.runLoop.advance(50s);
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup), 59);
+}
+
+TEST_F(Launch, FirstLaunchWelcomesOpensTheWindowAndOffersStartAtLogin)
+{
+    for (const int answer : {Alert::DefaultButton, Alert::AlternateButton}) {
+        SCOPED_TRACE(answer);
+        TestPlatform fresh;
+        bool firstStartClearedWhenAsked = false;
+        fresh.alert.answerNext(Alert::DefaultButton); // the welcome
+        fresh.alert.answerNext(answer, 0ms, [&] {
+            firstStartClearedWhenAsked = !fresh.defaults->boolForKey(PreferenceKey::FirstStart);
+        });
+        HWAppDelegate first(fresh.platform());
+        first.loadMainInterface();
+        first.applicationDidFinishLaunching();
+
+        ASSERT_EQ(fresh.alert.shown.size(), 2u);
+        EXPECT_EQ(fresh.alert.shown[0].message, "Welcome to Brindlewick!");
+        EXPECT_EQ(fresh.alert.shown[1].message, "Start at Login?");
+        EXPECT_EQ(fresh.alert.shown[1].defaultButton, "Start at Login");
+        EXPECT_EQ(fresh.alert.shown[1].alternateButton, "Do NOT start at Login");
+        EXPECT_TRUE(firstStartClearedWhenAsked);
+        EXPECT_TRUE(first.window() && first.window()->isVisible());
+        EXPECT_EQ(fresh.defaults->boolForKey(PreferenceKey::AutoStart),
+                  answer == Alert::DefaultButton);
+    }
+}
+
+TEST_F(Launch, FirstLaunchWithStartAtLoginOnAsksNothingMore)
+{
+    test.defaults->setBool(true, PreferenceKey::AutoStart);
+    test.alert.answerNext(Alert::DefaultButton); // the welcome
+    launch();
+    ASSERT_EQ(test.alert.shown.size(), 1u);
+    EXPECT_TRUE(controller->window() && controller->window()->isVisible());
+    ASSERT_TRUE(controller->MenuStartAtLogin);
+    EXPECT_TRUE(controller->MenuStartAtLogin->isChecked());
+}
+
+TEST_F(Launch, WhileTheStartAtLoginAlertIsOpenOnlyTheSchedulerTicks)
+{
+    test.alert.answerNext(Alert::DefaultButton);
+    test.alert.answerNext(Alert::AlternateButton, 125s);
+    launch();
+    EXPECT_EQ(statusQueries(), 0);
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup), 58);
+}
+
+TEST_F(Launch, MissingToolWithoutReminderFinishesStartUpQuietly)
+{
+    test.defaults->setBool(false, PreferenceKey::FirstStart);
+    test.defaults->setBool(false, PreferenceKey::ScriptRemind);
+    test.tmutilPath = test.directory.filePath("no-such-tmutil");
+    launch();
+    EXPECT_FALSE(controller->FoundScript);
+    EXPECT_TRUE(test.alert.shown.empty());
+    EXPECT_TRUE(test.log.contains("Finalize called"));
+    EXPECT_EQ(test.runLoop.scheduledTimerCount(), 2);
+    test.runLoop.advance(30s);
+    EXPECT_TRUE(tool.calls().isEmpty());
+}
+
+} // namespace
