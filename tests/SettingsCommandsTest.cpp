@@ -60,8 +60,11 @@ TEST_F(SettingsCommands, IntervalWritesItsTagNotUsedIncluded)
 {
     choose(controller.SettingsBackupTimeInterval, 1440);
     EXPECT_EQ(test.defaults->integerForKey(BackupTimeInterval), 1440);
+    EXPECT_EQ(test.defaults->integerForKey(MinutesUntilNextBackup), 1440);
     choose(controller.SettingsBackupTimeInterval, -1);
     EXPECT_EQ(test.defaults->integerForKey(BackupTimeInterval), -1);
+    EXPECT_EQ(test.defaults->integerForKey(MinutesUntilNextBackup), -1);
+    EXPECT_TRUE(tmutil.calls().filter("startbackup").isEmpty());
 }
 
 TEST_F(SettingsCommands, HandlersReadTheOutletNotTheSender)
@@ -92,6 +95,7 @@ TEST_F(SettingsCommands, RestoreDefaultsResetsTheScheduleOnly)
     EXPECT_EQ(defaults.integerForKey(IdleTime), -1);
     EXPECT_EQ(defaults.integerForKey(Time1), -1);
     EXPECT_EQ(defaults.integerForKey(Time2), -1);
+    EXPECT_EQ(defaults.integerForKey(MinutesUntilNextBackup), 60);
     EXPECT_EQ(defaults.dateForKey(LastBackup), backup);
     EXPECT_TRUE(defaults.boolForKey(AutoStart));
     EXPECT_FALSE(defaults.boolForKey(FirstStart));
@@ -110,6 +114,25 @@ TEST_F(SettingsCommands, RestoreDefaultsResetsTheScheduleOnly)
     EXPECT_TRUE(controller.SettingsAutostart->isChecked());
     EXPECT_EQ(controller.SettingsLastBackup->text(),
               controller.dateFormatter->stringFromDate(backup));
+}
+
+TEST_F(SettingsCommands, BackupNowStartsABackupWhateverTheSchedule)
+{
+    test.defaults->setInteger(-1, BackupTimeInterval);
+    tmutil.setStatus(propertyListDocument("<key>Running</key><integer>0</integer>"));
+    tmutil.setAnswer({"startbackup"}, "Backup started\n");
+    tmutil.clearCalls();
+    control("SettingsBackupNow")->click();
+    EXPECT_EQ(tmutil.calls().count("startbackup"), 1);
+}
+
+TEST_F(SettingsCommands, InstallHelperScriptButtonReachesItsDialog)
+{
+    test.defaults->setBool(false, ScriptRemind);
+    test.alert.answerNext(1);
+    control("AboutInstallHelperScript")->click();
+    EXPECT_TRUE(test.defaults->boolForKey(ScriptRemind));
+    EXPECT_EQ(test.alert.shown.size(), 1u);
 }
 
 TEST_F(SettingsCommands, WebLinksOpenTheProductSite)

@@ -16,6 +16,7 @@ protected:
     {
         scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
         controller.FoundScript = true;
+        tmutil.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
         controller.loadSettingsWindow();
         controller.timeFormatter = std::make_unique<TimeFormatter>();
         controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
