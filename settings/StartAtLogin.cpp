@@ -58,7 +58,8 @@ void HWAppDelegate::SettingsAutoStartChanged(QObject *)
 
 void HWAppDelegate::MenuStartAtLoginClicked(QObject *)
 {
-    // The mark shows the choice as it stood before this click.
+    // A checkable Qt action has already flipped its mark when it reports the choice, so the
+    // mark as it stood before the click is the confirmed choice it mirrors.
     if (MenuStartAtLogin)
-        setAutoStart(!MenuStartAtLogin->isChecked());
+        setAutoStart(!platform.defaults.boolForKey(PreferenceKey::AutoStart));
 }

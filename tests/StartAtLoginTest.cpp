@@ -95,6 +95,28 @@ TEST_F(StartAtLogin, EveryPathAsksTheSystemAndShowsTheConfirmedChoice)
     }
 }
 
+TEST_F(StartAtLogin, StatusMenuItemTogglesFromWhatItShowed)
+{
+    controller.loadStatusMenu();
+    QAction &item = *controller.MenuStartAtLogin;
+    item.setChecked(false);
+    item.trigger();
+    EXPECT_TRUE(test.defaults->boolForKey(AutoStart));
+    EXPECT_TRUE(item.isChecked());
+    EXPECT_TRUE(controller.SettingsAutostart->isChecked());
+
+    test.loginItems.accept = false;
+    test.alert.answerNext(1);
+    item.trigger();
+    EXPECT_EQ(test.alert.shown.back().informativeText,
+              "Couldn't remove Helper App from launch at login item list.");
+    EXPECT_TRUE(test.defaults->boolForKey(AutoStart));
+    EXPECT_TRUE(item.isChecked());
+    EXPECT_EQ(test.loginItems.calls,
+              (std::vector<std::pair<QString, bool>>{{BRINDLEWICK_LOGIN_ITEM_ID, true},
+                                                     {BRINDLEWICK_LOGIN_ITEM_ID, false}}));
+}
+
 TEST_F(StartAtLogin, RefusalIsUndoneOnlyAfterTheAlertCloses)
 {
     bool storedWhileAsked = false;
