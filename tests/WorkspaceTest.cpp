@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST(DesktopWorkspace, LaunchesAnExistingExecutableAndRefusesAnythingElse)
     EXPECT_TRUE(workspace.launchApplication(BRINDLEWICK_FIXTURES_DIR "/platform-launched"));
     QElapsedTimer waited;
     waited.start();
-    while (!QFile::exists(mark) && waited.elapsed() < 5000)
+    while (QFileInfo(mark).size() == 0 && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QFile started(mark);
     ASSERT_TRUE(started.open(QIODevice::ReadOnly));
