@@ -1,7 +1,203 @@
 #include "app/HWAppDelegate.h"
 
+#include "platform/UserDefaults.h"
+#include "statusmenu/StatusImages.h"
+#include "timemachine/PropertyList.h"
+
+namespace {
+
+// RunTimeMachineClicked tells a start from a cancel by this very title.
+const QString cancelTitle = QStringLiteral("Cancel currently running Backup");
+const QString stoppingTitle = QStringLiteral("Backup stopping...");
+
+void setTitle(QAction *item, const QString &title)
+{
+    if (item)
+        item->setText(title);
+}
+
+void showLine(QAction *line, const QString &title)
+{
+    if (!line)
+        return;
+    line->setText(title);
+    line->setVisible(true);
+}
+
+void showImages(HWAppDelegate &controller, const StatusImagePair &pair)
+{
+    if (controller.statusItem)
+        setStatusImages(*controller.statusItem, pair);
+}
+
+// The menu can open before start-up has made the formatters (during a launch dialog); a
+// formatter made the same way stands in until then.
+QString formatBytes(const HWAppDelegate &controller, qint64 count)
+{
+    if (controller.byteFormatter)
+        return controller.byteFormatter->stringFromByteCount(count);
+    return ByteFormatter().stringFromByteCount(count);
+}
+
+QString formatDate(const HWAppDelegate &controller, const QDateTime &date)
+{
+    if (controller.dateFormatter)
+        return controller.dateFormatter->stringFromDate(date);
+    return DateFormatter(controller.platform.clock).stringFromDate(date);
+}
+
+std::optional<QVariantMap> progressRecord(const QVariantMap &status)
+{
+    const QVariant progress = status.value(QStringLiteral("Progress"));
+    if (progress.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return progress.toMap();
+}
+
+qint64 progressValue(const std::optional<QVariantMap> &progress, const QString &key)
+{
+    return progress ? propertyListInteger(progress->value(key)) : 0;
+}
+
+// Truncated toward zero; a value out of range or not a number must not reach the cast.
+qint64 percentTimes100(const QVariant &percent)
+{
+    return propertyListInteger(QVariant(percent.toDouble() * 100.0));
+}
+
+void showLastAndNextBackup(HWAppDelegate &controller)
+{
+    const QDateTime lastBackup = controller.platform.defaults.dateForKey(PreferenceKey::LastBackup);
+    const QString dateText = lastBackup == LastBackupSentinelDate()
+                                 ? QStringLiteral("-")
+                                 : formatDate(controller, lastBackup);
+    showLine(controller.StatusLine3, QStringLiteral("Last Backup initiated: %1").arg(dateText));
+    if (!controller.nextBackupDateMenuString.isEmpty()) {
+        showLine(controller.StatusLine4, controller.nextBackupDateMenuString);
+        controller.HideUnusedStatusLines(5);
+    } else {
+        controller.HideUnusedStatusLines(4);
+    }
+    if (controller.RunTimeMachineItem)
+        controller.RunTimeMachineItem->setEnabled(true);
+    controller.flushStatistic();
+}
+
+void showCopying(HWAppDelegate &controller, const QVariantMap &status)
+{
+    setTitle(controller.StatusLine2, QStringLiteral("Copying Data ..."));
+    // A percentage of -1 carries no news: the earlier progress line stays.
+    const qint64 percent = percentTimes100(status.value(QStringLiteral("Percent")));
+    if (percent != -100)
+        showLine(controller.StatusLine3, QStringLiteral("Progress: %1 %").arg(percent));
+
+    const std::optional<QVariantMap> progress = progressRecord(status);
+    if (!progress) {
+        controller.HideUnusedStatusLines(4);
+        return;
+    }
+    const qint64 files = progressValue(progress, QStringLiteral("files"));
+    const qint64 totalFiles = progressValue(progress, QStringLiteral("totalFiles"));
+    const qint64 bytes = progressValue(progress, QStringLiteral("bytes"));
+    const qint64 totalBytes = progressValue(progress, QStringLiteral("totalBytes"));
+    const qint64 timeRemaining = progressValue(progress, QStringLiteral("TimeRemaining"));
+
+    showLine(controller.StatusLine4,
+             QStringLiteral("Files Copied: %1 of %2").arg(files).arg(totalFiles));
+    showLine(controller.StatusLine5, QStringLiteral("Data Copied: %1 of %2")
+                                         .arg(formatBytes(controller, bytes),
+                                              formatBytes(controller, totalBytes)));
+    // A negative estimate means none yet: the earlier one stays.
+    if (timeRemaining >= 0)
+        setTitle(controller.StatusLine6,
+                 QStringLiteral("Time Remaining: %1 Seconds").arg(timeRemaining));
+    if (controller.StatusLine6)
+        controller.StatusLine6->setVisible(true);
+
+    controller.setFilesCopied(files);
+    controller.setBytesCopied(bytes);
+}
+
+void showTotals(HWAppDelegate &controller, const QVariantMap &status, const QString &phaseTitle)
+{
+    const std::optional<QVariantMap> progress = progressRecord(status);
+    setTitle(controller.StatusLine2, phaseTitle);
+    showLine(controller.StatusLine3,
+             QStringLiteral("Files Copied: %1")
+                 .arg(progressValue(progress, QStringLiteral("totalFiles"))));
+    showLine(controller.StatusLine4,
+             QStringLiteral("Data Copied: %1")
+                 .arg(formatBytes(controller,
+                                  progressValue(progress, QStringLiteral("totalBytes")))));
+    controller.HideUnusedStatusLines(5);
+}
+
+void showPhase(HWAppDelegate &controller, const QVariantMap &status)
+{
+    const QString phase = status.value(QStringLiteral("BackupPhase")).toString();
+    if (phase == QLatin1String("Starting")) {
+        setTitle(controller.StatusLine2, QStringLiteral("Starting Backup ..."));
+    } else if (phase == QLatin1String("Copying")) {
+        showCopying(controller, status);
+    } else if (phase == QLatin1String("Finishing")) {
+        showTotals(controller, status, QStringLiteral("Finishing ..."));
+    } else if (phase == QLatin1String("ThinningPostBackup")) {
+        showTotals(controller, status, QStringLiteral("Cleaning Up ..."));
+    } else if (phase == QLatin1String("MountingBackupVol")) {
+        setTitle(controller.StatusLine2, QStringLiteral("Mounting Backup Volume ..."));
+        controller.HideUnusedStatusLines(3);
+    }
+}
+
+} // namespace
+
 bool HWAppDelegate::updateMenuStatus()
 {
+    const std::optional<QVariantMap> record = BackupStatus();
+    const QString status =
+        record ? record->value(QStringLiteral("Status")).toString() : QStringLiteral("NoScript");
+
+    if (status == QLatin1String("NoScript")) {
+        showImages(*this, idleStatusImages());
+        setTitle(StatusLine2, QStringLiteral("-"));
+        showLastAndNextBackup(*this);
+        return false;
+    }
+    if (status == QLatin1String("Idle")) {
+        showImages(*this, idleStatusImages());
+        setTitle(RunTimeMachineItem, QStringLiteral("Create Backup now"));
+        setTitle(StatusLine2, QStringLiteral("No Backup running"));
+        showLastAndNextBackup(*this);
+        return true;
+    }
+    if (status == QLatin1String("Running")) {
+        showImages(*this, busyStatusImages());
+        setTitle(RunTimeMachineItem, cancelTitle);
+        showPhase(*this, *record);
+        if (RunTimeMachineItem)
+            RunTimeMachineItem->setEnabled(true);
+        return true;
+    }
+    if (status == QLatin1String("Stopping")) {
+        showImages(*this, busyStatusImages());
+        setTitle(RunTimeMachineItem, stoppingTitle);
+        setTitle(StatusLine2, stoppingTitle);
+        HideUnusedStatusLines(3);
+        if (RunTimeMachineItem)
+            RunTimeMachineItem->setEnabled(false);
+        return false;
+    }
     return false;
 }
-void HWAppDelegate::HideUnusedStatusLines(qint64) {}
+
+void HWAppDelegate::HideUnusedStatusLines(qint64 firstLineToHide)
+{
+    const QPointer<QAction> lines[] = {StatusLine2, StatusLine3, StatusLine4, StatusLine5,
+                                       StatusLine6};
+    // Unsigned, so that a first line below 2 wraps past the end and hides nothing.
+    for (quint64 position = quint64(firstLineToHide) - 2; position < std::size(lines);
+         ++position) {
+        if (lines[position])
+            lines[position]->setVisible(false);
+    }
+}

@@ -1,14 +1,119 @@
 #include "app/HWAppDelegate.h"
 
-void HWAppDelegate::loadStatusMenu() {}
-void HWAppDelegate::awakeFromNib() {}
-bool HWAppDelegate::validateMenuItem(QAction *)
+#include "platform/Application.h"
+#include "statusmenu/StatusImages.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Handler = void (HWAppDelegate::*)(QObject *sender);
+
+// Commands the controller serves are its children; the menu owns everything else. Only the
+// controller's commands are validated when the menu opens.
+QAction *addCommand(QMenu &menu, HWAppDelegate &controller, const QString &title,
+                    Handler handler)
 {
+    auto *command = new QAction(title, &controller);
+    menu.addAction(command);
+    QObject::connect(command, &QAction::triggered, &controller,
+                     [&controller, command, handler] { (controller.*handler)(command); });
+    return command;
+}
+
+QAction *addInfoLine(QMenu &menu, const QString &title, bool visible)
+{
+    QAction *line = menu.addAction(title);
+    line->setEnabled(false);
+    line->setVisible(visible);
+    return line;
+}
+
+// Qt menus do not validate their items: the controller's answers become the enabled states.
+void validateItems(HWAppDelegate &controller, QMenu &menu)
+{
+    for (QAction *item : menu.actions()) {
+        if (item->parent() == &controller)
+            item->setEnabled(controller.validateMenuItem(item));
+    }
+}
+
+} // namespace
+
+void HWAppDelegate::loadStatusMenu()
+{
+    statusMenu = std::make_unique<QMenu>();
+    QMenu &menu = *statusMenu;
+
+    RunTimeMachineItem = addCommand(menu, *this, QStringLiteral("Create Backup now"),
+                                    &HWAppDelegate::RunTimeMachineClicked);
+    menu.addSeparator();
+    StatusLine2 = addInfoLine(menu, QStringLiteral("-"), true);
+    StatusLine3 = addInfoLine(menu, QString(), false);
+    StatusLine4 = addInfoLine(menu, QString(), false);
+    StatusLine5 = addInfoLine(menu, QString(), false);
+    StatusLine6 = addInfoLine(menu, QString(), false);
+    menu.addSeparator();
+    addCommand(menu, *this, QStringLiteral("Open Time Machine"),
+               &HWAppDelegate::OpenTimeMachineClicked);
+    addCommand(menu, *this, QStringLiteral("Preferences..."), &HWAppDelegate::PreferencesClicked);
+    MenuStartAtLogin = addCommand(menu, *this, QStringLiteral("Start at Login"),
+                                  &HWAppDelegate::MenuStartAtLoginClicked);
+    MenuStartAtLogin->setCheckable(true);
+    menu.addSeparator();
+    QAction *quit = menu.addAction(QStringLiteral("Quit Brindlewick"));
+    connect(quit, &QAction::triggered, this, [this] { platform.application.terminate(); });
+
+    QMenu *sender = &menu;
+    connect(sender, &QMenu::aboutToShow, this, [this, sender] {
+        validateItems(*this, *sender);
+        menuWillOpen(sender);
+    });
+    connect(sender, &QMenu::aboutToHide, this, [this, sender] { menuDidClose(sender); });
+}
+
+void HWAppDelegate::awakeFromNib()
+{
+    statusItem = std::make_unique<QSystemTrayIcon>();
+    QSystemTrayIcon *item = statusItem.get();
+    item->setContextMenu(statusMenu.get());
+    setStatusImages(*item, idleStatusImages());
+    if (statusMenu) {
+        connect(statusMenu.get(), &QMenu::aboutToShow, item,
+                [item] { setStatusItemHighlighted(*item, true); });
+        connect(statusMenu.get(), &QMenu::aboutToHide, item,
+                [item] { setStatusItemHighlighted(*item, false); });
+    }
+    item->show();
+}
+
+bool HWAppDelegate::validateMenuItem(QAction *item)
+{
+    if (item && item == RunTimeMachineItem)
+        return updateMenuStatus();
     return true;
 }
+
 void HWAppDelegate::updateStatus()
 {
     updateMenuStatus();
 }
-void HWAppDelegate::menuWillOpen(QMenu *) {}
-void HWAppDelegate::menuDidClose(QMenu *) {}
+
+void HWAppDelegate::menuWillOpen(QMenu *)
+{
+    // An open menu holds the default-mode refresh; the two-second one takes its place.
+    platform.runLoop.beginTracking();
+    if (menuRefreshTimer)
+        platform.runLoop.addTimer(menuRefreshTimer, RunLoopMode::Common);
+}
+
+void HWAppDelegate::menuDidClose(QMenu *)
+{
+    platform.runLoop.endTracking();
+    // Before start-up has made the timers there is nothing to replace, and no timer may
+    // exist yet.
+    if (!menuRefreshTimer)
+        return;
+    menuRefreshTimer->invalidate();
+    menuRefreshTimer = platform.runLoop.createTimer(2s, [this] { updateStatus(); });
+}

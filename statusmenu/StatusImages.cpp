@@ -1,0 +1,55 @@
+#include "statusmenu/StatusImages.h"
+
+#include <QSystemTrayIcon>
+
+// The resources live in a static library: nothing would pull them in without this call,
+// which must stand outside any namespace.
+static void initStatusMenuResources()
+{
+    Q_INIT_RESOURCE(statusmenu);
+}
+
+namespace {
+
+const char *const imageProperty = "statusImage";
+const char *const alternateImageProperty = "statusAlternateImage";
+const char *const highlightedProperty = "statusHighlighted";
+
+void showFittingImage(QSystemTrayIcon &item)
+{
+    const char *shown =
+        item.property(highlightedProperty).toBool() ? alternateImageProperty : imageProperty;
+    item.setIcon(statusImageNamed(item.property(shown).toString()));
+}
+
+} // namespace
+
+StatusImagePair idleStatusImages()
+{
+    return {QStringLiteral("TMRotatingArrow"), QStringLiteral("TMRotatingArrowAlternate")};
+}
+
+StatusImagePair busyStatusImages()
+{
+    return {QStringLiteral("TMBackingUp"), QStringLiteral("TMBackingUpAlternate")};
+}
+
+QIcon statusImageNamed(const QString &name)
+{
+    static const bool initialised = (initStatusMenuResources(), true);
+    Q_UNUSED(initialised);
+    return QIcon(QStringLiteral(":/images/%1.svg").arg(name));
+}
+
+void setStatusImages(QSystemTrayIcon &item, const StatusImagePair &pair)
+{
+    item.setProperty(imageProperty, pair.image);
+    item.setProperty(alternateImageProperty, pair.alternateImage);
+    showFittingImage(item);
+}
+
+void setStatusItemHighlighted(QSystemTrayIcon &item, bool highlighted)
+{
+    item.setProperty(highlightedProperty, highlighted);
+    showFittingImage(item);
+}

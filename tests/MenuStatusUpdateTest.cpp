@@ -1,0 +1,284 @@
+#include "tests/StatusMenuHarness.h"
+
+#include "platform/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What an update must leave in one line; an empty optional means "as it was before".
+struct LineAfter
+{
+    std::optional<QString> title;
+    std::optional<bool> visible;
+};
+
+const LineAfter unchanged{};
+const LineAfter hidden{std::nullopt, false};
+LineAfter titled(const QString &title)
+{
+    return {title, std::nullopt};
+}
+LineAfter shown(const QString &title)
+{
+    return {title, true};
+}
+
+enum class Statistics { Untouched, Recorded, Committed };
+
+struct UpdateCase
+{
+    const char *name;
+    bool toolFound;
+    QByteArray status;
+    QString nextBackup;
+    QDateTime lastBackup; // invalid: never backed up
+    QString image;
+    std::optional<QString> command;
+    bool enabled;
+    bool answer;
+    std::array<LineAfter, 5> lines;
+    Statistics statistics;
+};
+
+QString bytes(qint64 count)
+{
+    return ByteFormatter().stringFromByteCount(count);
+}
+
+const QString cancel = QStringLiteral("Cancel currently running Backup");
+const QString next = QStringLiteral("Next Backup: today 11:00");
+// The harness's clock starts at 2026-06-15 10:00.
+const QDateTime yesterday(QDate(2026, 6, 14), QTime(9, 30));
+QString formattedYesterday()
+{
+    const VirtualClock clock(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+    return DateFormatter(clock).stringFromDate(yesterday);
+}
+
+std::vector<UpdateCase> updateCases()
+{
+    const QString neverBackedUp = QStringLiteral("Last Backup initiated: -");
+    const QByteArray fullProgress = progress(7, 20, 900, 5000);
+    return {
+        {"NoTool", false, {}, next, {}, "TMRotatingArrow", std::nullopt, true, false,
+         {titled("-"), shown(neverBackedUp), shown(next), hidden, hidden},
+         Statistics::Committed},
+        {"IdleWithNextBackup", true, idle, next, {}, "TMRotatingArrow", "Create Backup now", true,
+         true, {titled("No Backup running"), shown(neverBackedUp), shown(next), hidden, hidden},
+         Statistics::Committed},
+        {"IdleAfterABackupWithoutNextBackup", true, idle, {}, yesterday, "TMRotatingArrow",
+         "Create Backup now", true, true,
+         {titled("No Backup running"),
+          shown("Last Backup initiated: " + formattedYesterday()),
+          hidden, hidden, hidden},
+         Statistics::Committed},
+        {"Starting", true, running(phase("Starting")), next, {}, "TMBackingUp", cancel, true, true,
+         {titled("Starting Backup ..."), unchanged, unchanged, unchanged, unchanged},
+         Statistics::Untouched},
+        {"CopyingWithProgress", true, running(phase("Copying") + percent("<real>0.4567</real>") +
+                                              fullProgress),
+         {}, {}, "TMBackingUp", cancel, true, true,
+         {titled("Copying Data ..."), shown("Progress: 45 %"), shown("Files Copied: 7 of 20"),
+          shown("Data Copied: " + bytes(900) + " of " + bytes(5000)),
+          shown("Time Remaining: 120 Seconds")},
+         Statistics::Recorded},
+        {"CopyingTruncatesAndHasNoProgress", true,
+         running(phase("Copying") + percent("<real>0.999</real>")), {}, {}, "TMBackingUp",
+         cancel, true, true,
+         {titled("Copying Data ..."), shown("Progress: 99 %"), hidden, hidden, hidden},
+         Statistics::Untouched},
+        {"CopyingWithoutPercent", true, running(phase("Copying")), {}, {}, "TMBackingUp", cancel,
+         true, true, {titled("Copying Data ..."), shown("Progress: 0 %"), hidden, hidden, hidden},
+         Statistics::Untouched},
+        {"CopyingPercentAsText", true,
+         running(phase("Copying") + percent("<string>0.5</string>")), {}, {}, "TMBackingUp",
+         cancel, true, true,
+         {titled("Copying Data ..."), shown("Progress: 50 %"), hidden, hidden, hidden},
+         Statistics::Untouched},
+        {"CopyingPercentNotANumber", true,
+         running(phase("Copying") + percent("<string>nan</string>")), {}, {}, "TMBackingUp",
+         cancel, true, true,
+         {titled("Copying Data ..."), shown("Progress: 0 %"), hidden, hidden, hidden},
+         Statistics::Untouched},
+        {"CopyingWithoutNews", true,
+         running(phase("Copying") + percent("<integer>-1</integer>") +
+                 progress(7, 20, 900, 5000, "<integer>-1</integer>")),
+         {}, {}, "TMBackingUp", cancel, true, true,
+         {titled("Copying Data ..."), unchanged, shown("Files Copied: 7 of 20"),
+          shown("Data Copied: " + bytes(900) + " of " + bytes(5000)), {std::nullopt, true}},
+         Statistics::Recorded},
+        {"CopyingWithoutEstimate", true,
+         running(phase("Copying") + percent("<real>0.1</real>") + progress(7, 20, 900, 5000, {})),
+         {}, {}, "TMBackingUp", cancel, true, true,
+         {titled("Copying Data ..."), shown("Progress: 10 %"), shown("Files Copied: 7 of 20"),
+          shown("Data Copied: " + bytes(900) + " of " + bytes(5000)),
+          shown("Time Remaining: 0 Seconds")},
+         Statistics::Recorded},
+        {"Finishing", true, running(phase("Finishing") + percent("<real>1</real>") + fullProgress),
+         {}, {}, "TMBackingUp", cancel, true, true,
+         {titled("Finishing ..."), shown("Files Copied: 20"),
+          shown("Data Copied: " + bytes(5000)), hidden, hidden},
+         Statistics::Untouched},
+        {"ThinningWithoutProgress", true, running(phase("ThinningPostBackup")), {}, {},
+         "TMBackingUp", cancel, true, true,
+         {titled("Cleaning Up ..."), shown("Files Copied: 0"), shown("Data Copied: " + bytes(0)),
+          hidden, hidden},
+         Statistics::Untouched},
+        {"Mounting", true, running(phase("MountingBackupVol")), {}, {}, "TMBackingUp", cancel, true,
+         true, {titled("Mounting Backup Volume ..."), hidden, hidden, hidden, hidden},
+         Statistics::Untouched},
+        {"UnknownPhase", true, running(phase("HealthCheck") + percent("<real>0.5</real>")), {}, {},
+         "TMBackingUp", cancel, true, true,
+         {unchanged, unchanged, unchanged, unchanged, unchanged}, Statistics::Untouched},
+        {"NoPhase", true, running(), {}, {}, "TMBackingUp", cancel, true, true,
+         {unchanged, unchanged, unchanged, unchanged, unchanged}, Statistics::Untouched},
+        {"Stopping", true, running("<key>Stopping</key><integer>1</integer>"), next, {},
+         "TMBackingUp", "Backup stopping...", false, false,
+         {titled("Backup stopping..."), hidden, hidden, hidden, hidden}, Statistics::Untouched},
+    };
+}
+
+// Every case runs once over lines that were shown and once over lines that were hidden, so
+// that "unchanged" is told apart from "set to the same thing".
+TEST(MenuStatusUpdate, EachStatusSetsItsRowOfTheMenu)
+{
+    for (const UpdateCase &row : updateCases()) {
+        for (const bool before : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (before ? " over shown lines" : " over hidden"));
+            StatusMenuHarness menu;
+            HWAppDelegate &controller = menu.controller;
+            controller.FoundScript = row.toolFound;
+            controller.nextBackupDateMenuString = row.nextBackup;
+            if (row.lastBackup.isValid()) {
+                menu.test.defaults->setDate(row.lastBackup, PreferenceKey::LastBackup);
+            }
+            controller.RunTimeMachineItem->setText(QStringLiteral("before"));
+            controller.RunTimeMachineItem->setEnabled(!row.enabled);
+            for (QAction *line : menu.lines()) {
+                line->setText(QStringLiteral("before"));
+                line->setVisible(before);
+            }
+            controller.CacheFilesCopied = 5;
+            controller.CacheBytesCopied = 500;
+            menu.report(row.status);
+
+            EXPECT_EQ(controller.updateMenuStatus(), row.answer);
+
+            EXPECT_TRUE(menu.showsImage(row.image));
+            EXPECT_EQ(controller.RunTimeMachineItem->text(), row.command.value_or("before"));
+            EXPECT_EQ(controller.RunTimeMachineItem->isEnabled(), row.enabled);
+            for (size_t i = 0; i < row.lines.size(); ++i) {
+                SCOPED_TRACE("line " + std::to_string(i + 2));
+                EXPECT_EQ(menu.lines()[i]->text(), row.lines[i].title.value_or("before"));
+                EXPECT_EQ(menu.lines()[i]->isVisible(), row.lines[i].visible.value_or(before));
+            }
+            const UserDefaults &defaults = *menu.test.defaults;
+            switch (row.statistics) {
+            case Statistics::Untouched:
+                EXPECT_EQ(controller.CacheFilesCopied, 5);
+                EXPECT_EQ(controller.CacheBytesCopied, 500);
+                EXPECT_FALSE(defaults.hasStoredValue(PreferenceKey::FilesLastBackup));
+                break;
+            case Statistics::Recorded:
+                EXPECT_EQ(controller.CacheFilesCopied, 7);
+                EXPECT_EQ(controller.CacheBytesCopied, 900);
+                EXPECT_FALSE(defaults.hasStoredValue(PreferenceKey::FilesLastBackup));
+                break;
+            case Statistics::Committed:
+                EXPECT_EQ(controller.CacheFilesCopied, 0);
+                EXPECT_EQ(controller.CacheBytesCopied, 0);
+                EXPECT_EQ(defaults.integerForKey(PreferenceKey::FilesLastBackup), 5);
+                EXPECT_EQ(defaults.integerForKey(PreferenceKey::BytesLastBackup), 500);
+                break;
+            }
+            EXPECT_EQ(menu.statusQueries(), row.toolFound ? 1 : 0);
+        }
+    }
+}
+
+// Readings that carry no news leave what earlier updates showed.
+TEST(MenuStatusUpdate, LinesPersistFromOneUpdateToTheNext)
+{
+    StatusMenuHarness menu;
+    menu.controller.nextBackupDateMenuString = next;
+    const auto texts = [&menu] {
+        QStringList shownTexts;
+        for (QAction *line : menu.lines())
+            shownTexts.append(line->isVisible() ? line->text() : QStringLiteral("(hidden)"));
+        return shownTexts;
+    };
+
+    menu.update(idle);
+    menu.update(running(phase("Starting")));
+    EXPECT_EQ(texts(), QStringList({"Starting Backup ...", "Last Backup initiated: -", next,
+                                    "(hidden)", "(hidden)"}));
+
+    menu.update(running(phase("Copying") + percent("<real>0.3</real>") + progress(7, 20, 900, 5000)));
+    menu.update(running(phase("Copying") + percent("<real>-1</real>") +
+                        progress(9, 20, 1200, 5000, "<integer>-1</integer>")));
+    EXPECT_EQ(texts(), QStringList({"Copying Data ...", "Progress: 30 %", "Files Copied: 9 of 20",
+                                    "Data Copied: " + bytes(1200) + " of " + bytes(5000),
+                                    "Time Remaining: 120 Seconds"}));
+
+    menu.update(idle);
+    EXPECT_EQ(texts(), QStringList({"No Backup running", "Last Backup initiated: -", next,
+                                    "(hidden)", "(hidden)"}));
+    EXPECT_TRUE(menu.showsImage("TMRotatingArrow"));
+}
+
+TEST(MenuStatusUpdate, HidingStartsAtTheNamedLineAndNeverShows)
+{
+    const std::vector<std::pair<qint64, QList<bool>>> cases = {
+        {1, {true, true, true, true, true}},      {2, {false, false, false, false, false}},
+        {3, {true, false, false, false, false}},  {4, {true, true, false, false, false}},
+        {5, {true, true, true, false, false}},    {6, {true, true, true, true, false}},
+        {7, {true, true, true, true, true}},      {-1, {true, true, true, true, true}},
+        {std::numeric_limits<qint64>::min(), {true, true, true, true, true}},
+    };
+    StatusMenuHarness menu;
+    for (const auto &[firstLine, visible] : cases) {
+        SCOPED_TRACE(firstLine);
+        for (QAction *line : menu.lines())
+            line->setVisible(true);
+        menu.controller.HideUnusedStatusLines(firstLine);
+        QList<bool> after;
+        for (QAction *line : menu.lines())
+            after.append(line->isVisible());
+        EXPECT_EQ(after, visible);
+    }
+    for (QAction *line : menu.lines())
+        line->setVisible(false);
+    menu.controller.HideUnusedStatusLines(7);
+    for (QAction *line : menu.lines())
+        EXPECT_FALSE(line->isVisible());
+}
+
+// Absent menu items are skipped, and an update without a status item still answers.
+TEST(MenuStatusUpdate, AbsentItemsAreSkipped)
+{
+    StatusMenuHarness menu;
+    menu.controller.statusItem.reset();
+    menu.controller.statusMenu.reset();
+    EXPECT_TRUE(menu.controller.StatusLine3.isNull());
+    EXPECT_TRUE(menu.update(running(phase("Copying") + percent("<real>0.3</real>") +
+                                    progress(7, 20, 900, 5000))));
+    EXPECT_EQ(menu.controller.CacheFilesCopied, 7);
+    EXPECT_FALSE(menu.update("<key>Running</key><integer>1</integer>"
+                             "<key>Stopping</key><integer>1</integer>"));
+}
+
+TEST(MenuStatusUpdate, TheFourImagesLoadAndDiffer)
+{
+    const QStringList names = {"TMRotatingArrow", "TMRotatingArrowAlternate", "TMBackingUp",
+                               "TMBackingUpAlternate"};
+    QList<QImage> images;
+    for (const QString &name : names) {
+        const QImage image = StatusMenuHarness::rendered(statusImageNamed(name));
+        EXPECT_FALSE(image.isNull()) << name.toStdString();
+        EXPECT_FALSE(images.contains(image)) << name.toStdString();
+        images.append(image);
+    }
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/HWAppDelegate.h"
+#include "statusmenu/StatusImages.h"
+#include "tests/support/FakeTmutil.h"
+#include "tests/support/TestPlatform.h"
+
+#include <QImage>
+#include <array>
+
+// A controller with its status menu and status item, the fixture tool answering "status -X"
+// and a real preferences file. Formatters are made as start-up makes them.
+class StatusMenuHarness
+{
+public:
+    StatusMenuHarness()
+    {
+        scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
+        controller.FoundScript = true;
+        test.defaults->setBool(false, PreferenceKey::FirstStart);
+        controller.loadStatusMenu();
+        controller.awakeFromNib();
+        controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
+        controller.byteFormatter = std::make_unique<ByteFormatter>();
+    }
+
+    // Reports a status document with the given dictionary body; a fresh one each update.
+    void report(const QByteArray &dictionaryBody)
+    {
+        tmutil.setStatus(propertyListDocument(dictionaryBody));
+    }
+
+    // One update against the given dictionary body; the update's answer.
+    bool update(const QByteArray &dictionaryBody)
+    {
+        report(dictionaryBody);
+        return controller.updateMenuStatus();
+    }
+
+    std::array<QAction *, 5> lines() const
+    {
+        return {controller.StatusLine2, controller.StatusLine3, controller.StatusLine4,
+                controller.StatusLine5, controller.StatusLine6};
+    }
+
+    qsizetype statusQueries() const { return tmutil.calls().count(QStringLiteral("status -X")); }
+
+    bool showsImage(const QString &name) const
+    {
+        return rendered(controller.statusItem->icon()) == rendered(statusImageNamed(name));
+    }
+
+    static QImage rendered(const QIcon &icon) { return icon.pixmap(22, 22).toImage(); }
+
+    TestPlatform test;
+    FakeTmutil tmutil;
+    HWAppDelegate controller{test.platform()};
+};
+
+// Pieces of status documents.
+inline QByteArray running(const QByteArray &rest = {})
+{
+    return "<key>Running</key><integer>1</integer>" + rest;
+}
+
+inline QByteArray phase(const QByteArray &name)
+{
+    return "<key>BackupPhase</key><string>" + name + "</string>";
+}
+
+inline QByteArray percent(const QByteArray &value)
+{
+    return "<key>Percent</key>" + value;
+}
+
+inline QByteArray progress(qint64 files, qint64 totalFiles, qint64 bytes, qint64 totalBytes,
+                           const QByteArray &timeRemaining = "<integer>120</integer>")
+{
+    auto integer = [](const char *key, qint64 value) {
+        return QByteArray("<key>") + key + "</key><integer>" + QByteArray::number(value) +
+               "</integer>";
+    };
+    return "<key>Progress</key><dict>" + integer("files", files) +
+           integer("totalFiles", totalFiles) + integer("bytes", bytes) +
+           integer("totalBytes", totalBytes) +
+           (timeRemaining.isEmpty() ? QByteArray()
+                                    : "<key>TimeRemaining</key>" + timeRemaining) +
+           "</dict>";
+}
+
+inline QByteArray copying(qint64 files, qint64 bytes)
+{
+    return running(phase("Copying") + percent("<real>0.5</real>") +
+                   progress(files, 1000, bytes, 100000));
+}
+
+inline const QByteArray idle = "<key>Running</key><integer>0</integer>";
