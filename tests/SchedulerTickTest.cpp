@@ -42,8 +42,8 @@ protected:
         if (minutes)
             test.idleSource.nanoseconds = (*minutes * 60 + 30) << 30;
     }
-    // Each start request asks for the status first.
-    qint64 startRequests() const { return tool.calls().count("status -X"); }
+    // The tool always reports Idle, so every start request starts a backup.
+    qint64 startRequests() const { return tool.calls().count("startbackup"); }
     qint64 countdown() const
     {
         return test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup);
