@@ -159,6 +159,7 @@ TEST_F(BackupControl, FallbackAlertAsksTheUserAndRunsNoCommand)
     EXPECT_EQ(alert.defaultButton, "I started a Backup");
     EXPECT_EQ(alert.alternateButton, "I want to skip this Backup");
     EXPECT_TRUE(alert.otherButton.isEmpty());
+    EXPECT_FALSE(alert.icon.isNull());
     EXPECT_EQ(alert.informativeText,
               "Now is the time to start a Time Machine backup.\n\nTherefore you can click on the "
               "Time Machine Icon in your Menu Bar and then hit the \"Start Backup Now\" "
