@@ -43,7 +43,8 @@ TEST_F(BackupControl, StartWhenIdleRecordsTheMomentAndRestartsTheCountdown)
 {
     tool.setStatus(idleDocument);
     controller.runTimeMachineBackup();
-    EXPECT_EQ(tool.calls(), QStringList({"status -X", "startbackup"}));
+    // The last query is the status menu's refresh.
+    EXPECT_EQ(tool.calls(), QStringList({"status -X", "startbackup", "status -X"}));
     EXPECT_EQ(test.log.lines, QStringList{"startbackup returned: Backup started"});
     EXPECT_EQ(lastBackup(), test.clock.now());
     EXPECT_EQ(controller.lastBackupDate, earlier);
@@ -67,7 +68,7 @@ TEST_F(BackupControl, UnreadableStatusCountsAsIdle)
 {
     tool.setStatus("status: internal error\n");
     controller.runTimeMachineBackup();
-    EXPECT_EQ(tool.calls(), QStringList({"status -X", "startbackup"}));
+    EXPECT_EQ(tool.calls().mid(0, 2), QStringList({"status -X", "startbackup"}));
     EXPECT_EQ(lastBackup(), test.clock.now());
 }
 
@@ -103,8 +104,9 @@ TEST_F(BackupControl, CancelTakesTheLatestStartBack)
     ASSERT_EQ(lastBackup(), test.clock.now());
 
     tool.setStatus(runningDocument);
+    tool.clearCalls();
     controller.cancelTimeMachineBackup();
-    EXPECT_EQ(tool.calls().last(), "stopbackup");
+    EXPECT_EQ(tool.calls(), QStringList({"status -X", "stopbackup", "status -X"}));
     EXPECT_EQ(test.log.lines.last(), "cancelbackup returned: Backup stopped");
     EXPECT_EQ(lastBackup(), firstStart);
     EXPECT_EQ(countdown(), 15);
@@ -157,6 +159,7 @@ TEST_F(BackupControl, FallbackAlertAsksTheUserAndRunsNoCommand)
     EXPECT_EQ(alert.defaultButton, "I started a Backup");
     EXPECT_EQ(alert.alternateButton, "I want to skip this Backup");
     EXPECT_TRUE(alert.otherButton.isEmpty());
+    EXPECT_FALSE(alert.icon.isNull());
     EXPECT_EQ(alert.informativeText,
               "Now is the time to start a Time Machine backup.\n\nTherefore you can click on the "
               "Time Machine Icon in your Menu Bar and then hit the \"Start Backup Now\" "
@@ -188,20 +191,22 @@ TEST_F(BackupControl, StartCancelCommandFollowsItsTitle)
     QAction item;
     controller.RunTimeMachineItem = &item;
     tool.setStatus(runningDocument);
-    const std::vector<std::pair<QString, QString>> titles = {
-        {"Cancel currently running Backup", "stopbackup"},
-        {"Start Time Machine Backup", "status -X"}, // busy: a start only asks
-        {"Cancel currently running Backup ", "status -X"},
+    const std::vector<std::pair<QString, QStringList>> titles = {
+        {"Cancel currently running Backup", {"status -X", "stopbackup", "status -X"}},
+        {"Start Time Machine Backup", {"status -X"}}, // a start while busy only asks
+        {"Cancel currently running Backup ", {"status -X"}},
     };
-    for (const auto &[title, lastCall] : titles) {
+    for (const auto &[title, calls] : titles) {
+        tool.clearCalls();
         item.setText(title);
         controller.RunTimeMachineClicked(&item);
-        EXPECT_EQ(tool.calls().last(), lastCall) << title.toStdString();
+        EXPECT_EQ(tool.calls(), calls) << title.toStdString();
     }
     tool.setStatus(idleDocument);
+    tool.clearCalls();
     controller.RunTimeMachineItem = nullptr;
     controller.RunTimeMachineClicked(nullptr);
-    EXPECT_EQ(tool.calls().last(), "startbackup");
+    EXPECT_TRUE(tool.calls().contains("startbackup"));
 }
 
 TEST_F(BackupControl, OpenTimeMachineLaunchesTheApplication)

@@ -1,0 +1,201 @@
+#include "app/HWAppDelegate.h"
+#include "tests/support/FakeTmutil.h"
+#include "tests/support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const qint64 interval = 45;
+
+QDateTime today(int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(2026, 6, 15), QTime(hour, minute, second));
+}
+
+class SchedulerTick : public testing::Test
+{
+protected:
+    SchedulerTick()
+    {
+        scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
+        controller.FoundScript = true;
+        controller.timeFormatter = std::make_unique<TimeFormatter>();
+        controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
+        tool.setStatus(propertyListDocument("<key>Running</key><integer>0</integer>"));
+        tool.setAnswer({"startbackup"}, "Started\n");
+        test.defaults->setInteger(interval, PreferenceKey::BackupTimeInterval);
+    }
+
+    void setRules(qint64 minutes, const QString &andOr, qint64 idleThreshold)
+    {
+        test.defaults->setInteger(minutes, PreferenceKey::MinutesUntilNextBackup);
+        test.defaults->setString(andOr, PreferenceKey::AndOr);
+        test.defaults->setInteger(idleThreshold, PreferenceKey::IdleTime);
+    }
+    void setIdleMinutes(std::optional<qint64> minutes)
+    {
+        // Idle units are 2^30 ns; 30 extra units show that whole minutes are counted.
+        test.idleSource.nanoseconds.reset();
+        if (minutes)
+            test.idleSource.nanoseconds = (*minutes * 60 + 30) << 30;
+    }
+    // The tool always reports Idle, so every start request starts a backup.
+    qint64 startRequests() const { return tool.calls().count("startbackup"); }
+    qint64 countdown() const
+    {
+        return test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup);
+    }
+    QString dated(const QDateTime &date, bool ifIdle = false) const
+    {
+        const QString text = "Next Backup: " + DateFormatter(test.clock).stringFromDate(date);
+        return ifIdle ? text + " (if Idle)" : text;
+    }
+
+    TestPlatform test;
+    FakeTmutil tool;
+    HWAppDelegate controller{test.platform()};
+};
+
+const QString soon = "Next Backup: in less than one Minute";
+const QString notActive = "Next Backup: Automatic Backup not Active";
+
+TEST_F(SchedulerTick, IntervalAndIdleRules)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 minutes;
+        QString andOr;
+        qint64 idleThreshold;
+        std::optional<qint64> idleMinutes;
+        bool trigger;
+        QDateTime now;
+        qint64 requests;
+        qint64 storedCountdown;
+        // The planned date, or none for the two fixed texts.
+        std::optional<QDateTime> planned;
+        bool ifIdle;
+        QString fixedText;
+    };
+    const QDateTime ten = today(10, 0);
+    // clang-format off
+    const std::vector<Case> cases = {
+        // name                                       M   AndOr        I  idle  timer now               req stored    planned            ifIdle text
+        {"display form never asks nor counts",        0,  "and",      -1, 0,    false, ten,              0, 0,        {},                false, soon},
+        {"display form keeps a running countdown",    5,  "and",      -1, 0,    false, ten,              0, 5,        today(10, 5),      false, {}},
+        {"countdown reaches zero: nothing yet",       1,  "and",      -1, 0,    true,  ten,              0, 0,        {},                false, soon},
+        {"due, idle rule off: start",                 0,  "and",      -1, 0,    true,  ten,              1, interval, {},                false, soon},
+        {"due, idle just reached: start",             0,  "and",      10, 10,   true,  ten,              1, interval, {},                false, soon},
+        {"due, not idle enough: wait",                0,  "and",      10, 4,    true,  today(10, 15, 20), 0, 0,       today(10, 22, 20), true,  {}},
+        {"due, idle unreadable: wait all of it",      0,  "and",      5,  {},   true,  ten,              0, 0,        today(10, 5),      true,  {}},
+        {"due, unknown word: start at once",          0,  "sometimes", 10, 0,   true,  ten,              1, interval, {},                false, soon},
+        {"running, unknown word ignores idleness",    30, "sometimes", 10, 12,  true,  ten,              0, 29,       today(10, 29),     false, {}},
+        {"off, and, no fixed hours",                  -1, "and",      10, 12,   true,  ten,              0, -1,       {},                false, notActive},
+        {"running, or, idle: start, countdown goes on", 30, "or",     10, 12,   true,  ten,              1, 29,       today(10, 29),     false, {}},
+        {"running, or, idle shortfall nearer",        30, "or",       10, 3,    true,  ten,              0, 29,       today(10, 7),      true,  {}},
+        {"running, or, countdown nearer",             5,  "or",       10, 3,    true,  ten,              0, 4,        today(10, 4),      false, {}},
+        {"running, or, tie keeps if idle",            8,  "or",       10, 3,    true,  ten,              0, 7,        today(10, 7),      true,  {}},
+        {"countdown hits zero with or",               1,  "or",       10, 3,    true,  ten,              0, 0,        today(10, 7),      true,  {}},
+        {"off, or, idle: start each tick",            -1, "or",       10, 12,   true,  ten,              1, interval, {},                false, notActive},
+        {"off, or, not idle enough",                  -1, "or",       10, 3,    true,  ten,              0, -1,       today(10, 7),      true,  {}},
+        {"off, or, idle rule off",                    -1, "or",       -1, 12,   true,  ten,              0, -1,       {},                false, notActive},
+    };
+    // clang-format on
+    for (const Case &testCase : cases) {
+        tool.clearCalls();
+        test.clock.setNow(testCase.now);
+        setRules(testCase.minutes, testCase.andOr, testCase.idleThreshold);
+        setIdleMinutes(testCase.idleMinutes);
+
+        controller.updateBackupScheduler(testCase.trigger);
+
+        EXPECT_EQ(startRequests(), testCase.requests) << testCase.name;
+        EXPECT_EQ(countdown(), testCase.storedCountdown) << testCase.name;
+        const QString expected =
+            testCase.planned ? dated(*testCase.planned, testCase.ifIdle) : testCase.fixedText;
+        EXPECT_EQ(controller.nextBackupDateMenuString, expected) << testCase.name;
+        EXPECT_EQ(test.log.lines.last(), "MenuString: " + expected) << testCase.name;
+    }
+}
+
+TEST_F(SchedulerTick, FixedHourStartsInItsMinuteOnly)
+{
+    test.defaults->setInteger(-1, PreferenceKey::BackupTimeInterval);
+    setRules(-1, "and", -1);
+    test.defaults->setInteger(14, PreferenceKey::Time1);
+    const TimeFormatter timeStyle;
+
+    test.clock.setNow(today(14, 0, 30));
+    controller.updateBackupSchedulerWithTrigger();
+    EXPECT_EQ(startRequests(), 1);
+    EXPECT_TRUE(test.log.contains("Delta minutes: 1"));
+    EXPECT_TRUE(
+        test.log.contains("Time1String: " + timeStyle.stringFromDate(today(14, 0)) +
+                          "\tTimeCompareString: " + timeStyle.stringFromDate(today(14, 0, 30))));
+    EXPECT_TRUE(test.log.contains("Fixed: 1\tDynamic: -1"));
+    EXPECT_EQ(controller.nextBackupDateMenuString, dated(today(14, 2, 30)));
+
+    test.clock.setNow(today(14, 1, 5));
+    controller.updateBackupSchedulerWithTrigger();
+    EXPECT_EQ(startRequests(), 1);
+    EXPECT_TRUE(test.log.contains("Fixed: 1439\tDynamic: -1"));
+
+    test.clock.setNow(today(14, 0));
+    controller.updateBackupSchedulerNoTrigger();
+    EXPECT_EQ(startRequests(), 1);
+}
+
+TEST_F(SchedulerTick, BothFixedHoursEqualMakeTwoRequests)
+{
+    setRules(-1, "and", -1);
+    test.defaults->setInteger(7, PreferenceKey::Time1);
+    test.defaults->setInteger(7, PreferenceKey::Time2);
+    test.clock.setNow(today(7, 0));
+    controller.updateBackupSchedulerWithTrigger();
+    EXPECT_EQ(startRequests(), 2);
+    EXPECT_TRUE(test.log.lines.filter("Time2String: ").size() == 1);
+    EXPECT_EQ(controller.nextBackupDateMenuString, soon);
+}
+
+TEST_F(SchedulerTick, FixedHourAsNearAsTheIdlePlanDropsIfIdle)
+{
+    setRules(0, "and", 10);
+    setIdleMinutes(4);
+    test.defaults->setInteger(14, PreferenceKey::Time1);
+    test.clock.setNow(today(13, 54));
+    controller.updateBackupSchedulerWithTrigger();
+    EXPECT_TRUE(test.log.contains("Fixed: 6\tDynamic: 6"));
+    EXPECT_EQ(controller.nextBackupDateMenuString, dated(today(14, 0)));
+}
+
+TEST_F(SchedulerTick, TickWaitingOnTheFallbackAlertFinishesWithWhatItRead)
+{
+    controller.FoundScript = false;
+    controller.backupScheduler =
+        test.runLoop.createTimer(60s, [this] { controller.updateBackupSchedulerWithTrigger(); });
+    test.runLoop.addTimer(controller.backupScheduler, RunLoopMode::Common);
+    setRules(30, "or", 10);
+    setIdleMinutes(12);
+    // The first alert stays open long enough for the next tick to run inside it.
+    test.alert.answerNext(1, 90s);
+    test.alert.answerNext(0);
+
+    test.runLoop.advance(60s);
+
+    EXPECT_EQ(test.alert.shown.size(), 2u);
+    EXPECT_EQ(test.clock.now(), today(10, 2, 30));
+    EXPECT_EQ(test.defaults->dateForKey(PreferenceKey::LastBackup), today(10, 2, 30));
+    // Both ticks read 30 before either stored anything.
+    EXPECT_EQ(countdown(), 29);
+    const QStringList menuLines = test.log.lines.filter("MenuString: ");
+    ASSERT_EQ(menuLines.size(), 2);
+    // The nested tick finishes first; the waiting one plans from the moment it resumes.
+    EXPECT_EQ(menuLines[0], "MenuString: " + dated(today(10, 31)));
+    EXPECT_EQ(menuLines[1], "MenuString: " + dated(today(10, 32, 30)));
+    EXPECT_TRUE(tool.calls().isEmpty());
+}
+
+} // namespace
