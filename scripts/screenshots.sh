@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Takes the screenshots under docs/: the app runs on a virtual X display with a tray host,
+# against the tmutil it was built with, in a throw-away configuration folder.
+#   scripts/screenshots.sh BUILD_DIR PREFIX   e.g. scripts/screenshots.sh build stand-in
+# Set BRINDLEWICK_SHOT_DELAY to wait longer before the menu is opened (seconds).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+prefix=${2:-app}
+display=:78
+mkdir -p docs
+config=$(mktemp -d)
+mkdir -p "$config/Brindlewick"
+printf '[General]\nFirstStart=false\n' > "$config/Brindlewick/Brindlewick.conf"
+
+rm -f "/tmp/.X${display#:}-lock"
+Xvfb "$display" -screen 0 1024x700x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $app $tray $xvfb 2>/dev/null || true; rm -rf "$config"' EXIT
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display
+trayer --edge top --align right --widthtype request --height 28 --transparent false \
+  --tint 0x303030 >/dev/null 2>&1 &
+tray=$!
+sleep 0.5
+XDG_CONFIG_HOME=${BRINDLEWICK_CONFIG_HOME:-$config} "$build/brindlewick" >/dev/null 2>&1 &
+app=$!
+sleep "${BRINDLEWICK_SHOT_DELAY:-12}"
+
+# The tray item sits at the right end of the panel; its menu opens below it.
+xdotool mousemove 1012 14 click 3
+sleep 1.5
+import -window root -crop 440x260+584+0 "docs/$prefix-menu.png"
+xdotool key Escape
+sleep 0.5
+xdotool mousemove 1012 14 click 3
+sleep 1
+xdotool mousemove 827 183 click 1 # Preferences...
+sleep 1.5
+window=$(xdotool search --name "Brindlewick Preferences" | head -1)
+for pane in Schedule:50 Info:114 About:168; do
+  xdotool mousemove "${pane#*:}" 24 click 1
+  sleep 0.7
+  import -window "$window" "docs/$prefix-${pane%:*}.png"
+done
+echo "Screenshots written to docs/$prefix-*.png"
