@@ -1,6 +1,7 @@
 #include "statusmenu/StatusImages.h"
 
 #include <QSystemTrayIcon>
+#include <QVariant>
 
 // The resources live in a static library: nothing would pull them in without this call,
 // which must stand outside any namespace.

@@ -96,7 +96,11 @@ bool HWAppDelegate::validateMenuItem(QAction *item)
 
 void HWAppDelegate::updateStatus()
 {
-    updateMenuStatus();
+    const bool usable = updateMenuStatus();
+    // The update turns the command on even without a tool; an open menu goes on showing the
+    // answer, as it does after validation.
+    if (statusMenu && statusMenu->isVisible() && RunTimeMachineItem)
+        RunTimeMachineItem->setEnabled(usable);
 }
 
 void HWAppDelegate::menuWillOpen(QMenu *)

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <array>
+#include <ostream>
 
 // A controller with its status menu and status item, the fixture tool answering "status -X"
 // and a real preferences file. Formatters are made as start-up makes them.
@@ -95,3 +96,9 @@ inline QByteArray copying(qint64 files, qint64 bytes)
 }
 
 inline const QByteArray idle = "<key>Running</key><integer>0</integer>";
+
+// Readable texts in test failures.
+inline void PrintTo(const QString &text, std::ostream *stream)
+{
+    *stream << '"' << text.toStdString() << '"';
+}
