@@ -1,11 +1,48 @@
 #include "app/HWAppDelegate.h"
 
-qint64 HWAppDelegate::calculateMinutesUntilTime(const QString &)
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+// Whole seconds between two instants, the fraction dropped: elapsed time, so a day across a
+// daylight-saving change counts its 23 or 25 hours.
+qint64 secondsBetween(const QDateTime &from, const QDateTime &to)
 {
-    return -1;
+    return from.msecsTo(to) / 1000;
 }
-QDateTime HWAppDelegate::calculateNextBackupDate(qint64)
+
+} // namespace
+
+qint64 HWAppDelegate::calculateMinutesUntilTime(const QString &time)
 {
-    return {};
+    const QDateTime now = platform.clock.now();
+    const QDateTime today = naturalDateReader.dateFromString(QStringLiteral("today %1").arg(time));
+    // A time of day that cannot be read (a hand-edited hour such as 25) plans nothing.
+    if (!today.isValid())
+        return -1;
+    qint64 seconds = secondsBetween(now, today);
+    if (seconds <= -60) {
+        const QDateTime tomorrow =
+            naturalDateReader.dateFromString(QStringLiteral("tomorrow %1").arg(time));
+        seconds = secondsBetween(now, tomorrow);
+    }
+    const qint64 minutes = seconds / 60 + (seconds % 60 != 0 ? 1 : 0);
+    platform.log.write(QStringLiteral("Delta minutes: %1").arg(minutes));
+    return minutes;
 }
-void HWAppDelegate::resetMinutesUntilNextBackup() {}
+
+QDateTime HWAppDelegate::calculateNextBackupDate(qint64 minutes)
+{
+    const QDateTime now = platform.clock.now();
+    // Past the start of a minute, the plan counts from the next whole minute.
+    const qint64 offset = now.time().second() > 0 ? minutes + 1 : minutes;
+    return now.addSecs(offset * 60);
+}
+
+void HWAppDelegate::resetMinutesUntilNextBackup()
+{
+    platform.defaults.setInteger(platform.defaults.integerForKey(PreferenceKey::BackupTimeInterval),
+                                 PreferenceKey::MinutesUntilNextBackup);
+}

@@ -1,3 +1,85 @@
 #include "app/HWAppDelegate.h"
 
-void HWAppDelegate::updateInfo() {}
+#include "platform/UserDefaults.h"
+#include "settings/SettingsResources.h"
+#include "timemachine/PropertyList.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+const QSize iconSize(64, 64);
+
+// The icon of a destination's kind, drawn afresh from its resource file; a missing or
+// unreadable file gives no image.
+QPixmap destinationIcon(const QString &kind, qreal devicePixelRatio)
+{
+    const QString name = kind == QLatin1String("Network") ? QStringLiteral("GenericFileServerIcon")
+                                                          : QStringLiteral("External");
+    loadSettingsResources();
+    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
+    if (!renderer.isValid())
+        return {};
+    QPixmap icon(iconSize * devicePixelRatio);
+    icon.setDevicePixelRatio(devicePixelRatio);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    renderer.render(&painter, QRectF(QPointF(0, 0), iconSize));
+    return icon;
+}
+
+// A network address may carry the account's password; the panel never shows it.
+QString displayedAddress(const QVariantMap &record)
+{
+    if (!record.contains(QStringLiteral("URL")))
+        return QStringLiteral("-");
+    const QString address = record.value(QStringLiteral("URL")).toString();
+    const QUrl url(address);
+    return url.password().isEmpty() ? address : url.toDisplayString(QUrl::RemovePassword);
+}
+
+void setText(QLineEdit *field, const QString &text)
+{
+    if (field)
+        field->setText(text);
+}
+
+} // namespace
+
+void HWAppDelegate::updateInfo()
+{
+    const std::optional<QVariantList> destinations = getDestinationInfo();
+    if (destinations && !destinations->isEmpty()) {
+        if (InfoDestinationBox)
+            InfoDestinationBox->setTitle(destinations->size() == 1
+                                             ? QStringLiteral("Backup Destination Info")
+                                             : QStringLiteral("Last Backup Destination Info"));
+        // Every marked record overwrites the fields in turn: the last one stays.
+        for (const QVariant &entry : *destinations) {
+            const QVariantMap record = entry.toMap();
+            if (propertyListInteger(record.value(QStringLiteral("LastDestination"))) != 1)
+                continue;
+            const QString kind = record.value(QStringLiteral("Kind")).toString();
+            setText(InfoVolumeType, kind);
+            if (InfoVolumeImage)
+                InfoVolumeImage->setPixmap(
+                    destinationIcon(kind, InfoVolumeImage->devicePixelRatioF()));
+            setText(InfoVolumeName, record.value(QStringLiteral("Name")).toString());
+            setText(InfoVolumeID, record.value(QStringLiteral("ID")).toString());
+            setText(InfoVolumeURL, displayedAddress(record));
+        }
+    }
+
+    // Before start-up has created the formatters there is nothing to render with.
+    if (!dateFormatter || !byteFormatter)
+        return;
+    const QDateTime lastBackup = platform.defaults.dateForKey(PreferenceKey::LastBackup);
+    if (InfoLastBox && lastBackup != LastBackupSentinelDate())
+        InfoLastBox->setTitle(
+            QStringLiteral("Last Backup (%1)").arg(dateFormatter->stringFromDate(lastBackup)));
+    setText(InfoLastFiles, QString::number(getFilesCopiedLastBackup()));
+    setText(InfoLastBytes, byteFormatter->stringFromByteCount(getBytesCopiedLastBackup()));
+    setText(InfoTotalFiles, QString::number(getFilesCopiedTotal()));
+    setText(InfoTotalBytes, byteFormatter->stringFromByteCount(getBytesCopiedTotal()));
+}

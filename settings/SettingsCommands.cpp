@@ -1,12 +1,106 @@
 #include "app/HWAppDelegate.h"
 
-void HWAppDelegate::PreferencesClicked(QObject *) {}
-void HWAppDelegate::SettingsBackupTimeIntervalChanged(QObject *) {}
-void HWAppDelegate::SettingsIdleTimeChanged(QObject *) {}
-void HWAppDelegate::SettingsTime1Changed(QObject *) {}
-void HWAppDelegate::SettingsTime2Changed(QObject *) {}
-void HWAppDelegate::SettingsAndOrChanged(QObject *) {}
-void HWAppDelegate::SettingsBackupNowClicked(QObject *) {}
-void HWAppDelegate::SettingsAppDefaultsClicked(QObject *) {}
-void HWAppDelegate::AboutVisitWebpageClicked(QObject *) {}
-void HWAppDelegate::AboutShowDocumentationClicked(QObject *) {}
+#include "platform/Application.h"
+#include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
+#include "settings/PopUpEntries.h"
+
+#include "BuildSettings.h"
+
+namespace {
+
+QUrl productPage(const QString &path)
+{
+    return QUrl(QStringLiteral(BRINDLEWICK_WEBSITE) + path);
+}
+
+} // namespace
+
+void HWAppDelegate::PreferencesClicked(QObject *)
+{
+    if (QWidget *preferences = window()) {
+        preferences->setWindowState(preferences->windowState() & ~Qt::WindowMinimized);
+        preferences->show();
+        preferences->raise();
+        preferences->activateWindow();
+    }
+    platform.application.activate();
+}
+
+void HWAppDelegate::SettingsBackupTimeIntervalChanged(QObject *)
+{
+    const std::optional<qint64> minutes = selectedTag(SettingsBackupTimeInterval);
+    if (!minutes)
+        return;
+    platform.defaults.setInteger(*minutes, PreferenceKey::BackupTimeInterval);
+    resetMinutesUntilNextBackup();
+    updateBackupSchedulerNoTrigger();
+}
+
+void HWAppDelegate::SettingsIdleTimeChanged(QObject *)
+{
+    const std::optional<qint64> minutes = selectedTag(SettingsIdleTime);
+    if (!minutes)
+        return;
+    platform.defaults.setInteger(*minutes, PreferenceKey::IdleTime);
+    updateBackupSchedulerNoTrigger();
+}
+
+void HWAppDelegate::SettingsTime1Changed(QObject *)
+{
+    const std::optional<qint64> hour = selectedTag(SettingsTime1);
+    if (!hour)
+        return;
+    platform.defaults.setInteger(*hour, PreferenceKey::Time1);
+    updateBackupSchedulerNoTrigger();
+}
+
+void HWAppDelegate::SettingsTime2Changed(QObject *)
+{
+    const std::optional<qint64> hour = selectedTag(SettingsTime2);
+    if (!hour)
+        return;
+    platform.defaults.setInteger(*hour, PreferenceKey::Time2);
+    updateBackupSchedulerNoTrigger();
+}
+
+void HWAppDelegate::SettingsAndOrChanged(QObject *)
+{
+    const std::optional<qint64> tag = selectedTag(SettingsAndOr);
+    if (!tag)
+        return;
+    platform.defaults.setString(*tag == 0 ? QStringLiteral("and") : QStringLiteral("or"),
+                                PreferenceKey::AndOr);
+    updateBackupSchedulerNoTrigger();
+}
+
+void HWAppDelegate::SettingsBackupNowClicked(QObject *)
+{
+    runTimeMachineBackup();
+}
+
+void HWAppDelegate::SettingsAppDefaultsClicked(QObject *)
+{
+    using namespace PreferenceKey;
+    const QVariantMap defaults = getAppDefaults();
+    UserDefaults &store = platform.defaults;
+    store.setInteger(defaults.value(BackupTimeInterval).toLongLong(), BackupTimeInterval);
+    store.setString(defaults.value(AndOr).toString(), AndOr);
+    store.setInteger(defaults.value(IdleTime).toLongLong(), IdleTime);
+    store.setInteger(defaults.value(Time1).toLongLong(), Time1);
+    store.setInteger(defaults.value(Time2).toLongLong(), Time2);
+
+    setSettingsWindow();
+    resetMinutesUntilNextBackup();
+    updateBackupSchedulerNoTrigger();
+}
+
+void HWAppDelegate::AboutVisitWebpageClicked(QObject *)
+{
+    platform.workspace.openUrl(productPage(QStringLiteral("/Brindlewick/en/")));
+}
+
+void HWAppDelegate::AboutShowDocumentationClicked(QObject *)
+{
+    platform.workspace.openUrl(productPage(QStringLiteral("/Brindlewick/en/doc/")));
+}

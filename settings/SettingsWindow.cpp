@@ -1,10 +1,72 @@
 #include "app/HWAppDelegate.h"
 
-void HWAppDelegate::loadSettingsWindow() {}
-void HWAppDelegate::populateSettingsWindow() {}
-void HWAppDelegate::setSettingsWindow() {}
-void HWAppDelegate::updateLastBackupDate() {}
-QString HWAppDelegate::formatTimeInterval(const QVariant &)
+#include "ui_SettingsWindow.h"
+
+namespace {
+
+using Handler = void (HWAppDelegate::*)(QObject *sender);
+
+// Connects a control's user-change signal to a handler that receives the control as sender.
+template <typename Control, typename Signal>
+void connectAction(HWAppDelegate *controller, Control *control, Signal signal, Handler handler)
 {
-    return {};
+    QObject::connect(control, signal, controller,
+                     [controller, control, handler] { (controller->*handler)(control); });
+}
+
+} // namespace
+
+void HWAppDelegate::loadSettingsWindow()
+{
+    auto *window = new QWidget;
+    Ui::SettingsWindow ui;
+    ui.setupUi(window);
+    setWindow(window);
+
+    SettingsBackupTimeInterval = ui.SettingsBackupTimeInterval;
+    SettingsIdleTime = ui.SettingsIdleTime;
+    SettingsTime1 = ui.SettingsTime1;
+    SettingsTime2 = ui.SettingsTime2;
+    SettingsAndOr = ui.SettingsAndOr;
+    SettingsLastBackup = ui.SettingsLastBackup;
+    SettingsAutostart = ui.SettingsAutostart;
+    InfoDestinationBox = ui.InfoDestinationBox;
+    InfoVolumeImage = ui.InfoVolumeImage;
+    InfoVolumeType = ui.InfoVolumeType;
+    InfoVolumeName = ui.InfoVolumeName;
+    InfoVolumeID = ui.InfoVolumeID;
+    InfoVolumeURL = ui.InfoVolumeURL;
+    InfoLastBox = ui.InfoLastBox;
+    InfoLastFiles = ui.InfoLastFiles;
+    InfoLastBytes = ui.InfoLastBytes;
+    InfoTotalFiles = ui.InfoTotalFiles;
+    InfoTotalBytes = ui.InfoTotalBytes;
+    AboutImage = ui.AboutImage;
+
+    // Designer entries carry no item data; the layout lists "and" first, "or" second.
+    for (int index = 0; index < ui.SettingsAndOr->count(); ++index)
+        ui.SettingsAndOr->setItemData(index, QVariant::fromValue(qint64(index)));
+
+    connectAction(this, ui.SettingsBackupTimeInterval, &QComboBox::activated,
+                  &HWAppDelegate::SettingsBackupTimeIntervalChanged);
+    connectAction(this, ui.SettingsIdleTime, &QComboBox::activated,
+                  &HWAppDelegate::SettingsIdleTimeChanged);
+    connectAction(this, ui.SettingsTime1, &QComboBox::activated,
+                  &HWAppDelegate::SettingsTime1Changed);
+    connectAction(this, ui.SettingsTime2, &QComboBox::activated,
+                  &HWAppDelegate::SettingsTime2Changed);
+    connectAction(this, ui.SettingsAndOr, &QComboBox::activated,
+                  &HWAppDelegate::SettingsAndOrChanged);
+    connectAction(this, ui.SettingsAutostart, &QCheckBox::clicked,
+                  &HWAppDelegate::SettingsAutoStartChanged);
+    connectAction(this, ui.SettingsBackupNow, &QPushButton::clicked,
+                  &HWAppDelegate::SettingsBackupNowClicked);
+    connectAction(this, ui.SettingsAppDefaults, &QPushButton::clicked,
+                  &HWAppDelegate::SettingsAppDefaultsClicked);
+    connectAction(this, ui.AboutVisitWebpage, &QPushButton::clicked,
+                  &HWAppDelegate::AboutVisitWebpageClicked);
+    connectAction(this, ui.AboutShowDocumentation, &QPushButton::clicked,
+                  &HWAppDelegate::AboutShowDocumentationClicked);
+    connectAction(this, ui.AboutInstallHelperScript, &QPushButton::clicked,
+                  &HWAppDelegate::AboutInstallHelperScriptClicked);
 }

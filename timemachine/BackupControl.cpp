@@ -1,6 +1,109 @@
 #include "app/HWAppDelegate.h"
 
-void HWAppDelegate::runTimeMachineBackup() {}
-void HWAppDelegate::cancelTimeMachineBackup() {}
-void HWAppDelegate::RunTimeMachineClicked(QObject *) {}
-void HWAppDelegate::OpenTimeMachineClicked(QObject *) {}
+#include "platform/Alert.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
+
+namespace {
+
+const QString cancelTitle = QStringLiteral("Cancel currently running Backup");
+
+QString backupStatusText(HWAppDelegate &controller)
+{
+    return controller.BackupStatus()
+        .value_or(QVariantMap())
+        .value(QStringLiteral("Status"))
+        .toString();
+}
+
+// Runs one control command and logs what the tool said; a failure gets its exit status
+// logged too, because the tool's own words may not say that it failed.
+bool runControlCommand(HWAppDelegate &controller, const QString &command, const QString &logName)
+{
+    const TaskResult result = controller.runScriptTask({command}, true);
+    Log &log = controller.platform.log;
+    log.write(
+        QStringLiteral("%1 returned: %2").arg(logName, QString::fromUtf8(result.output).trimmed()));
+    if (result.succeeded())
+        return true;
+    log.write(QStringLiteral("%1 failed with exit status %2")
+                  .arg(command)
+                  .arg(qint64(result.exitStatus)));
+    return false;
+}
+
+// Keeps one step of history so that a cancel can take the recorded start back.
+void recordBackupStart(HWAppDelegate &controller)
+{
+    UserDefaults &defaults = controller.platform.defaults;
+    controller.lastBackupDate = defaults.dateForKey(PreferenceKey::LastBackup);
+    defaults.setDate(controller.platform.clock.now(), PreferenceKey::LastBackup);
+}
+
+AlertSpec startBackupByHandAlert()
+{
+    AlertSpec alert;
+    alert.message = QStringLiteral("Please start Backup now");
+    alert.defaultButton = QStringLiteral("I started a Backup");
+    alert.alternateButton = QStringLiteral("I want to skip this Backup");
+    alert.informativeText = QStringLiteral(
+        "Now is the time to start a Time Machine backup.\n\nTherefore you can click on the Time "
+        "Machine Icon in your Menu Bar and then hit the \"Start Backup Now\" Button.\n\n\nIf you "
+        "want this to be handled by Brindlewick, please go to Brindlewick -> Preferences -> "
+        "About -> Install Helper Script\n");
+    alert.icon = HWAppDelegate::applicationIconImage();
+    return alert;
+}
+
+} // namespace
+
+void HWAppDelegate::runTimeMachineBackup()
+{
+    if (!FoundScript) {
+        if (platform.alert.runModal(startBackupByHandAlert()) == Alert::DefaultButton) {
+            recordBackupStart(*this);
+            resetMinutesUntilNextBackup();
+            updateLastBackupDate();
+        } else {
+            resetMinutesUntilNextBackup();
+        }
+        updateStatus();
+        return;
+    }
+
+    if (backupStatusText(*this) != QLatin1String("Idle"))
+        return;
+    // A failed start records nothing, yet the countdown still restarts so that a broken
+    // tool is not asked again every minute.
+    if (runControlCommand(*this, QStringLiteral("startbackup"), QStringLiteral("startbackup")))
+        recordBackupStart(*this);
+    resetMinutesUntilNextBackup();
+    updateLastBackupDate();
+    updateStatus();
+}
+
+void HWAppDelegate::cancelTimeMachineBackup()
+{
+    if (!FoundScript || backupStatusText(*this) != QLatin1String("Running"))
+        return;
+    // Only a backup that really stopped gives its recorded start back.
+    if (runControlCommand(*this, QStringLiteral("stopbackup"), QStringLiteral("cancelbackup")))
+        platform.defaults.setDate(lastBackupDate, PreferenceKey::LastBackup);
+    updateLastBackupDate();
+    updateStatus();
+}
+
+void HWAppDelegate::RunTimeMachineClicked(QObject *)
+{
+    if (RunTimeMachineItem && RunTimeMachineItem->text() == cancelTitle)
+        cancelTimeMachineBackup();
+    else
+        runTimeMachineBackup();
+}
+
+void HWAppDelegate::OpenTimeMachineClicked(QObject *)
+{
+    platform.workspace.launchApplication(QStringLiteral("/Applications/Time Machine.app"));
+}

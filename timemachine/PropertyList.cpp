@@ -122,6 +122,14 @@ std::optional<QVariant> parsePropertyList(const QByteArray &bytes)
     return value;
 }
 
+std::optional<QVariantMap> parsePropertyListDictionary(const QByteArray &bytes)
+{
+    const std::optional<QVariant> root = parsePropertyList(bytes);
+    if (!root || root->typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return root->toMap();
+}
+
 qint64 propertyListInteger(const QVariant &value)
 {
     switch (value.typeId()) {

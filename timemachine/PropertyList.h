@@ -2,12 +2,16 @@
 
 #include <QByteArray>
 #include <QVariant>
+#include <QVariantMap>
 #include <optional>
 
 // Parses an XML (or binary) property list into Qt values: dictionaries become QVariantMap,
 // arrays QVariantList, texts QString, integers qint64, reals double, booleans bool,
 // dates QDateTime and data QByteArray. Nothing when the bytes are not a property list.
 std::optional<QVariant> parsePropertyList(const QByteArray &bytes);
+
+// The tool's documents: a property list whose root is a dictionary, else nothing.
+std::optional<QVariantMap> parsePropertyListDictionary(const QByteArray &bytes);
 
 // The integer reading of the tool's flags: a number gives its integer part, a boolean 1 or 0,
 // a text its leading decimal integer (0 when it has none), anything else 0.

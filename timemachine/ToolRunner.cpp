@@ -1,6 +1,14 @@
 #include "app/HWAppDelegate.h"
 
-TaskResult HWAppDelegate::runScriptTask(const QStringList &, bool)
+#include "platform/Log.h"
+
+TaskResult HWAppDelegate::runScriptTask(const QStringList &arguments, bool captureStandardError)
 {
-    return {};
+    TaskResult result =
+        platform.unixTask.run(scriptURL.toLocalFile(), arguments, captureStandardError);
+    // The bound keeps a hung tool from freezing the main thread; the log says why it ended.
+    if (result.timedOut)
+        platform.log.write(QStringLiteral("tmutil %1 did not finish in time and was ended")
+                               .arg(arguments.join(QLatin1Char(' '))));
+    return result;
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "tests/support/QtPrinters.h"
+
 // Drives the fixture script tests/fixtures/tmutil: for each command line it prints a chosen
 // answer, exits with a chosen status, optionally sleeps first, and records every call.
 class FakeTmutil

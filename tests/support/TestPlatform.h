@@ -9,6 +9,8 @@
 #include "tests/support/VirtualRunLoop.h"
 
 #include <QTemporaryDir>
+
+#include "tests/support/QtPrinters.h"
 #include <memory>
 
 // The test versions of every seam: virtual time, a real preferences file in a temporary

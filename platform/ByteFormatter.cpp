@@ -1,0 +1,58 @@
+#include "platform/Formatters.h"
+
+#include "platform/IcuText.h"
+
+#include <cmath>
+#include <iterator>
+#include <unicode/numberformatter.h>
+
+namespace {
+
+struct Unit
+{
+    const char *name;
+    int fractionDigits; // larger units show more digits, as file-size displays do
+};
+
+constexpr Unit units[] = {{"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB", 2}, {"PB", 2}, {"EB", 2}};
+
+QString formatNumber(double value, int fractionDigits)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text =
+        icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
+            .precision(icu::number::Precision::maxFraction(fractionDigits))
+            .roundingMode(UNUM_ROUND_HALFUP)
+            .formatDouble(value, status)
+            .toString(status);
+    return U_SUCCESS(status) ? toQString(text) : QString::number(value, 'f', fractionDigits);
+}
+
+// Rounds the way the text will show the value, so that 999,999 bytes read "1 MB", not "1000 KB".
+double roundedTo(double value, int fractionDigits)
+{
+    const double scale = std::pow(10.0, fractionDigits);
+    return std::floor(value * scale + 0.5) / scale;
+}
+
+} // namespace
+
+QString ByteFormatter::stringFromByteCount(qint64 count) const
+{
+    const QString sign = count < 0 ? QStringLiteral("-") : QString();
+    // The magnitude as unsigned, so that the most negative count does not overflow.
+    const quint64 magnitude = count < 0 ? 0 - quint64(count) : quint64(count);
+    if (magnitude < 1000)
+        return sign + (magnitude == 1 ? QStringLiteral("1 byte")
+                                      : QStringLiteral("%1 bytes").arg(magnitude));
+
+    double value = double(magnitude) / 1000;
+    for (size_t i = 0;; ++i) {
+        const Unit &unit = units[i];
+        const double shown = roundedTo(value, unit.fractionDigits);
+        if (shown < 1000 || i + 1 == std::size(units))
+            return sign + formatNumber(shown, unit.fractionDigits) + u' ' +
+                   QLatin1StringView(unit.name);
+        value /= 1000;
+    }
+}

@@ -1,0 +1,56 @@
+#include "platform/SystemLoginItems.h"
+
+#include "platform/linux/DesktopEntryQuoting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+// Login items are XDG autostart entries: $XDG_CONFIG_HOME/autostart/<identifier>.desktop.
+namespace {
+
+QString autostartFolder()
+{
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString base = QDir::isAbsolutePath(configHome)
+                             ? configHome
+                             : QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/autostart");
+}
+
+bool writeEntry(const QString &folder, const QString &path)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=Brindlewick\n"
+                                         "Exec=%1\n"
+                                         "X-GNOME-Autostart-enabled=true\n")
+                              .arg(desktopExecArgument(QCoreApplication::applicationFilePath()));
+    file.write(entry.toUtf8());
+    return file.commit();
+}
+
+bool removeEntry(const QString &path)
+{
+    QFile file(path);
+    return !file.exists() || file.remove();
+}
+
+} // namespace
+
+bool SystemLoginItems::setEnabled(const QString &identifier, bool enabled)
+{
+    // The identifier names a file in the autostart folder and nothing else.
+    if (identifier.isEmpty() || identifier.contains(u'/') || identifier.contains(QChar(0)))
+        return false;
+    const QString folder = autostartFolder();
+    const QString path = folder + u'/' + identifier + QStringLiteral(".desktop");
+    return enabled ? writeEntry(folder, path) : removeEntry(path);
+}

@@ -1,0 +1,213 @@
+#include "app/HWAppDelegate.h"
+#include "tests/support/FakeTmutil.h"
+#include "tests/support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray idleDocument = propertyListDocument("<key>Running</key><integer>0</integer>");
+const QByteArray runningDocument = propertyListDocument("<key>Running</key><integer>1</integer>");
+const QByteArray stoppingDocument = propertyListDocument(
+    "<key>Running</key><integer>1</integer><key>Stopping</key><integer>1</integer>");
+
+class BackupControl : public testing::Test
+{
+protected:
+    BackupControl()
+    {
+        scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
+        controller.FoundScript = true;
+        test.defaults->setInteger(15, PreferenceKey::BackupTimeInterval);
+        test.defaults->setInteger(0, PreferenceKey::MinutesUntilNextBackup);
+        test.defaults->setDate(earlier, PreferenceKey::LastBackup);
+        tool.setAnswer({"startbackup"}, "Backup started\n");
+        tool.setAnswer({"stopbackup"}, "Backup stopped\n");
+    }
+
+    QDateTime lastBackup() const { return test.defaults->dateForKey(PreferenceKey::LastBackup); }
+    qint64 countdown() const
+    {
+        return test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup);
+    }
+
+    const QDateTime earlier = QDateTime(QDate(2026, 6, 14), QTime(9, 0));
+    TestPlatform test;
+    FakeTmutil tool;
+    HWAppDelegate controller{test.platform()};
+};
+
+TEST_F(BackupControl, StartWhenIdleRecordsTheMomentAndRestartsTheCountdown)
+{
+    tool.setStatus(idleDocument);
+    controller.runTimeMachineBackup();
+    EXPECT_EQ(tool.calls(), QStringList({"status -X", "startbackup"}));
+    EXPECT_EQ(test.log.lines, QStringList{"startbackup returned: Backup started"});
+    EXPECT_EQ(lastBackup(), test.clock.now());
+    EXPECT_EQ(controller.lastBackupDate, earlier);
+    EXPECT_EQ(countdown(), 15);
+}
+
+TEST_F(BackupControl, StartWhileBusyOnlyAsksForTheStatus)
+{
+    for (const QByteArray &document : {runningDocument, stoppingDocument}) {
+        tool.clearCalls();
+        tool.setStatus(document);
+        controller.runTimeMachineBackup();
+        EXPECT_EQ(tool.calls(), QStringList{"status -X"});
+    }
+    EXPECT_TRUE(test.log.lines.isEmpty());
+    EXPECT_EQ(lastBackup(), earlier);
+    EXPECT_EQ(countdown(), 0);
+}
+
+TEST_F(BackupControl, UnreadableStatusCountsAsIdle)
+{
+    tool.setStatus("status: internal error\n");
+    controller.runTimeMachineBackup();
+    EXPECT_EQ(tool.calls(), QStringList({"status -X", "startbackup"}));
+    EXPECT_EQ(lastBackup(), test.clock.now());
+}
+
+TEST_F(BackupControl, FailedStartRecordsNothingButStillRestartsTheCountdown)
+{
+    tool.setStatus(idleDocument);
+    tool.setAnswer({"startbackup"}, "No destination configured\n", 3);
+    controller.runTimeMachineBackup();
+    EXPECT_EQ(test.log.lines, QStringList({"startbackup returned: No destination configured",
+                                           "startbackup failed with exit status 3"}));
+    EXPECT_EQ(lastBackup(), earlier);
+    EXPECT_FALSE(controller.lastBackupDate.isValid());
+    EXPECT_EQ(countdown(), 15);
+}
+
+TEST_F(BackupControl, ToolGoneAfterLaunchFailsTheStart)
+{
+    scriptURL = QUrl::fromLocalFile(test.directory.filePath("removed-tmutil"));
+    controller.runTimeMachineBackup();
+    EXPECT_EQ(test.log.lines,
+              QStringList({"startbackup returned: ", "startbackup failed with exit status -1"}));
+    EXPECT_EQ(lastBackup(), earlier);
+    EXPECT_EQ(countdown(), 15);
+}
+
+TEST_F(BackupControl, CancelTakesTheLatestStartBack)
+{
+    tool.setStatus(idleDocument);
+    controller.runTimeMachineBackup();
+    const QDateTime firstStart = test.clock.now();
+    test.clock.advance(90min);
+    controller.runTimeMachineBackup();
+    ASSERT_EQ(lastBackup(), test.clock.now());
+
+    tool.setStatus(runningDocument);
+    controller.cancelTimeMachineBackup();
+    EXPECT_EQ(tool.calls().last(), "stopbackup");
+    EXPECT_EQ(test.log.lines.last(), "cancelbackup returned: Backup stopped");
+    EXPECT_EQ(lastBackup(), firstStart);
+    EXPECT_EQ(countdown(), 15);
+}
+
+TEST_F(BackupControl, CancelWithoutAStartInThisProcessForgetsTheLastBackup)
+{
+    tool.setStatus(runningDocument);
+    controller.cancelTimeMachineBackup();
+    EXPECT_FALSE(test.defaults->hasStoredValue(PreferenceKey::LastBackup));
+    EXPECT_EQ(lastBackup(), LastBackupSentinelDate());
+}
+
+TEST_F(BackupControl, CancelDoesNothingUnlessABackupRuns)
+{
+    for (const QByteArray &document : {idleDocument, stoppingDocument}) {
+        tool.clearCalls();
+        tool.setStatus(document);
+        controller.cancelTimeMachineBackup();
+        EXPECT_EQ(tool.calls(), QStringList{"status -X"});
+    }
+    controller.FoundScript = false;
+    tool.clearCalls();
+    controller.cancelTimeMachineBackup();
+    EXPECT_TRUE(tool.calls().isEmpty());
+    EXPECT_EQ(lastBackup(), earlier);
+}
+
+TEST_F(BackupControl, FailedCancelKeepsTheRecordedStart)
+{
+    tool.setStatus(idleDocument);
+    controller.runTimeMachineBackup();
+    const QDateTime started = lastBackup();
+    tool.setStatus(runningDocument);
+    tool.setAnswer({"stopbackup"}, "Not permitted\n", 1);
+    controller.cancelTimeMachineBackup();
+    EXPECT_EQ(test.log.lines.last(), "stopbackup failed with exit status 1");
+    EXPECT_EQ(lastBackup(), started);
+}
+
+TEST_F(BackupControl, FallbackAlertAsksTheUserAndRunsNoCommand)
+{
+    controller.FoundScript = false;
+    test.alert.answerNext(1);
+    controller.runTimeMachineBackup();
+
+    ASSERT_EQ(test.alert.shown.size(), 1u);
+    const AlertSpec &alert = test.alert.shown.front();
+    EXPECT_EQ(alert.message, "Please start Backup now");
+    EXPECT_EQ(alert.defaultButton, "I started a Backup");
+    EXPECT_EQ(alert.alternateButton, "I want to skip this Backup");
+    EXPECT_TRUE(alert.otherButton.isEmpty());
+    EXPECT_EQ(alert.informativeText,
+              "Now is the time to start a Time Machine backup.\n\nTherefore you can click on the "
+              "Time Machine Icon in your Menu Bar and then hit the \"Start Backup Now\" "
+              "Button.\n\n\nIf you want this to be handled by Brindlewick, please go to "
+              "Brindlewick -> Preferences -> About -> Install Helper Script\n");
+    EXPECT_TRUE(tool.calls().isEmpty());
+}
+
+TEST_F(BackupControl, FallbackAlertAnswers)
+{
+    controller.FoundScript = false;
+    test.alert.answerNext(1);
+    controller.runTimeMachineBackup();
+    EXPECT_EQ(lastBackup(), test.clock.now());
+    EXPECT_EQ(controller.lastBackupDate, earlier);
+    EXPECT_EQ(countdown(), 15);
+
+    test.clock.advance(1h);
+    test.defaults->setInteger(0, PreferenceKey::MinutesUntilNextBackup);
+    test.alert.answerNext(0);
+    controller.runTimeMachineBackup();
+    EXPECT_EQ(lastBackup(), test.clock.now().addSecs(-3600));
+    EXPECT_EQ(controller.lastBackupDate, earlier);
+    EXPECT_EQ(countdown(), 15);
+}
+
+TEST_F(BackupControl, StartCancelCommandFollowsItsTitle)
+{
+    QAction item;
+    controller.RunTimeMachineItem = &item;
+    tool.setStatus(runningDocument);
+    const std::vector<std::pair<QString, QString>> titles = {
+        {"Cancel currently running Backup", "stopbackup"},
+        {"Start Time Machine Backup", "status -X"}, // busy: a start only asks
+        {"Cancel currently running Backup ", "status -X"},
+    };
+    for (const auto &[title, lastCall] : titles) {
+        item.setText(title);
+        controller.RunTimeMachineClicked(&item);
+        EXPECT_EQ(tool.calls().last(), lastCall) << title.toStdString();
+    }
+    tool.setStatus(idleDocument);
+    controller.RunTimeMachineItem = nullptr;
+    controller.RunTimeMachineClicked(nullptr);
+    EXPECT_EQ(tool.calls().last(), "startbackup");
+}
+
+TEST_F(BackupControl, OpenTimeMachineLaunchesTheApplication)
+{
+    controller.OpenTimeMachineClicked(nullptr);
+    EXPECT_EQ(test.workspace.launchedApplications, QStringList{"/Applications/Time Machine.app"});
+}
+
+} // namespace
