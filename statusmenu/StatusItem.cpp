@@ -11,8 +11,7 @@ using Handler = void (HWAppDelegate::*)(QObject *sender);
 
 // Commands the controller serves are its children; the menu owns everything else. Only the
 // controller's commands are validated when the menu opens.
-QAction *addCommand(QMenu &menu, HWAppDelegate &controller, const QString &title,
-                    Handler handler)
+QAction *addCommand(QMenu &menu, HWAppDelegate &controller, const QString &title, Handler handler)
 {
     auto *command = new QAction(title, &controller);
     menu.addAction(command);

@@ -168,7 +168,8 @@ TEST(MenuRefreshBeforeStartUp, OpeningMakesNoTimerAndStillShowsTheStatus)
     EXPECT_FALSE(controller.menuRefreshTimer);
     EXPECT_EQ(test.runLoop.scheduledTimerCount(), 0);
     EXPECT_EQ(tmutil.calls().count("status -X"), 2);
-    EXPECT_EQ(controller.StatusLine4->text(), "Data Copied: " + ByteFormatter().stringFromByteCount(0));
+    EXPECT_EQ(controller.StatusLine4->text(),
+              "Data Copied: " + ByteFormatter().stringFromByteCount(0));
 
     tmutil.setStatus(propertyListDocument(idle));
     controller.updateMenuStatus();

@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <array>
-#include <ostream>
 
 // A controller with its status menu and status item, the fixture tool answering "status -X"
 // and a real preferences file. Formatters are made as start-up makes them.
@@ -84,8 +83,7 @@ inline QByteArray progress(qint64 files, qint64 totalFiles, qint64 bytes, qint64
     return "<key>Progress</key><dict>" + integer("files", files) +
            integer("totalFiles", totalFiles) + integer("bytes", bytes) +
            integer("totalBytes", totalBytes) +
-           (timeRemaining.isEmpty() ? QByteArray()
-                                    : "<key>TimeRemaining</key>" + timeRemaining) +
+           (timeRemaining.isEmpty() ? QByteArray() : "<key>TimeRemaining</key>" + timeRemaining) +
            "</dict>";
 }
 
@@ -96,9 +94,3 @@ inline QByteArray copying(qint64 files, qint64 bytes)
 }
 
 inline const QByteArray idle = "<key>Running</key><integer>0</integer>";
-
-// Readable texts in test failures.
-inline void PrintTo(const QString &text, std::ostream *stream)
-{
-    *stream << '"' << text.toStdString() << '"';
-}
