@@ -55,8 +55,8 @@ void HelperDownload::start(const QUrl &source, const QString &targetPath,
                         .arg(allowedSchemes.join(QStringLiteral(":// or "))));
     expectedDigest = parseSha256(expectedSha256);
     if (expectedDigest.isEmpty())
-        return fail(tr("This copy of Brindlewick was built without the SHA-256 digest of the "
-                       "helper script, so a downloaded script cannot be verified."));
+        return fail(tr("This copy of Brindlewick was built without a valid SHA-256 digest of "
+                       "the helper script, so a downloaded script cannot be verified."));
 
     // Beside the target, so that the final rename stays on one file system and is atomic.
     const QFileInfo target(targetPath);

@@ -9,7 +9,7 @@ packages=(
   libgl-dev libplist-dev libicu-dev libx11-dev libxss-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   restic
-  xvfb xauth trayer x11-apps x11-utils xdotool imagemagick dbus-x11 openssl
+  xvfb xauth trayer x11-apps x11-utils xdotool imagemagick dbus dbus-daemon dbus-x11 openssl
 )
 
 missing=()

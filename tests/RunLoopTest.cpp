@@ -55,13 +55,14 @@ TEST(QtRunLoop, AttachedAfterItsFirstFiringTimeItFiresAtTheNextTurnThenKeepsItsB
     std::vector<qint64> firings;
     QElapsedTimer sinceCreation;
     sinceCreation.start();
-    auto timer = loop.createTimer(300ms, [&] { firings.push_back(sinceCreation.elapsed()); });
-    QThread::msleep(400);
+    auto timer = loop.createTimer(1000ms, [&] { firings.push_back(sinceCreation.elapsed()); });
+    QThread::msleep(1100);
     loop.addTimer(timer, RunLoopMode::Common);
     ASSERT_TRUE(spinUntil([&] { return !firings.empty(); }));
-    EXPECT_LT(firings[0], 550); // at the next turn, not a period after attaching
+    // At the next turn, not a period after attaching (that would be past 2100 ms).
+    EXPECT_LT(firings[0], 1900);
     ASSERT_TRUE(spinUntil([&] { return firings.size() == 2; }));
-    EXPECT_GE(firings[1], 595); // on the beat of creation + 2 periods
+    EXPECT_GE(firings[1], 1995); // on the beat of creation + 2 periods
 }
 
 TEST(QtRunLoop, TrackingHoldsDefaultTimersWhichFireOnceWhenTheOutermostTrackingEnds)

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/Application.h"
+
+class QtApplication final : public Application
+{
+public:
+    void activate() override;
+    void terminate() override;
+};

@@ -1,0 +1,44 @@
+#include "platform/SystemIdleSource.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs first in this process: the session bus is looked up once per process.
+TEST(SystemIdleSource, WithNoDisplayAndNoSessionBusThereIsNothing)
+{
+    qunsetenv("DISPLAY");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brindlewick-bus");
+    SystemIdleSource source;
+    EXPECT_EQ(source.idleNanoseconds(), std::nullopt);
+    EXPECT_EQ(source.idleNanoseconds(), std::nullopt);
+}
+
+TEST(SystemIdleSource, ReadsTheX11ScreenSaverIdleTime)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted());
+    QByteArray display;
+    while (!display.endsWith('\n') && server.waitForReadyRead(10000))
+        display += server.readAllStandardOutput();
+    ASSERT_FALSE(display.trimmed().isEmpty());
+    qputenv("DISPLAY", ":" + display.trimmed());
+
+    // The display closes with the source, before the server goes.
+    const std::optional<qint64> idle = SystemIdleSource().idleNanoseconds();
+    ASSERT_TRUE(idle.has_value());
+    EXPECT_GE(*idle, 0);
+    EXPECT_EQ(*idle % 1'000'000, 0); // milliseconds, counted in nanoseconds
+
+    server.terminate();
+    server.waitForFinished();
+    qunsetenv("DISPLAY");
+}
+
+} // namespace

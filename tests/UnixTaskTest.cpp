@@ -1,0 +1,86 @@
+#include "platform/UnixTask.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(BRINDLEWICK_FIXTURES_DIR "/") + QLatin1StringView(name);
+}
+
+// Gone, or a zombie left to an init that does not reap: either way no longer running.
+bool isRunning(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = status.readAll();
+    return fields.mid(fields.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+qint64 pidIn(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+TEST(UnixTask, RunsWithAnArgumentVectorAndReadsTheOutputToTheEnd)
+{
+    const UnixTask task(10s);
+    const TaskResult result =
+        task.run(fixture("platform-echo"), {"0", "two words", "$HOME", "*", "; exit 3"}, false);
+    EXPECT_TRUE(result.started);
+    EXPECT_TRUE(result.succeeded());
+    EXPECT_EQ(result.output, "0\ntwo words\n$HOME\n*\n; exit 3\n");
+
+    const TaskResult joined = task.run(fixture("platform-echo"), {"7"}, true);
+    EXPECT_EQ(joined.output, "7\nto standard error\n");
+    EXPECT_EQ(joined.exitStatus, 7);
+    EXPECT_FALSE(joined.succeeded());
+
+    const TaskResult big = task.run(fixture("platform-big-output"), {}, false);
+    EXPECT_TRUE(big.succeeded());
+    EXPECT_EQ(big.output.size(), 1'000'000);
+}
+
+TEST(UnixTask, AMissingOrNonExecutablePathIsNotStarted)
+{
+    const UnixTask task(10s);
+    for (const QString &path : {fixture("platform-missing"), fixture("platform-not-executable"),
+                                QStringLiteral(BRINDLEWICK_FIXTURES_DIR), QString()}) {
+        const TaskResult result = task.run(path, {}, true);
+        EXPECT_FALSE(result.started) << path.toStdString();
+        EXPECT_FALSE(result.succeeded());
+        EXPECT_TRUE(result.output.isEmpty());
+    }
+}
+
+// The tool and the child it left holding the output are ended at the bound, and the tool is
+// reaped: nothing of it stays behind.
+TEST(UnixTask, AHangingToolIsEndedAtTheBoundTogetherWithWhatItStarted)
+{
+    QTemporaryDir pids;
+    const UnixTask task(700ms);
+    const TaskResult result = task.run(fixture("platform-hang"), {pids.path()}, false);
+    EXPECT_TRUE(result.started);
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_EQ(result.output, "started\n");
+
+    const qint64 tool = pidIn(pids.filePath("tool"));
+    const qint64 grandchild = pidIn(pids.filePath("grandchild"));
+    ASSERT_GT(tool, 0);
+    ASSERT_GT(grandchild, 0);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(tool))) << "not reaped";
+    for (int attempt = 0; attempt < 100 && isRunning(grandchild); ++attempt)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(isRunning(grandchild));
+}
+
+} // namespace

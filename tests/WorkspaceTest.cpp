@@ -1,0 +1,52 @@
+#include "platform/DesktopWorkspace.h"
+#include "platform/QtApplication.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DesktopWorkspace, LaunchesAnExistingExecutableAndRefusesAnythingElse)
+{
+    QTemporaryDir directory;
+    const QString mark = directory.filePath("mark");
+    qputenv("PLATFORM_MARK", mark.toUtf8());
+    DesktopWorkspace workspace;
+    EXPECT_TRUE(workspace.launchApplication(BRINDLEWICK_FIXTURES_DIR "/platform-launched"));
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(mark).size() == 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QFile started(mark);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(started.readAll(), "0\n");
+
+    for (const char *path : {BRINDLEWICK_FIXTURES_DIR "/platform-missing",
+                             BRINDLEWICK_FIXTURES_DIR "/platform-not-executable",
+                             BRINDLEWICK_FIXTURES_DIR, "platform-launched", ""})
+        EXPECT_FALSE(workspace.launchApplication(path)) << path;
+    EXPECT_FALSE(workspace.openUrl(QUrl()));
+}
+
+TEST(QtApplication, TerminateEndsTheMainLoop)
+{
+    QtApplication application;
+    bool finishedItsWork = false;
+    QTimer::singleShot(0, [&] {
+        application.terminate();
+        finishedItsWork = true;
+    });
+    QTimer fallback;
+    fallback.callOnTimeout([] { QCoreApplication::exit(1); });
+    fallback.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(finishedItsWork);
+    application.activate(); // no window: nothing to do, no crash
+}
+
+} // namespace
