@@ -18,8 +18,7 @@ qint64 saturatingAdd(qint64 first, qint64 second)
 
 // The store is touched only when the reported counter starts again lower: the peak of the
 // finished series moves from the cache into the this-backup value.
-void recordCount(UserDefaults &defaults, qint64 &cache, const QString &thisBackupKey,
-                 qint64 count)
+void recordCount(UserDefaults &defaults, qint64 &cache, const QString &thisBackupKey, qint64 count)
 {
     if (cache < count) {
         cache = count;
@@ -69,8 +68,10 @@ void HWAppDelegate::flushStatistic()
     // bytes in the cache for the next one.
     if (CacheFilesCopied <= 0)
         return;
-    commitCount(platform.defaults, CacheFilesCopied, {FilesThisBackup, FilesLastBackup, FilesTotal});
-    commitCount(platform.defaults, CacheBytesCopied, {BytesThisBackup, BytesLastBackup, BytesTotal});
+    commitCount(platform.defaults, CacheFilesCopied,
+                {FilesThisBackup, FilesLastBackup, FilesTotal});
+    commitCount(platform.defaults, CacheBytesCopied,
+                {BytesThisBackup, BytesLastBackup, BytesTotal});
     updateInfo();
 }
 

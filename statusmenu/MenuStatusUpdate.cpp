@@ -104,9 +104,9 @@ void showCopying(HWAppDelegate &controller, const QVariantMap &status)
 
     showLine(controller.StatusLine4,
              QStringLiteral("Files Copied: %1 of %2").arg(files).arg(totalFiles));
-    showLine(controller.StatusLine5, QStringLiteral("Data Copied: %1 of %2")
-                                         .arg(formatBytes(controller, bytes),
-                                              formatBytes(controller, totalBytes)));
+    showLine(controller.StatusLine5,
+             QStringLiteral("Data Copied: %1 of %2")
+                 .arg(formatBytes(controller, bytes), formatBytes(controller, totalBytes)));
     // A negative estimate means none yet: the earlier one stays.
     if (timeRemaining >= 0)
         setTitle(controller.StatusLine6,
@@ -125,10 +125,10 @@ void showTotals(HWAppDelegate &controller, const QVariantMap &status, const QStr
     showLine(controller.StatusLine3,
              QStringLiteral("Files Copied: %1")
                  .arg(progressValue(progress, QStringLiteral("totalFiles"))));
-    showLine(controller.StatusLine4,
-             QStringLiteral("Data Copied: %1")
-                 .arg(formatBytes(controller,
-                                  progressValue(progress, QStringLiteral("totalBytes")))));
+    showLine(
+        controller.StatusLine4,
+        QStringLiteral("Data Copied: %1")
+            .arg(formatBytes(controller, progressValue(progress, QStringLiteral("totalBytes")))));
     controller.HideUnusedStatusLines(5);
 }
 
@@ -195,8 +195,7 @@ void HWAppDelegate::HideUnusedStatusLines(qint64 firstLineToHide)
     const QPointer<QAction> lines[] = {StatusLine2, StatusLine3, StatusLine4, StatusLine5,
                                        StatusLine6};
     // Unsigned, so that a first line below 2 wraps past the end and hides nothing.
-    for (quint64 position = quint64(firstLineToHide) - 2; position < std::size(lines);
-         ++position) {
+    for (quint64 position = quint64(firstLineToHide) - 2; position < std::size(lines); ++position) {
         if (lines[position])
             lines[position]->setVisible(false);
     }

@@ -11,8 +11,7 @@ using Handler = void (HWAppDelegate::*)(QObject *sender);
 
 // Commands the controller serves are its children; the menu owns everything else. Only the
 // controller's commands are validated when the menu opens.
-QAction *addCommand(QMenu &menu, HWAppDelegate &controller, const QString &title,
-                    Handler handler)
+QAction *addCommand(QMenu &menu, HWAppDelegate &controller, const QString &title, Handler handler)
 {
     auto *command = new QAction(title, &controller);
     menu.addAction(command);
@@ -96,7 +95,11 @@ bool HWAppDelegate::validateMenuItem(QAction *item)
 
 void HWAppDelegate::updateStatus()
 {
-    updateMenuStatus();
+    const bool usable = updateMenuStatus();
+    // The update turns the command on even without a tool; an open menu goes on showing the
+    // answer, as it does after validation.
+    if (statusMenu && statusMenu->isVisible() && RunTimeMachineItem)
+        RunTimeMachineItem->setEnabled(usable);
 }
 
 void HWAppDelegate::menuWillOpen(QMenu *)

@@ -56,6 +56,8 @@ QString formattedYesterday()
     return DateFormatter(clock).stringFromDate(yesterday);
 }
 
+// Rows of the table stay one case each.
+// clang-format off
 std::vector<UpdateCase> updateCases()
 {
     const QString neverBackedUp = QStringLiteral("Last Backup initiated: -");
@@ -138,6 +140,7 @@ std::vector<UpdateCase> updateCases()
          {titled("Backup stopping..."), hidden, hidden, hidden, hidden}, Statistics::Untouched},
     };
 }
+// clang-format on
 
 // Every case runs once over lines that were shown and once over lines that were hidden, so
 // that "unchanged" is told apart from "set to the same thing".
@@ -214,7 +217,8 @@ TEST(MenuStatusUpdate, LinesPersistFromOneUpdateToTheNext)
     EXPECT_EQ(texts(), QStringList({"Starting Backup ...", "Last Backup initiated: -", next,
                                     "(hidden)", "(hidden)"}));
 
-    menu.update(running(phase("Copying") + percent("<real>0.3</real>") + progress(7, 20, 900, 5000)));
+    menu.update(
+        running(phase("Copying") + percent("<real>0.3</real>") + progress(7, 20, 900, 5000)));
     menu.update(running(phase("Copying") + percent("<real>-1</real>") +
                         progress(9, 20, 1200, 5000, "<integer>-1</integer>")));
     EXPECT_EQ(texts(), QStringList({"Copying Data ...", "Progress: 30 %", "Files Copied: 9 of 20",
@@ -230,10 +234,14 @@ TEST(MenuStatusUpdate, LinesPersistFromOneUpdateToTheNext)
 TEST(MenuStatusUpdate, HidingStartsAtTheNamedLineAndNeverShows)
 {
     const std::vector<std::pair<qint64, QList<bool>>> cases = {
-        {1, {true, true, true, true, true}},      {2, {false, false, false, false, false}},
-        {3, {true, false, false, false, false}},  {4, {true, true, false, false, false}},
-        {5, {true, true, true, false, false}},    {6, {true, true, true, true, false}},
-        {7, {true, true, true, true, true}},      {-1, {true, true, true, true, true}},
+        {1, {true, true, true, true, true}},
+        {2, {false, false, false, false, false}},
+        {3, {true, false, false, false, false}},
+        {4, {true, true, false, false, false}},
+        {5, {true, true, true, false, false}},
+        {6, {true, true, true, true, false}},
+        {7, {true, true, true, true, true}},
+        {-1, {true, true, true, true, true}},
         {std::numeric_limits<qint64>::min(), {true, true, true, true, true}},
     };
     StatusMenuHarness menu;
@@ -261,8 +269,8 @@ TEST(MenuStatusUpdate, AbsentItemsAreSkipped)
     menu.controller.statusItem.reset();
     menu.controller.statusMenu.reset();
     EXPECT_TRUE(menu.controller.StatusLine3.isNull());
-    EXPECT_TRUE(menu.update(running(phase("Copying") + percent("<real>0.3</real>") +
-                                    progress(7, 20, 900, 5000))));
+    EXPECT_TRUE(menu.update(
+        running(phase("Copying") + percent("<real>0.3</real>") + progress(7, 20, 900, 5000))));
     EXPECT_EQ(menu.controller.CacheFilesCopied, 7);
     EXPECT_FALSE(menu.update("<key>Running</key><integer>1</integer>"
                              "<key>Stopping</key><integer>1</integer>"));

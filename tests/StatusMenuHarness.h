@@ -83,8 +83,7 @@ inline QByteArray progress(qint64 files, qint64 totalFiles, qint64 bytes, qint64
     return "<key>Progress</key><dict>" + integer("files", files) +
            integer("totalFiles", totalFiles) + integer("bytes", bytes) +
            integer("totalBytes", totalBytes) +
-           (timeRemaining.isEmpty() ? QByteArray()
-                                    : "<key>TimeRemaining</key>" + timeRemaining) +
+           (timeRemaining.isEmpty() ? QByteArray() : "<key>TimeRemaining</key>" + timeRemaining) +
            "</dict>";
 }
 

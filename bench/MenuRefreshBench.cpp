@@ -1,0 +1,71 @@
+#include "tests/StatusMenuHarness.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <map>
+
+namespace {
+
+QByteArray copyingBackup()
+{
+    return running(phase("Copying") + percent("<real>0.4567</real>") +
+                   progress(1200, 4000, 350'000'000, 1'200'000'000));
+}
+
+// One refresh of the status menu: the tool's run plus everything the update adds to it.
+void MenuRefresh(benchmark::State &state)
+{
+    StatusMenuHarness menu;
+    menu.report(copyingBackup());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(menu.controller.updateMenuStatus());
+}
+BENCHMARK(MenuRefresh)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same fixture tool run bare and read to the end: the floor a refresh cannot go below.
+void BareToolRun(benchmark::State &state)
+{
+    FakeTmutil tmutil;
+    tmutil.setStatus(propertyListDocument(copyingBackup()));
+    const UnixTask task(std::chrono::seconds(10));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(task.run(FakeTmutil::path(), {"status", "-X"}, false));
+}
+BENCHMARK(BareToolRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Prints the refresh's cost relative to the bare run after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (times.count("MenuRefresh/min_time:2.000") && times.count("BareToolRun/min_time:2.000"))
+            GetOutputStream() << "refresh / bare run: "
+                              << times["MenuRefresh/min_time:2.000"] /
+                                     times["BareToolRun/min_time:2.000"]
+                              << " (goal <= 1.10)\n";
+    }
+
+private:
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
