@@ -25,6 +25,7 @@ public:
     // group are killed and what was read so far is returned. The child is always reaped.
     TaskResult run(const QString &executable, const QStringList &arguments,
                    bool joinStandardError) const;
+    std::chrono::milliseconds bound() const { return timeout; }
 
 private:
     std::chrono::milliseconds timeout;

@@ -50,7 +50,7 @@ TEST_F(ToolRunner, HungToolIsEndedAtTheBoundAndSaysSo)
                    0, 30);
 
     EXPECT_EQ(controller.BackupStatus(), QVariantMap({{"Status", "Idle"}}));
-    EXPECT_EQ(test.log.lines, QStringList{"tmutil status -X did not finish in time and was ended"});
+    EXPECT_EQ(test.log.lines, QStringList{"tmutil status -X did not finish within 0.3 seconds and was ended"});
 }
 
 } // namespace

@@ -8,7 +8,9 @@ TaskResult HWAppDelegate::runScriptTask(const QStringList &arguments, bool captu
         platform.unixTask.run(scriptURL.toLocalFile(), arguments, captureStandardError);
     // The bound keeps a hung tool from freezing the main thread; the log says why it ended.
     if (result.timedOut)
-        platform.log.write(QStringLiteral("tmutil %1 did not finish in time and was ended")
-                               .arg(arguments.join(QLatin1Char(' '))));
+        platform.log.write(
+            QStringLiteral("tmutil %1 did not finish within %2 seconds and was ended")
+                .arg(arguments.join(QLatin1Char(' ')))
+                .arg(std::chrono::duration<double>(platform.unixTask.bound()).count()));
     return result;
 }
