@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <map>
 
 namespace {
 
@@ -20,7 +19,7 @@ void MenuRefresh(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(menu.controller.updateMenuStatus());
 }
-BENCHMARK(MenuRefresh)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(MenuRefresh)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same fixture tool run bare and read to the end: the floor a refresh cannot go below.
 void BareToolRun(benchmark::State &state)
@@ -31,31 +30,7 @@ void BareToolRun(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(task.run(FakeTmutil::path(), {"status", "-X"}, false));
 }
-BENCHMARK(BareToolRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Prints the refresh's cost relative to the bare run after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (times.count("MenuRefresh/min_time:2.000") && times.count("BareToolRun/min_time:2.000"))
-            GetOutputStream() << "refresh / bare run: "
-                              << times["MenuRefresh/min_time:2.000"] /
-                                     times["BareToolRun/min_time:2.000"]
-                              << " (goal <= 1.10)\n";
-    }
-
-private:
-    std::map<std::string, double> times;
-};
+BENCHMARK(BareToolRun)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
@@ -64,8 +39,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
