@@ -1,4 +1,5 @@
 #include "app/HWAppDelegate.h"
+#include "platform/TrayMenuClick.h"
 
 #include "platform/Application.h"
 #include "statusmenu/StatusImages.h"
@@ -82,6 +83,7 @@ void HWAppDelegate::awakeFromNib()
                 [item] { setStatusItemHighlighted(*item, true); });
         connect(statusMenu.get(), &QMenu::aboutToHide, item,
                 [item] { setStatusItemHighlighted(*item, false); });
+        openMenuOnClick(*item, *statusMenu);
     }
     item->show();
 }
