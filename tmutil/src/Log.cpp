@@ -1,0 +1,42 @@
+#include "Log.h"
+
+#include "Fs.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace tmutil {
+
+void Log::mask(const std::string &secret, const std::string &replacement)
+{
+    if (!secret.empty() && secret != replacement)
+        masks_.emplace_back(secret, replacement);
+}
+
+void Log::line(const std::string &text) const
+{
+    std::string t = text;
+    for (const auto &[secret, replacement] : masks_) {
+        for (size_t at = t.find(secret); at != std::string::npos;
+             at = t.find(secret, at + replacement.size()))
+            t.replace(at, secret.size(), replacement);
+    }
+    for (char &c : t)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    char stamp[64];
+    std::time_t now = std::time(nullptr);
+    std::tm tm;
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", &tm);
+    fs::appendFile(path_, stamp + t + "\n");
+}
+
+void Log::rotate(const std::string &path, long maxBytes)
+{
+    auto size = fs::fileSize(path);
+    if (size && *size > maxBytes)
+        std::rename(path.c_str(), (path + ".1").c_str());
+}
+
+} // namespace tmutil
