@@ -81,7 +81,11 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     o.argv.push_back(target_.restic);
     for (auto &a : argumentsFor(args))
         o.argv.push_back(a);
-    o.fds = {{0, devNull.get()}, {1, outWrite.get()}, {2, errWrite.get()}, {3, pwRead.get()}};
+    // restic also holds the read ends of its own output pipes (as 4 and 5, unused): should the
+    // worker die, restic's last words on an interrupt then fill a buffer instead of raising
+    // SIGPIPE, which would end restic before it has removed its lock from the repository.
+    o.fds = {{0, devNull.get()}, {1, outWrite.get()}, {2, errWrite.get()}, {3, pwRead.get()},
+             {4, outRead.get()},  {5, errRead.get()}};
     o.parentDeathSignal = SIGINT;
     pid_t pid = proc::spawn(o);
     outWrite.reset();

@@ -51,6 +51,15 @@ int setDestination(const std::vector<std::string> &args)
         throw Failure("The destination " + address.repository +
                       " contains the home folder that is backed up; choose another folder.");
 
+    if (address.isLocal() && !fs::isDirectory(fs::parent(address.repository))) {
+        // Inside the home folder a missing folder is simply made; elsewhere it may be the
+        // mount point of a disk that is not plugged in, where nothing must be created.
+        if (!fs::isInside(address.repository, paths.home))
+            throw Failure("The folder " + fs::parent(address.repository) +
+                          " does not exist. Mount its disk, or create the folder first.");
+        fs::ensureDir(fs::parent(address.repository), 0700);
+    }
+
     // Ask before taking the configuration lock: typing may take a while.
     std::string password;
     if (askPassword) {
