@@ -18,14 +18,6 @@ bool startsWith(const std::string &s, const std::string &prefix)
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::string lastComponent(std::string s)
-{
-    while (!s.empty() && s.back() == '/')
-        s.pop_back();
-    size_t cut = s.find_last_of("/:");
-    return cut == std::string::npos ? s : s.substr(cut + 1);
-}
-
 std::string networkName(const std::string &address)
 {
     std::string rest = address.substr(address.find(':') + 1);
@@ -36,10 +28,12 @@ std::string networkName(const std::string &address)
     size_t at = rest.find('@');
     if (at != std::string::npos && (slash == std::string::npos || at < slash))
         rest = rest.substr(at + 1);
-    std::string name = lastComponent(rest);
-    if (name.empty()) {
-        name = rest.substr(0, rest.find_first_of("/:"));
-    }
+    while (!rest.empty() && rest.back() == '/')
+        rest.pop_back();
+    // The last folder of the path, or the host when there is no path.
+    size_t cut = rest.find_last_of('/');
+    std::string name = cut == std::string::npos ? rest.substr(0, rest.find(':'))
+                                                : rest.substr(cut + 1);
     return name.empty() ? address : name;
 }
 
