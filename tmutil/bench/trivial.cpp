@@ -1,1 +1,2 @@
-int main(){return 0;}
+// The baseline of the start-up benchmark: a C++ program that does nothing.
+int main() { return 0; }

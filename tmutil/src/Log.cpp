@@ -24,11 +24,13 @@ void Log::line(const std::string &text) const
     for (char &c : t)
         if (c == '\n' || c == '\r')
             c = ' ';
-    char stamp[64];
-    std::time_t now = std::time(nullptr);
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
     std::tm tm;
-    localtime_r(&now, &tm);
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", &tm);
+    localtime_r(&ts.tv_sec, &tm);
+    char stamp[64];
+    size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
+    std::snprintf(stamp + n, sizeof stamp - n, ".%03ld ", ts.tv_nsec / 1000000);
     fs::appendFile(path_, stamp + t + "\n");
 }
 
