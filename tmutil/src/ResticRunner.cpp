@@ -5,6 +5,7 @@
 #include "Process.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,7 @@ namespace tmutil {
 namespace {
 
 constexpr size_t kMaxLine = 1 << 20;
+constexpr std::chrono::seconds kInterruptGrace{120};
 
 struct LineSplitter
 {
@@ -97,6 +99,8 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     bool interrupted = false;
     bool stopPending = false;
     bool exited = false;
+    bool killed = false;
+    std::chrono::steady_clock::time_point interruptedAt;
     while (outRead.valid() || errRead.valid()) {
         pollfd fds[4];
         int n = 0;
@@ -110,8 +114,21 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
         if (pidFd.valid() && !exited)
             pidIdx = n, fds[n++] = {pidFd.get(), POLLIN, 0};
         // Once restic has exited, a child of its own (ssh) may still hold the pipes: drain
-        // what is there and stop.
+        // what is there and stop. A restic that ignores the interrupt (a hung network
+        // connection) is killed after a grace period; its stale lock is then recognised as
+        // such by the next restic on this host.
         int timeout = exited ? 200 : -1;
+        if (interrupted && !exited && !killed) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            interruptedAt + kInterruptGrace - std::chrono::steady_clock::now())
+                            .count();
+            if (left <= 0) {
+                ::kill(pid, SIGKILL);
+                killed = true;
+            } else {
+                timeout = static_cast<int>(left);
+            }
+        }
         int ready = ::poll(fds, static_cast<nfds_t>(n), timeout);
         if (ready < 0) {
             if (errno == EINTR)
@@ -127,6 +144,7 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
         if (stopPending && interruptible && !interrupted) {
             ::kill(pid, SIGINT);
             interrupted = true;
+            interruptedAt = std::chrono::steady_clock::now();
         }
         if (pidIdx >= 0 && (fds[pidIdx].revents & POLLIN))
             exited = true;

@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "Process.h"
 #include "ResticErrors.h"
+#include "ResticProgress.h"
 #include "ResticRunner.h"
 #include "Secrets.h"
 #include "StateFile.h"
@@ -76,6 +77,7 @@ private:
     LiveState state_;
     History history_;
     Destination dest_;
+    Config config_;
     std::optional<ResticRunner> restic_;
     UniqueFd signals_;
     bool stopRequested_ = false;
@@ -226,21 +228,9 @@ void Worker::onBackupLine(const std::string &line)
     if (type == "status") {
         if (sawSummary_)
             return;
-        Progress &p = state_.progress;
-        p.files = msg->integer("files_done");
-        p.totalFiles = msg->integer("total_files");
-        p.bytes = msg->integer("bytes_done");
-        p.totalBytes = msg->integer("total_bytes");
-        p.timeRemaining = msg->integer("seconds_remaining");
-        // Until restic has counted something there is no total to measure against.
-        if (p.totalBytes > 0) {
-            double d = msg->number("percent_done");
-            state_.percent = d < 0 ? 0 : d > 1 ? 1 : d;
-        } else if (p.totalFiles > 0) {
-            state_.percent = static_cast<double>(p.files) / static_cast<double>(p.totalFiles);
-        } else {
-            state_.percent = -1;
-        }
+        ResticProgress r = progressFromStatus(*msg);
+        state_.progress = r.progress;
+        state_.percent = r.percent;
         if (state_.phase != "Copying")
             setPhase("Copying");
         else
@@ -248,11 +238,10 @@ void Worker::onBackupLine(const std::string &line)
     } else if (type == "summary") {
         sawSummary_ = true;
         snapshotId_ = msg->string("snapshot_id");
-        Progress &p = state_.progress;
-        p.files = p.totalFiles = msg->integer("total_files_processed");
-        p.bytes = p.totalBytes = msg->integer("total_bytes_processed");
-        p.timeRemaining = 0;
-        state_.percent = 1;
+        ResticProgress r = progressFromSummary(*msg);
+        state_.progress = r.progress;
+        state_.percent = r.percent;
+        const Progress &p = state_.progress;
         log_.line("Snapshot " + snapshotId_ + " saved: " + std::to_string(p.totalFiles) +
                   " files (" + std::to_string(msg->integer("files_new")) + " new, " +
                   std::to_string(msg->integer("files_changed")) + " changed), " +
@@ -292,8 +281,7 @@ int Worker::backup()
     exclude(paths_.stateDir());
     if (dest_.address.isLocal())
         exclude(dest_.address.repository);
-    Config config = Config::load(paths_);
-    for (const auto &e : config.exclusions)
+    for (const auto &e : config_.exclusions)
         exclude(e);
     args.push_back(paths_.home);
 
@@ -383,8 +371,8 @@ int Worker::run()
     setPhase("MountingBackupVol");
 
     try {
-        Config config = Config::load(paths_);
-        dest_ = chooseDestination(config);
+        config_ = Config::load(paths_);
+        dest_ = chooseDestination(config_);
         if (!dest_.address.isLocal())
             log_.mask(dest_.address.repository, dest_.address.url);
         state_.destinationId = dest_.id;
@@ -398,7 +386,7 @@ int Worker::run()
             throw Failure("restic is not installed (Debian package: restic).");
         target.repository = dest_.address.repository;
         target.cacheDir = paths_.resticCacheDir();
-        target.uploadLimitKiB = config.uploadLimitKiB;
+        target.uploadLimitKiB = config_.uploadLimitKiB;
         target.password = secrets::load(paths_, dest_);
         fs::ensureDir(target.cacheDir);
         restic_.emplace(target, signals_.get(), [this] { return drainSignals(); });

@@ -47,6 +47,9 @@ void Sandbox::unsetEnv(const char *name)
 
 Sandbox::Sandbox()
 {
+    if (proc::findInPath("restic").empty())
+        throw std::runtime_error("restic is not installed (Debian package restic; see "
+                                 "scripts/setup.sh)");
     const char *tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tmutil-test-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
