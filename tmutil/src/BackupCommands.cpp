@@ -1,0 +1,298 @@
+#include "BackupCommands.h"
+
+#include "Config.h"
+#include "Failure.h"
+#include "Json.h"
+#include "Liveness.h"
+#include "Lock.h"
+#include "Log.h"
+#include "Process.h"
+#include "ResticErrors.h"
+#include "ResticRunner.h"
+#include "Secrets.h"
+#include "StateFile.h"
+#include "Uuid.h"
+#include "Worker.h"
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace tmutil {
+
+namespace {
+
+void out(const std::string &s)
+{
+    std::string line = s + "\n";
+    fs::writeAll(STDOUT_FILENO, line.data(), line.size());
+}
+
+void err(const std::string &s)
+{
+    std::string line = "tmutil: " + s + "\n";
+    fs::writeAll(STDERR_FILENO, line.data(), line.size());
+}
+
+volatile sig_atomic_t g_workerPid = 0;
+
+void forwardStop(int)
+{
+    if (g_workerPid > 0)
+        ::kill(static_cast<pid_t>(g_workerPid), SIGTERM);
+}
+
+int exitCodeForResult(const History &h)
+{
+    if (h.lastResult == "Completed")
+        return ExitOk;
+    if (h.lastResult == "Incomplete")
+        return ExitIncomplete;
+    if (h.lastResult == "Stopped")
+        return ExitStopped;
+    return ExitFailed;
+}
+
+void reportResult(const Paths &paths)
+{
+    History h = History::read(paths.historyFile());
+    std::string text = "Backup " + (h.lastResult.empty() ? "ended" : h.lastResult) + ": " +
+                       h.lastMessage;
+    if (exitCodeForResult(h) == ExitOk)
+        out(text);
+    else
+        err(text);
+}
+
+// A worker-lock holder for a moment (a status query recording a dead worker) must not make
+// a start fail: retry briefly before deciding that a backup runs.
+UniqueFd takeWorkerLock(const Paths &paths)
+{
+    for (int i = 0; i < 20; ++i) {
+        UniqueFd fd = lock::tryAcquire(paths.lockFile());
+        if (fd.valid())
+            return fd;
+        auto s = LiveState::read(paths.statusFile());
+        if (s && s->running)
+            return UniqueFd(); // a real worker
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return UniqueFd();
+}
+
+bool isOurWorker(pid_t pid)
+{
+    auto cmdline = fs::readFile("/proc/" + std::to_string(pid) + "/cmdline", 65536);
+    return cmdline && cmdline->find(std::string("__worker") + '\0') != std::string::npos;
+}
+
+} // namespace
+
+int startBackup(const std::vector<std::string> &args)
+{
+    bool block = false;
+    std::string destinationId;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--block" || args[i] == "-b")
+            block = true;
+        else if (args[i] == "--auto" || args[i] == "-a" || args[i] == "--rotation")
+            continue; // Apple's options that change nothing here
+        else if ((args[i] == "--destination" || args[i] == "-d") && i + 1 < args.size())
+            destinationId = args[++i];
+        else
+            throw Failure("Usage: tmutil startbackup [--block] [--destination ID]", ExitUsage);
+    }
+
+    Paths paths = Paths::fromEnvironment();
+    Config config = Config::load(paths);
+    if (config.destinations.empty()) {
+        err("No backup destination is configured. Set one with: tmutil setdestination -p "
+            "PATH-OR-ADDRESS");
+        return ExitFailed;
+    }
+    if (!destinationId.empty() && !config.find(destinationId)) {
+        err("No destination with ID " + destinationId + " is configured.");
+        return ExitFailed;
+    }
+
+    fs::ensureDir(paths.stateDir());
+    UniqueFd lock = takeWorkerLock(paths);
+    if (!lock.valid()) {
+        out("A backup is already running; no new one was started.");
+        if (!block)
+            return ExitOk;
+        lock::waitUntilFree(paths.lockFile());
+        reportResult(paths);
+        return exitCodeForResult(History::read(paths.historyFile()));
+    }
+    recordDeadWorker(paths, true);
+
+    Log::rotate(paths.logFile());
+    LiveState starting;
+    starting.running = true;
+    starting.phase = "MountingBackupVol";
+    starting.started = starting.dateOfStateChange = std::time(nullptr);
+    starting.destinationId = destinationId;
+    starting.write(paths.statusFile());
+
+    pid_t pid = -1;
+    try {
+        UniqueFd log(::open(paths.logFile().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                            0600));
+        UniqueFd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        if (!log.valid() || !devNull.valid())
+            throw Failure("Cannot open the log file " + paths.logFile());
+        proc::SpawnOptions o;
+        o.argv = {proc::selfExecutable(), "__worker"};
+        if (!destinationId.empty())
+            o.argv.push_back(destinationId);
+        // The worker inherits nothing of the caller's: its output goes to the log, so that
+        // whoever reads this command's output sees the end of it as soon as this exits.
+        o.fds = {{0, devNull.get()}, {1, log.get()}, {2, log.get()}, {3, lock.get()}};
+        o.newSession = true;
+        pid = proc::spawn(o);
+    } catch (const Failure &) {
+        LiveState idle;
+        idle.dateOfStateChange = std::time(nullptr);
+        idle.write(paths.statusFile(), true);
+        throw;
+    }
+    lock.reset(); // the worker holds the lock now
+
+    const Destination *d =
+        destinationId.empty() ? nullptr : config.find(destinationId);
+    out("Backup started" + (d ? " to \"" + d->address.name + "\"" : std::string()) +
+        "; see " + paths.logFile());
+    if (!block)
+        return ExitOk;
+
+    g_workerPid = pid;
+    struct sigaction sa = {};
+    sa.sa_handler = forwardStop;
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
+    int code = proc::wait(pid);
+    g_workerPid = 0;
+    reportResult(paths);
+    return code;
+}
+
+int stopBackup()
+{
+    Paths paths = Paths::fromEnvironment();
+    LiveState s = observeState(paths);
+    if (!s.running) {
+        out("No backup is running.");
+        return ExitOk;
+    }
+    // Right after a start the worker may not have recorded its pid yet.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (s.workerPid <= 0 && s.running && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        s = observeState(paths);
+    }
+    if (!s.running) {
+        out("No backup is running.");
+        return ExitOk;
+    }
+    pid_t pid = static_cast<pid_t>(s.workerPid);
+    if (pid <= 0 || !isOurWorker(pid)) {
+        err("Cannot find the backup worker to stop.");
+        return ExitFailed;
+    }
+    if (::kill(pid, SIGTERM) != 0) {
+        err("Cannot signal the backup worker.");
+        return ExitFailed;
+    }
+    // Wait until the worker shows "Stopping" (or has ended), so that the caller's next status
+    // query already reads it.
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline) {
+        LiveState now = observeState(paths);
+        if (!now.running || now.stopping)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    out("Stopping the backup.");
+    return ExitOk;
+}
+
+int listBackups(bool latestOnly)
+{
+    Paths paths = Paths::fromEnvironment();
+    Config config = Config::load(paths);
+    if (config.destinations.empty())
+        throw Failure("No backup destination is configured.");
+    History history = History::read(paths.historyFile());
+    const Destination *d = config.find(history.lastDestinationId);
+    if (!d)
+        d = &config.destinations.front();
+
+    ResticTarget t;
+    t.restic = proc::findInPath("restic");
+    if (t.restic.empty())
+        throw Failure("restic is not installed (Debian package: restic).");
+    t.repository = d->address.repository;
+    t.cacheDir = paths.resticCacheDir();
+    t.password = secrets::load(paths, *d);
+    fs::ensureDir(t.cacheDir);
+    for (const char *v : {"RESTIC_PASSWORD", "RESTIC_PASSWORD_FILE", "RESTIC_PASSWORD_COMMAND"})
+        ::unsetenv(v);
+
+    ResticRunner runner(t, -1, [] { return false; });
+    std::string json, errors, lastError;
+    int rc = runner.run(
+        {"snapshots", "--json", "--no-lock", "--tag", "brindlewick"},
+        [&](const std::string &l) { json += l; },
+        [&](const std::string &l) {
+            errors += l + "\n";
+            if (!l.empty())
+                lastError = l;
+        });
+    if (rc != 0) {
+        std::string name = d->address.name;
+        std::string msg = explainResticError(classifyResticError(errors), name, lastError);
+        if (!d->address.isLocal())
+            for (size_t at; (at = msg.find(d->address.repository)) != std::string::npos;)
+                msg.replace(at, d->address.repository.size(), d->address.url);
+        throw Failure(msg);
+    }
+    auto doc = json::parse(json);
+    const json::Value::Array *arr = doc ? doc->array() : nullptr;
+    if (!arr)
+        throw Failure("restic's list of snapshots could not be read.");
+    std::vector<std::pair<std::string, std::string>> lines; // (time, id)
+    for (const auto &s : *arr) {
+        std::string time = s.string("time");
+        if (time.size() < 19)
+            continue;
+        // "2024-05-01T14:03:07.123+02:00" -> "2024-05-01-140307", Time Machine's name form.
+        std::string name = time.substr(0, 10) + "-" + time.substr(11, 2) + time.substr(14, 2) +
+                           time.substr(17, 2);
+        lines.emplace_back(name, s.string("short_id"));
+    }
+    std::sort(lines.begin(), lines.end());
+    if (latestOnly) {
+        if (lines.empty())
+            throw Failure("No backups at \"" + d->address.name + "\".");
+        lines.erase(lines.begin(), lines.end() - 1);
+    }
+    for (const auto &[name, id] : lines)
+        out(name + "  " + id);
+    return ExitOk;
+}
+
+int worker(const std::vector<std::string> &args)
+{
+    if (args.size() > 1 || (args.size() == 1 && !isUuid(args[0])))
+        return ExitUsage;
+    Paths paths = Paths::fromEnvironment();
+    return runWorker(paths, args.empty() ? std::string() : args[0]);
+}
+
+} // namespace tmutil

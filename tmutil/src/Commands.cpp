@@ -1,0 +1,127 @@
+#include "Commands.h"
+
+#include "BackupCommands.h"
+#include "Config.h"
+#include "DestinationDocument.h"
+#include "Failure.h"
+#include "Fs.h"
+#include "Liveness.h"
+#include "Paths.h"
+#include "SetupCommands.h"
+#include "StatusDocument.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace tmutil {
+
+std::string usageText()
+{
+    return "Usage: tmutil VERB [OPTIONS]\n"
+           "A stand-in for Apple's tmutil on Linux, backed by restic.\n"
+           "\n"
+           "  status [-X]                        state of the backup (-X: XML property list)\n"
+           "  startbackup [--block] [--destination ID]\n"
+           "                                     start a backup of the home folder; --block\n"
+           "                                     waits for it and exits with its result\n"
+           "  stopbackup                         stop the running backup\n"
+           "  destinationinfo [-X]               the configured destinations\n"
+           "  setdestination [-a] [-p] PATH-OR-ADDRESS\n"
+           "                                     set the destination (-a: add another one;\n"
+           "                                     -p: ask for the repository password, from\n"
+           "                                     the terminal or the first line of stdin)\n"
+           "  removedestination ID               forget a destination and its password\n"
+           "  addexclusion PATH...               leave paths out of the backups\n"
+           "  removeexclusion PATH...            back them up again\n"
+           "  setuploadlimit KIB                 limit the upload rate in KiB/s (0: none)\n"
+           "  listbackups                        snapshots at the latest destination\n"
+           "  latestbackup                       the latest snapshot there\n"
+           "\n"
+           "A destination is a folder path (a local restic repository, made on the first\n"
+           "backup) or an sftp:, rest: or s3: address of a restic repository.\n"
+           "Exit codes: 0 done, 1 failed, 2 usage, 3 backup saved but some files could not be\n"
+           "read, 130 backup stopped.\n";
+}
+
+namespace {
+
+void print(const std::string &s) { fs::writeAll(STDOUT_FILENO, s.data(), s.size()); }
+
+int usage()
+{
+    std::string u = usageText();
+    fs::writeAll(STDERR_FILENO, u.data(), u.size());
+    return ExitUsage;
+}
+
+int status(const std::vector<std::string> &a)
+{
+    Paths paths = Paths::fromEnvironment();
+    if (a.size() == 1 && a[0] == "-X") {
+        print(statusXml(observeState(paths)));
+        return ExitOk;
+    }
+    if (!a.empty())
+        return usage();
+    print(statusText(observeState(paths), History::read(paths.historyFile())));
+    return ExitOk;
+}
+
+int destinationInfo(const std::vector<std::string> &a)
+{
+    bool xml = a.size() == 1 && a[0] == "-X";
+    if (!a.empty() && !xml)
+        return usage();
+    Paths paths = Paths::fromEnvironment();
+    Config config = Config::load(paths);
+    History history = History::read(paths.historyFile());
+    print(xml ? destinationsXml(config, history) : destinationsText(config, history));
+    return ExitOk;
+}
+
+} // namespace
+
+int runCommand(const std::vector<std::string> &args)
+{
+    if (args.empty())
+        return usage();
+    const std::string &verb = args[0];
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    try {
+        if (verb == "status")
+            return status(rest);
+        if (verb == "destinationinfo")
+            return destinationInfo(rest);
+        if (verb == "startbackup")
+            return startBackup(rest);
+        if (verb == "stopbackup")
+            return rest.empty() ? stopBackup() : usage();
+        if (verb == "setdestination")
+            return setDestination(rest);
+        if (verb == "removedestination")
+            return rest.size() == 1 ? removeDestination(rest[0]) : usage();
+        if (verb == "addexclusion")
+            return changeExclusions(rest, true);
+        if (verb == "removeexclusion")
+            return changeExclusions(rest, false);
+        if (verb == "setuploadlimit")
+            return rest.size() == 1 ? setUploadLimit(rest[0]) : usage();
+        if (verb == "listbackups")
+            return rest.empty() ? listBackups(false) : usage();
+        if (verb == "latestbackup")
+            return rest.empty() ? listBackups(true) : usage();
+        if (verb == "__worker")
+            return worker(rest);
+        if (verb == "help" || verb == "--help" || verb == "-h") {
+            print(usageText());
+            return ExitOk;
+        }
+        return usage();
+    } catch (const Failure &f) {
+        std::string m = std::string("tmutil: ") + f.what() + "\n";
+        fs::writeAll(STDERR_FILENO, m.data(), m.size());
+        return f.exitCode() == ExitUsage ? ExitUsage : f.exitCode();
+    }
+}
+
+} // namespace tmutil

@@ -1,0 +1,80 @@
+#include "Config.h"
+
+#include "Failure.h"
+#include "Lock.h"
+#include "Plist.h"
+
+#include <plist/plist.h>
+
+namespace tmutil {
+
+Config Config::load(const Paths &paths)
+{
+    Config c;
+    const std::string file = paths.configFile();
+    if (!fs::exists(file))
+        return c;
+    auto data = fs::readFile(file);
+    pl::Ptr root = data ? pl::parse(*data) : nullptr;
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+        throw Failure("The configuration file " + file +
+                      " cannot be read. Fix it, or remove it and set the destination again.");
+
+    if (plist_t arr = plist_dict_get_item(root.get(), "Destinations");
+        arr && plist_get_node_type(arr) == PLIST_ARRAY) {
+        for (uint32_t i = 0; i < plist_array_get_size(arr); ++i) {
+            plist_t d = plist_array_get_item(arr, i);
+            Destination dest;
+            dest.id = pl::getString(d, "ID");
+            std::string repo = pl::getString(d, "Address");
+            dest.passwordStore = pl::getString(d, "PasswordStore", "file");
+            if (dest.id.empty() || repo.empty())
+                continue;
+            try {
+                dest.address = parseAddress(repo, paths.home);
+            } catch (const Failure &) {
+                continue;
+            }
+            c.destinations.push_back(std::move(dest));
+        }
+    }
+    c.exclusions = pl::getStrings(root.get(), "Exclusions");
+    c.uploadLimitKiB = pl::getInt(root.get(), "UploadLimitKiB", 0);
+    return c;
+}
+
+void Config::save(const Paths &paths) const
+{
+    pl::Ptr root = pl::newDict();
+    plist_t arr = plist_new_array();
+    for (const auto &d : destinations) {
+        plist_t e = plist_new_dict();
+        pl::setString(e, "ID", d.id);
+        pl::setString(e, "Address", d.address.repository);
+        pl::setString(e, "PasswordStore", d.passwordStore);
+        plist_array_append_item(arr, e);
+    }
+    plist_dict_set_item(root.get(), "Destinations", arr);
+    pl::setStrings(root.get(), "Exclusions", exclusions);
+    if (uploadLimitKiB > 0)
+        pl::setInt(root.get(), "UploadLimitKiB", uploadLimitKiB);
+    fs::ensureDir(paths.configDir());
+    fs::writeAtomic(paths.configFile(), pl::toXml(root.get()), 0600, true);
+}
+
+const Destination *Config::find(const std::string &id) const
+{
+    for (const auto &d : destinations)
+        if (d.id == id)
+            return &d;
+    return nullptr;
+}
+
+ConfigEdit::ConfigEdit(const Paths &paths) : paths_(paths)
+{
+    fs::ensureDir(paths.configDir());
+    lock_ = lock::acquireBlocking(paths.configLockFile());
+    config_ = Config::load(paths);
+}
+
+} // namespace tmutil

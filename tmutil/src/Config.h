@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Address.h"
+#include "Fs.h"
+#include "Paths.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tmutil {
+
+struct Destination
+{
+    std::string id;            // stable UUID
+    Address address;           // what restic opens, and how it is shown
+    std::string passwordStore; // "secret-service" or "file"
+};
+
+// The stand-in's configuration: a property list in the config folder. It never holds a
+// password; only the user's own commands write it (the worker only reads it).
+struct Config
+{
+    std::vector<Destination> destinations;
+    std::vector<std::string> exclusions; // absolute paths
+    int64_t uploadLimitKiB = 0;          // 0: no limit
+
+    // A missing file is an empty configuration; an unreadable one throws Failure.
+    static Config load(const Paths &paths);
+    void save(const Paths &paths) const;
+
+    const Destination *find(const std::string &id) const;
+};
+
+// Read-modify-write of the configuration under a lock, so that two commands that change it
+// at the same time do not lose each other's change.
+class ConfigEdit
+{
+public:
+    explicit ConfigEdit(const Paths &paths);
+    Config &config() { return config_; }
+    void commit() { config_.save(paths_); }
+
+private:
+    const Paths &paths_;
+    UniqueFd lock_;
+    Config config_;
+};
+
+} // namespace tmutil

@@ -1,0 +1,48 @@
+#include "DestinationDocument.h"
+
+#include "Plist.h"
+
+namespace tmutil {
+
+std::string destinationsXml(const Config &config, const History &history)
+{
+    pl::Ptr root = pl::newDict();
+    plist_t arr = plist_new_array();
+    for (const auto &d : config.destinations) {
+        plist_t e = plist_new_dict();
+        pl::setString(e, "Kind", d.address.kind);
+        pl::setString(e, "Name", d.address.name);
+        pl::setString(e, "ID", d.id);
+        if (d.address.isLocal())
+            pl::setString(e, "MountPoint", d.address.mountPoint);
+        else
+            pl::setString(e, "URL", d.address.url);
+        pl::setInt(e, "LastDestination", d.id == history.lastDestinationId ? 1 : 0);
+        plist_array_append_item(arr, e);
+    }
+    plist_dict_set_item(root.get(), "Destinations", arr);
+    return pl::toXml(root.get());
+}
+
+std::string destinationsText(const Config &config, const History &history)
+{
+    if (config.destinations.empty())
+        return "No destinations configured.\n";
+    const std::string rule = "====================================================\n";
+    std::string out = rule;
+    for (const auto &d : config.destinations) {
+        out += "Name          : " + d.address.name + "\n";
+        out += "Kind          : " + d.address.kind + "\n";
+        if (d.address.isLocal())
+            out += "Mount Point   : " + d.address.mountPoint + "\n";
+        else
+            out += "URL           : " + d.address.url + "\n";
+        out += "ID            : " + d.id + "\n";
+        if (d.id == history.lastDestinationId)
+            out += "Last backup   : here\n";
+        out += rule;
+    }
+    return out;
+}
+
+} // namespace tmutil

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Config.h"
+#include "StateFile.h"
+
+#include <string>
+
+namespace tmutil {
+
+// `destinationinfo -X`: the document of Part 3.3, a dictionary whose "Destinations" array
+// holds one record per destination: "Kind" ("Local" or "Network"), "Name", "ID", "URL"
+// (network ones), "MountPoint" (local ones), "LastDestination" (1 for the destination of the
+// latest backup, else 0).
+std::string destinationsXml(const Config &config, const History &history);
+
+// `destinationinfo`: the same in plain text.
+std::string destinationsText(const Config &config, const History &history);
+
+} // namespace tmutil

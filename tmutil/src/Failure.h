@@ -1,0 +1,31 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tmutil {
+
+// A failure the user must read: its text is printed (or logged by the worker) as it is.
+class Failure : public std::runtime_error
+{
+public:
+    explicit Failure(const std::string &message, int exitCode = 1)
+        : std::runtime_error(message), exitCode_(exitCode)
+    {
+    }
+    int exitCode() const { return exitCode_; }
+
+private:
+    int exitCode_;
+};
+
+// Exit codes of the command lines.
+enum ExitCode : int {
+    ExitOk = 0,
+    ExitFailed = 1,
+    ExitUsage = 2,
+    ExitIncomplete = 3, // snapshot made, some files could not be read (restic's code)
+    ExitStopped = 130,  // the backup was stopped (restic's code for an interrupt)
+};
+
+} // namespace tmutil

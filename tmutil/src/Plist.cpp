@@ -1,0 +1,148 @@
+#include "Plist.h"
+
+#include <cstdlib>
+
+namespace tmutil::pl {
+
+namespace {
+// libplist 2.2 counts dates from 2001-01-01, Apple's reference date.
+constexpr int64_t kAppleEpochOffset = 978307200;
+} // namespace
+
+Ptr newDict() { return Ptr(plist_new_dict()); }
+
+Ptr parse(const std::string &data)
+{
+    if (data.empty() || data.size() > UINT32_MAX)
+        return nullptr;
+    plist_t root = nullptr;
+    plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &root);
+    return Ptr(root);
+}
+
+std::string toXml(plist_t node)
+{
+    char *xml = nullptr;
+    uint32_t len = 0;
+    plist_to_xml(node, &xml, &len);
+    std::string out = xml ? std::string(xml, len) : std::string();
+    if (xml)
+        plist_to_xml_free(xml);
+    return out;
+}
+
+namespace {
+plist_t item(plist_t dict, const char *key)
+{
+    if (!dict || plist_get_node_type(dict) != PLIST_DICT)
+        return nullptr;
+    return plist_dict_get_item(dict, key);
+}
+} // namespace
+
+std::string getString(plist_t dict, const char *key, const std::string &fallback)
+{
+    plist_t v = item(dict, key);
+    if (!v || plist_get_node_type(v) != PLIST_STRING)
+        return fallback;
+    char *s = nullptr;
+    plist_get_string_val(v, &s);
+    std::string out = s ? s : "";
+    std::free(s);
+    return out;
+}
+
+int64_t getInt(plist_t dict, const char *key, int64_t fallback)
+{
+    plist_t v = item(dict, key);
+    if (!v)
+        return fallback;
+    if (plist_get_node_type(v) == PLIST_UINT) {
+        uint64_t u = 0;
+        plist_get_uint_val(v, &u);
+        return static_cast<int64_t>(u);
+    }
+    if (plist_get_node_type(v) == PLIST_BOOLEAN) {
+        uint8_t b = 0;
+        plist_get_bool_val(v, &b);
+        return b ? 1 : 0;
+    }
+    return fallback;
+}
+
+double getReal(plist_t dict, const char *key, double fallback)
+{
+    plist_t v = item(dict, key);
+    if (!v)
+        return fallback;
+    if (plist_get_node_type(v) == PLIST_REAL) {
+        double d = 0;
+        plist_get_real_val(v, &d);
+        return d;
+    }
+    if (plist_get_node_type(v) == PLIST_UINT)
+        return static_cast<double>(getInt(dict, key));
+    return fallback;
+}
+
+bool getBool(plist_t dict, const char *key, bool fallback)
+{
+    plist_t v = item(dict, key);
+    if (!v)
+        return fallback;
+    return getInt(dict, key, fallback ? 1 : 0) != 0;
+}
+
+std::vector<std::string> getStrings(plist_t dict, const char *key)
+{
+    std::vector<std::string> out;
+    plist_t v = item(dict, key);
+    if (!v || plist_get_node_type(v) != PLIST_ARRAY)
+        return out;
+    for (uint32_t i = 0; i < plist_array_get_size(v); ++i) {
+        plist_t e = plist_array_get_item(v, i);
+        if (plist_get_node_type(e) != PLIST_STRING)
+            continue;
+        char *s = nullptr;
+        plist_get_string_val(e, &s);
+        out.emplace_back(s ? s : "");
+        std::free(s);
+    }
+    return out;
+}
+
+void setString(plist_t dict, const char *key, const std::string &value)
+{
+    plist_dict_set_item(dict, key, plist_new_string(value.c_str()));
+}
+
+void setInt(plist_t dict, const char *key, int64_t value)
+{
+    plist_dict_set_item(dict, key, plist_new_uint(static_cast<uint64_t>(value)));
+}
+
+void setReal(plist_t dict, const char *key, double value)
+{
+    plist_dict_set_item(dict, key, plist_new_real(value));
+}
+
+void setBool(plist_t dict, const char *key, bool value)
+{
+    plist_dict_set_item(dict, key, plist_new_bool(value ? 1 : 0));
+}
+
+void setDate(plist_t dict, const char *key, int64_t unixSeconds)
+{
+    plist_dict_set_item(dict, key,
+                        plist_new_date(static_cast<int32_t>(unixSeconds - kAppleEpochOffset), 0));
+}
+
+void setStrings(plist_t dict, const char *key, const std::vector<std::string> &values)
+{
+    plist_t arr = plist_new_array();
+    for (const auto &s : values)
+        plist_array_append_item(arr, plist_new_string(s.c_str()));
+    plist_dict_set_item(dict, key, arr);
+}
+
+} // namespace tmutil::pl

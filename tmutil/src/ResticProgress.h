@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Json.h"
+#include "StateFile.h"
+
+namespace tmutil {
+
+// restic's JSON progress ("message_type": "status") mapped onto the status document's keys:
+// files_done, total_files, bytes_done, total_bytes, seconds_remaining; a field that restic
+// omits reads as 0. Percent is restic's percent_done (0..1), -1 while restic has counted
+// nothing yet and so has no total to measure against.
+struct ResticProgress
+{
+    Progress progress;
+    double percent = -1;
+};
+ResticProgress progressFromStatus(const json::Value &statusMessage);
+
+// restic's summary ("message_type": "summary"): the totals processed, complete.
+ResticProgress progressFromSummary(const json::Value &summaryMessage);
+
+} // namespace tmutil

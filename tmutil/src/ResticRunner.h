@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tmutil {
+
+// What every restic run of one backup shares.
+struct ResticTarget
+{
+    std::string restic;     // the restic executable
+    std::string repository; // -r
+    std::string cacheDir;   // --cache-dir, inside the stand-in's cache folder
+    std::string password;   // written into a pipe that restic reads as /dev/fd/3
+    int64_t uploadLimitKiB = 0;
+};
+
+// Runs restic from an argument vector, feeding its output lines to handlers. The password
+// goes through a pipe; restic is told to stop with SIGINT (it then removes its lock and leaves
+// the repository consistent), and gets SIGINT as well should the worker die.
+class ResticRunner
+{
+public:
+    using LineHandler = std::function<void(const std::string &)>;
+
+    // `wakeFd` is polled along with restic's output; when it is readable `onWake` runs and
+    // answers whether restic should be interrupted.
+    ResticRunner(ResticTarget target, int wakeFd, std::function<bool()> onWake)
+        : target_(std::move(target)), wakeFd_(wakeFd), onWake_(std::move(onWake))
+    {
+    }
+
+    // restic's exit code (128 + signal when a signal ended it). `interruptible` false: a stop
+    // request waits until this run has ended (used for `init`).
+    int run(const std::vector<std::string> &args, const LineHandler &onStdout,
+            const LineHandler &onStderr, bool interruptible = true);
+
+    // The full argument vector (without the executable) for `args`.
+    std::vector<std::string> argumentsFor(const std::vector<std::string> &args) const;
+
+    const ResticTarget &target() const { return target_; }
+
+private:
+    ResticTarget target_;
+    int wakeFd_;
+    std::function<bool()> onWake_;
+};
+
+} // namespace tmutil

@@ -1,0 +1,189 @@
+#include "SetupCommands.h"
+
+#include "Address.h"
+#include "Config.h"
+#include "Failure.h"
+#include "PasswordPrompt.h"
+#include "Secrets.h"
+#include "Uuid.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace tmutil {
+
+namespace {
+
+void say(const std::string &s)
+{
+    std::string line = s + "\n";
+    fs::writeAll(STDOUT_FILENO, line.data(), line.size());
+}
+
+} // namespace
+
+int setDestination(const std::vector<std::string> &args)
+{
+    bool append = false, askPassword = false;
+    std::string target;
+    for (const auto &a : args) {
+        if (a == "-a")
+            append = true;
+        else if (a == "-p")
+            askPassword = true;
+        else if (a == "-ap" || a == "-pa")
+            append = askPassword = true;
+        else if (a.size() > 1 && a[0] == '-')
+            throw Failure("Unknown option " + a + ". Usage: tmutil setdestination [-a] [-p] "
+                          "PATH-OR-ADDRESS", ExitUsage);
+        else if (target.empty())
+            target = a;
+        else
+            throw Failure("Usage: tmutil setdestination [-a] [-p] PATH-OR-ADDRESS", ExitUsage);
+    }
+    if (target.empty())
+        throw Failure("Usage: tmutil setdestination [-a] [-p] PATH-OR-ADDRESS", ExitUsage);
+
+    Paths paths = Paths::fromEnvironment();
+    Address address = parseAddress(target, paths.home);
+    if (address.isLocal() && fs::isInside(paths.home, address.repository))
+        throw Failure("The destination " + address.repository +
+                      " contains the home folder that is backed up; choose another folder.");
+
+    if (address.isLocal() && !fs::isDirectory(fs::parent(address.repository))) {
+        // Inside the home folder a missing folder is simply made; elsewhere it may be the
+        // mount point of a disk that is not plugged in, where nothing must be created.
+        if (!fs::isInside(address.repository, paths.home))
+            throw Failure("The folder " + fs::parent(address.repository) +
+                          " does not exist. Mount its disk, or create the folder first.");
+        fs::ensureDir(fs::parent(address.repository), 0700);
+    }
+
+    // Ask before taking the configuration lock: typing may take a while.
+    std::string password;
+    if (askPassword) {
+        password = readPassword();
+        secrets::check(password);
+    }
+
+    ConfigEdit edit(paths);
+    Config &config = edit.config();
+    auto same = std::find_if(config.destinations.begin(), config.destinations.end(),
+                             [&](const Destination &d) {
+                                 return d.address.repository == address.repository;
+                             });
+    Destination dest;
+    if (same != config.destinations.end()) {
+        dest = *same;
+    } else {
+        dest.id = newUuid();
+        dest.passwordStore = "file";
+    }
+    dest.address = address;
+
+    if (askPassword) {
+        secrets::Stored s = secrets::store(paths, dest.id,
+                                           "Brindlewick backup repository " + address.name,
+                                           password);
+        dest.passwordStore = s.store;
+        say(s.note);
+    } else if (same == config.destinations.end() || !secrets::has(paths, dest)) {
+        throw Failure("A restic repository needs a password. Run: tmutil setdestination -p " +
+                      target);
+    }
+
+    std::vector<Destination> removed;
+    if (append) {
+        if (same != config.destinations.end())
+            *same = dest;
+        else
+            config.destinations.push_back(dest);
+    } else {
+        for (const auto &d : config.destinations)
+            if (d.id != dest.id)
+                removed.push_back(d);
+        config.destinations = {dest};
+    }
+    edit.commit();
+    for (const auto &d : removed)
+        secrets::remove(paths, d);
+    say("Destination \"" + address.name + "\" (" + address.kind + ") set, ID " + dest.id + ".");
+    return ExitOk;
+}
+
+int removeDestination(const std::string &id)
+{
+    Paths paths = Paths::fromEnvironment();
+    ConfigEdit edit(paths);
+    auto &list = edit.config().destinations;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const Destination &d) { return d.id == id; });
+    if (it == list.end())
+        throw Failure("No destination with ID " + id + ".");
+    Destination gone = *it;
+    list.erase(it);
+    edit.commit();
+    secrets::remove(paths, gone);
+    say("Destination \"" + gone.address.name + "\" removed.");
+    return ExitOk;
+}
+
+int changeExclusions(const std::vector<std::string> &args, bool add)
+{
+    std::vector<std::string> targets;
+    for (const auto &a : args) {
+        if (a == "-p" || a == "-v")
+            continue; // Apple's fixed-path and volume flags: every exclusion is a fixed path
+        if (!isPrintable(a) || a.empty())
+            throw Failure("The path contains control characters.", ExitUsage);
+        targets.push_back(fs::absolute(a));
+    }
+    if (targets.empty())
+        throw Failure(std::string("Usage: tmutil ") + (add ? "add" : "remove") +
+                          "exclusion PATH...",
+                      ExitUsage);
+    Paths paths = Paths::fromEnvironment();
+    ConfigEdit edit(paths);
+    auto &ex = edit.config().exclusions;
+    int missing = 0;
+    for (const auto &t : targets) {
+        auto it = std::find(ex.begin(), ex.end(), t);
+        if (add && it == ex.end())
+            ex.push_back(t);
+        if (!add) {
+            if (it == ex.end()) {
+                ++missing;
+                std::string m = "tmutil: " + t + " was not excluded.\n";
+                fs::writeAll(STDERR_FILENO, m.data(), m.size());
+            } else {
+                ex.erase(it);
+            }
+        }
+    }
+    edit.commit();
+    return missing ? ExitFailed : ExitOk;
+}
+
+int setUploadLimit(const std::string &kib)
+{
+    long long v = -1;
+    try {
+        size_t used = 0;
+        v = std::stoll(kib, &used);
+        if (used != kib.size())
+            v = -1;
+    } catch (...) {
+    }
+    if (v < 0)
+        throw Failure("Usage: tmutil setuploadlimit KIB (a whole number of KiB/s; 0 for none)",
+                      ExitUsage);
+    Paths paths = Paths::fromEnvironment();
+    ConfigEdit edit(paths);
+    edit.config().uploadLimitKiB = v;
+    edit.commit();
+    say(v ? "Uploads limited to " + std::to_string(v) + " KiB/s." : "Uploads not limited.");
+    return ExitOk;
+}
+
+} // namespace tmutil

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tmutil {
+
+struct Progress
+{
+    int64_t files = 0;
+    int64_t totalFiles = 0;
+    int64_t bytes = 0;
+    int64_t totalBytes = 0;
+    int64_t timeRemaining = 0;
+};
+
+// The live state of a backup, written (atomically) by whoever holds the worker lock and read
+// by `status`. Whether a worker is alive is decided by the lock, never by this file alone.
+struct LiveState
+{
+    bool running = false;
+    bool stopping = false;
+    std::string phase;     // MountingBackupVol, Starting, Copying, Finishing, ThinningPostBackup
+    double percent = -1;   // 0..1, -1 while the total is not known
+    Progress progress;
+    int64_t dateOfStateChange = 0; // seconds since 1970
+    int64_t started = 0;
+    std::string destinationId;
+    int64_t workerPid = 0;
+
+    // Missing, unreadable or corrupt: nothing.
+    static std::optional<LiveState> read(const std::string &path);
+    void write(const std::string &path, bool durable = false) const;
+};
+
+// What the last backups left: written by the worker when it ends.
+struct History
+{
+    std::string lastDestinationId; // where the latest snapshot went
+    std::string lastAttemptDestinationId;
+    std::string lastResult; // Completed, Incomplete, Failed, Stopped, Died
+    std::string lastMessage;
+    std::string lastSnapshotId;
+    int64_t lastEnd = 0;
+    int64_t lastSuccess = 0;
+    std::vector<std::string> initializedIds; // destinations whose repository the stand-in used
+
+    // Missing or corrupt: an empty history.
+    static History read(const std::string &path);
+    void write(const std::string &path) const;
+    bool wasInitialized(const std::string &id) const;
+};
+
+} // namespace tmutil

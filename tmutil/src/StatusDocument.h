@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Config.h"
+#include "StateFile.h"
+
+#include <string>
+
+namespace tmutil {
+
+// `status -X`: the XML property list of Part 3.1. "Running" and "Stopping" are integers;
+// while running also "BackupPhase", "Percent" (a real, 0..1, -1 while unknown), "Progress"
+// (integers "files", "totalFiles", "bytes", "totalBytes", "TimeRemaining"),
+// "DateOfStateChange" (a date) and "DestinationID".
+std::string statusXml(const LiveState &state);
+
+// `status`: the same in plain text, with the last backup's result.
+std::string statusText(const LiveState &state, const History &history);
+
+} // namespace tmutil

@@ -1,0 +1,10 @@
+#include "Commands.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return tmutil::runCommand(args);
+}

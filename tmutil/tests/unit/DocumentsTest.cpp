@@ -1,0 +1,86 @@
+#include "DestinationDocument.h"
+#include "Plist.h"
+#include "StatusDocument.h"
+
+#include <gtest/gtest.h>
+
+using namespace tmutil;
+
+namespace {
+
+plist_t item(const pl::Ptr &d, const char *k) { return plist_dict_get_item(d.get(), k); }
+
+} // namespace
+
+TEST(StatusDocument, IdleHasRunningAndStoppingZero)
+{
+    pl::Ptr doc = pl::parse(statusXml(LiveState{}));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(plist_get_node_type(item(doc, "Running")), PLIST_UINT);
+    EXPECT_EQ(pl::getInt(doc.get(), "Running", -1), 0);
+    EXPECT_EQ(pl::getInt(doc.get(), "Stopping", -1), 0);
+    EXPECT_EQ(item(doc, "BackupPhase"), nullptr);
+    EXPECT_EQ(item(doc, "Progress"), nullptr);
+}
+
+TEST(StatusDocument, RunningCarriesPhaseProgressAndDate)
+{
+    LiveState s;
+    s.running = true;
+    s.phase = "Copying";
+    s.percent = 0.4567;
+    s.progress = {10, 20, 1000, 2000, 30};
+    s.dateOfStateChange = 978307200 + 86400; // 2001-01-02
+    s.destinationId = "5E7A0C3C-0000-4000-8000-000000000001";
+    std::string xml = statusXml(s);
+    pl::Ptr doc = pl::parse(xml);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(pl::getInt(doc.get(), "Running"), 1);
+    EXPECT_EQ(pl::getInt(doc.get(), "Stopping", -1), 0);
+    EXPECT_EQ(pl::getString(doc.get(), "BackupPhase"), "Copying");
+    EXPECT_EQ(plist_get_node_type(item(doc, "Percent")), PLIST_REAL);
+    EXPECT_DOUBLE_EQ(pl::getReal(doc.get(), "Percent"), 0.4567);
+    plist_t p = item(doc, "Progress");
+    EXPECT_EQ(pl::getInt(p, "files"), 10);
+    EXPECT_EQ(pl::getInt(p, "totalFiles"), 20);
+    EXPECT_EQ(pl::getInt(p, "bytes"), 1000);
+    EXPECT_EQ(pl::getInt(p, "totalBytes"), 2000);
+    EXPECT_EQ(pl::getInt(p, "TimeRemaining"), 30);
+    EXPECT_EQ(plist_get_node_type(item(doc, "DateOfStateChange")), PLIST_DATE);
+    EXPECT_NE(xml.find("<date>2001-01-02T00:00:00Z</date>"), std::string::npos) << xml;
+    EXPECT_EQ(pl::getString(doc.get(), "DestinationID"), s.destinationId);
+
+    s.stopping = true;
+    s.percent = -1;
+    doc = pl::parse(statusXml(s));
+    EXPECT_EQ(pl::getInt(doc.get(), "Stopping"), 1);
+    EXPECT_DOUBLE_EQ(pl::getReal(doc.get(), "Percent"), -1);
+}
+
+TEST(DestinationDocument, OneRecordPerDestinationMarkingTheLast)
+{
+    Config c;
+    Destination local{"L", parseAddress("/media/me/Disk/restic", "/home/me"), "file"};
+    Destination net{"N", parseAddress("rest:https://u:secret@h:8000/<me>&", "/home/me"), "file"};
+    c.destinations = {local, net};
+    History h;
+    h.lastDestinationId = "N";
+    std::string xml = destinationsXml(c, h);
+    EXPECT_EQ(xml.find("secret"), std::string::npos);
+    pl::Ptr doc = pl::parse(xml);
+    ASSERT_TRUE(doc) << xml;
+    plist_t arr = item(doc, "Destinations");
+    ASSERT_EQ(plist_array_get_size(arr), 2u);
+    plist_t a = plist_array_get_item(arr, 0), b = plist_array_get_item(arr, 1);
+    EXPECT_EQ(pl::getString(a, "Kind"), "Local");
+    EXPECT_EQ(pl::getString(a, "MountPoint"), "/media/me/Disk/restic");
+    EXPECT_EQ(plist_dict_get_item(a, "URL"), nullptr);
+    EXPECT_EQ(pl::getInt(a, "LastDestination", -1), 0);
+    EXPECT_EQ(pl::getString(b, "Kind"), "Network");
+    EXPECT_EQ(pl::getString(b, "URL"), "rest:https://u:***@h:8000/<me>&");
+    EXPECT_EQ(pl::getString(b, "ID"), "N");
+    EXPECT_EQ(pl::getInt(b, "LastDestination"), 1);
+
+    pl::Ptr empty = pl::parse(destinationsXml(Config{}, History{}));
+    EXPECT_EQ(plist_array_get_size(item(empty, "Destinations")), 0u);
+}

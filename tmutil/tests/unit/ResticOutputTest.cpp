@@ -1,0 +1,77 @@
+#include "ResticErrors.h"
+#include "ResticProgress.h"
+
+#include <gtest/gtest.h>
+
+using namespace tmutil;
+
+namespace {
+
+ResticProgress status(const char *line) { return progressFromStatus(*json::parse(line)); }
+
+} // namespace
+
+TEST(ResticProgress, MapsResticsCountsOntoTheStatusKeys)
+{
+    ResticProgress r = status(R"({"message_type":"status","seconds_remaining":12,)"
+                              R"("percent_done":0.25,"total_files":8,"files_done":2,)"
+                              R"("total_bytes":4000,"bytes_done":1000})");
+    EXPECT_EQ(r.progress.files, 2);
+    EXPECT_EQ(r.progress.totalFiles, 8);
+    EXPECT_EQ(r.progress.bytes, 1000);
+    EXPECT_EQ(r.progress.totalBytes, 4000);
+    EXPECT_EQ(r.progress.timeRemaining, 12);
+    EXPECT_DOUBLE_EQ(r.percent, 0.25);
+}
+
+TEST(ResticProgress, OmittedFieldsReadAsZeroAndAnUnknownTotalAsMinusOne)
+{
+    ResticProgress r = status(R"({"message_type":"status"})");
+    EXPECT_EQ(r.progress.files, 0);
+    EXPECT_EQ(r.progress.totalBytes, 0);
+    EXPECT_EQ(r.progress.timeRemaining, 0);
+    EXPECT_DOUBLE_EQ(r.percent, -1);
+
+    r = status(R"({"message_type":"status","percent_done":0,"total_files":1,)"
+               R"("total_bytes":4000000})");
+    EXPECT_DOUBLE_EQ(r.percent, 0);
+    r = status(R"({"message_type":"status","total_files":4,"files_done":1})");
+    EXPECT_DOUBLE_EQ(r.percent, 0.25); // empty files only: counted by files
+    r = status(R"({"message_type":"status","percent_done":1.5,"total_bytes":1})");
+    EXPECT_DOUBLE_EQ(r.percent, 1);
+}
+
+TEST(ResticProgress, SummaryGivesTheTotals)
+{
+    ResticProgress r = progressFromSummary(*json::parse(
+        R"({"message_type":"summary","files_new":51,"total_files_processed":51,)"
+        R"("total_bytes_processed":4000391,"snapshot_id":"23a01432"})"));
+    EXPECT_EQ(r.progress.totalFiles, 51);
+    EXPECT_EQ(r.progress.files, 51);
+    EXPECT_EQ(r.progress.totalBytes, 4000391);
+    EXPECT_DOUBLE_EQ(r.percent, 1);
+}
+
+TEST(ResticErrors, TellsWhatWentWrong)
+{
+    EXPECT_EQ(classifyResticError("Fatal: wrong password or no key found\n"),
+              ResticProblem::WrongPassword);
+    EXPECT_EQ(classifyResticError("Fatal: unable to open config file: Stat: Head \"http://h/c\": "
+                                  "dial tcp 127.0.0.1:9: connect: connection refused\nIs there a "
+                                  "repository at the following location?\n"),
+              ResticProblem::Unreachable);
+    EXPECT_EQ(classifyResticError("Fatal: unable to open config file: stat /x/config: no such "
+                                  "file or directory\nIs there a repository at the following "
+                                  "location?\n/x\n"),
+              ResticProblem::NoRepository);
+    EXPECT_EQ(classifyResticError("Save(<data/1234>) returned error: write /r/data/12/1234: no "
+                                  "space left on device"),
+              ResticProblem::DiskFull);
+    EXPECT_EQ(classifyResticError("unable to create lock in backend: repository is already "
+                                  "locked exclusively by PID 1"),
+              ResticProblem::Locked);
+    EXPECT_EQ(classifyResticError("something else"), ResticProblem::Other);
+    std::string m = explainResticError(ResticProblem::WrongPassword, "Disk", "Fatal: wrong");
+    EXPECT_NE(m.find("\"Disk\""), std::string::npos);
+    EXPECT_NE(m.find("setdestination -p"), std::string::npos);
+}

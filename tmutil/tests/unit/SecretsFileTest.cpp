@@ -1,0 +1,89 @@
+#include "Failure.h"
+#include "Fs.h"
+#include "Secrets.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace tmutil;
+
+namespace {
+
+struct TempDir
+{
+    std::string path;
+    TempDir()
+    {
+        char t[] = "/tmp/tmutil-unit-XXXXXX";
+        path = ::mkdtemp(t);
+    }
+    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+} // namespace
+
+TEST(Secrets, PasswordsResticCannotTakeAreRefused)
+{
+    EXPECT_NO_THROW(secrets::check("correct horse battery staple"));
+    for (std::string bad : std::vector<std::string>{"", " leading", "trailing ", "new\nline", std::string(2000, 'x')})
+        EXPECT_THROW(secrets::check(bad), Failure) << bad;
+}
+
+TEST(Secrets, WithoutASessionBusThePasswordGoesToAPrivateFile)
+{
+    TempDir dir;
+    const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    std::string savedBus = bus ? bus : "";
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const char *rt = std::getenv("XDG_RUNTIME_DIR");
+    std::string savedRt = rt ? rt : "";
+    ::setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
+
+    Paths p;
+    p.home = dir.path;
+    p.configHome = dir.path + "/config";
+    secrets::Stored s = secrets::store(p, "ID1", "label", "s3cret pw");
+    EXPECT_EQ(s.store, "file");
+    std::string file = secrets::passwordFile(p, "ID1");
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(p.passwordsDir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    Destination d;
+    d.id = "ID1";
+    d.passwordStore = "file";
+    EXPECT_EQ(secrets::load(p, d), "s3cret pw");
+    EXPECT_TRUE(secrets::has(p, d));
+    secrets::remove(p, d);
+    EXPECT_FALSE(secrets::has(p, d));
+    EXPECT_THROW(secrets::load(p, d), Failure);
+
+    if (!savedBus.empty())
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+    if (savedRt.empty())
+        ::unsetenv("XDG_RUNTIME_DIR");
+    else
+        ::setenv("XDG_RUNTIME_DIR", savedRt.c_str(), 1);
+}
+
+TEST(Secrets, APasswordFileOthersCanReadIsRefused)
+{
+    TempDir dir;
+    std::string f = dir.path + "/pw";
+    fs::writeAtomic(f, "pw\n", 0600);
+    EXPECT_EQ(secrets::readPasswordFile(f), "pw");
+    for (mode_t m : {0640, 0604, 0644, 0660}) {
+        ::chmod(f.c_str(), m);
+        try {
+            secrets::readPasswordFile(f);
+            ADD_FAILURE() << "accepted mode " << m;
+        } catch (const Failure &e) {
+            EXPECT_NE(std::string(e.what()).find("chmod 600"), std::string::npos) << e.what();
+        }
+    }
+    ::chmod(f.c_str(), 0400);
+    EXPECT_EQ(secrets::readPasswordFile(f), "pw");
+}
