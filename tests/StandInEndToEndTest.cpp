@@ -1,0 +1,122 @@
+#include "app/HWAppDelegate.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/TestPlatform.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The app against the real tmutil stand-in and restic: a home folder to back up, the
+// stand-in's folders and a repository, all in one temporary folder.
+struct StandIn : testing::Test
+{
+    QTemporaryDir world;
+    QString repository = world.filePath("repos/main");
+    QByteArrayList savedNames;
+    QList<QByteArray> savedValues;
+
+    void setEnvironment(const char *name, const QString &value)
+    {
+        savedNames.append(name);
+        savedValues.append(qgetenv(name));
+        qputenv(name, value.toLocal8Bit());
+    }
+
+    void SetUp() override
+    {
+        for (const char *folder : {"home/Documents", "config", "state", "cache", "run", "repos"})
+            QDir().mkpath(world.filePath(folder));
+        setEnvironment("HOME", world.filePath("home"));
+        setEnvironment("XDG_CONFIG_HOME", world.filePath("config"));
+        setEnvironment("XDG_STATE_HOME", world.filePath("state"));
+        setEnvironment("XDG_CACHE_HOME", world.filePath("cache"));
+        setEnvironment("XDG_RUNTIME_DIR", world.filePath("run"));
+        savedNames.append("DBUS_SESSION_BUS_ADDRESS");
+        savedValues.append(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS"); // the password goes to the file store
+
+        writeFile("Documents/letter.txt", "Dear restic,\n");
+        QByteArray noise(3 << 20, '\0');
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        writeFile("Documents/scan.raw", noise);
+
+        ASSERT_EQ(standIn({"setdestination", "-p", repository}, "a long test password\n"), 0);
+        ASSERT_EQ(standIn({"setuploadlimit", "400"}), 0); // slow enough to see it copy
+    }
+
+    void TearDown() override
+    {
+        standIn({"stopbackup"});
+        for (qsizetype i = 0; i < savedNames.size(); ++i)
+            qputenv(savedNames[i], savedValues[i]);
+    }
+
+    void writeFile(const QString &relativeToHome, const QByteArray &content)
+    {
+        QFile file(world.filePath("home/" + relativeToHome));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    static int standIn(const QStringList &arguments, const QByteArray &input = {})
+    {
+        QProcess process;
+        process.start(QStringLiteral(BRINDLEWICK_STANDIN_TMUTIL), arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(60'000);
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+};
+
+TEST_F(StandIn, ScheduledBackupIsShownWhileCopyingAndCountedAfterwards)
+{
+    TestPlatform test;
+    test.tmutilPath = QStringLiteral(BRINDLEWICK_STANDIN_TMUTIL);
+    test.defaults->setBool(false, PreferenceKey::FirstStart);
+    test.defaults->setInteger(0, PreferenceKey::MinutesUntilNextBackup);
+    HWAppDelegate controller(test.platform());
+    controller.loadMainInterface();
+    controller.applicationDidFinishLaunching();
+    ASSERT_TRUE(controller.FoundScript);
+
+    test.runLoop.advance(60s); // the first scheduler tick finds the backup due
+    EXPECT_TRUE(test.log.lines.filter("startbackup returned:").size() == 1)
+        << test.log.lines.join('\n').toStdString();
+    EXPECT_NE(test.defaults->dateForKey(PreferenceKey::LastBackup), LastBackupSentinelDate());
+
+    QStringList phasesShown;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 90'000) {
+        controller.updateMenuStatus();
+        const QString phase = controller.StatusLine2->text();
+        if (phasesShown.isEmpty() || phasesShown.last() != phase)
+            phasesShown.append(phase);
+        if (phasesShown.contains("Copying Data ...") && phase == "No Backup running")
+            break;
+        if (phase == "Copying Data ...")
+            EXPECT_TRUE(controller.StatusLine4->text().startsWith("Files Copied: "));
+        QThread::msleep(200);
+    }
+    EXPECT_TRUE(phasesShown.contains("Copying Data ...")) << phasesShown.join(" | ").toStdString();
+    ASSERT_EQ(phasesShown.last(), "No Backup running") << phasesShown.join(" | ").toStdString();
+
+    EXPECT_GE(controller.getFilesCopiedLastBackup(), 1);
+    EXPECT_GE(controller.getBytesCopiedLastBackup(), 3 << 20);
+    EXPECT_EQ(controller.getFilesCopiedTotal(), controller.getFilesCopiedLastBackup());
+    EXPECT_EQ(controller.InfoVolumeType->text(), "Local");
+    EXPECT_FALSE(controller.InfoVolumeName->text().isEmpty());
+    EXPECT_EQ(controller.InfoVolumeURL->text(), "-");
+    EXPECT_EQ(controller.InfoDestinationBox->title(), "Backup Destination Info");
+}
+
+} // namespace
