@@ -17,10 +17,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <functional>
 #include <cstdlib>
+#include <cstring>
 #include <ftw.h>
+#include <functional>
 #include <random>
 #include <unistd.h>
 
@@ -28,8 +28,14 @@ using namespace tmutil;
 
 namespace {
 
-int removeEntry(const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }
-void removeTree(const std::string &p) { ::nftw(p.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS); }
+int removeEntry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return ::remove(path);
+}
+void removeTree(const std::string &p)
+{
+    ::nftw(p.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
+}
 
 void runOrDie(const std::vector<std::string> &argv)
 {
@@ -112,8 +118,8 @@ struct World
 
     std::vector<std::string> resticArgs(const std::vector<std::string> &args) const
     {
-        std::vector<std::string> a = {restic, "--repo", repo, "--password-file", pwFile,
-                                      "--cache-dir", cache};
+        std::vector<std::string> a = {restic, "--repo",      repo, "--password-file",
+                                      pwFile, "--cache-dir", cache};
         a.insert(a.end(), args.begin(), args.end());
         return a;
     }
@@ -166,7 +172,10 @@ void BM_StartTrivialExecutable(benchmark::State &state)
     spawnLoop(state, {TRIVIAL_EXECUTABLE}, true);
 }
 
-void BM_StartBinTrue(benchmark::State &state) { spawnLoop(state, {"/bin/true"}, true); }
+void BM_StartBinTrue(benchmark::State &state)
+{
+    spawnLoop(state, {"/bin/true"}, true);
+}
 
 void BM_StatusX_Idle(benchmark::State &state)
 {
@@ -222,9 +231,9 @@ void BM_Backup_ResticDirectThenForget(benchmark::State &state)
     backupLoop(state, [&] {
         runOrDie(w.resticArgs({"backup", "--json", "--tag", "brindlewick", "--exclude-caches",
                                "--host", w.host, w.home}));
-        runOrDie(w.resticArgs({"forget", "--prune", "--tag", "brindlewick",
-                               "--keep-within-hourly", "24h", "--keep-within-daily", "1m",
-                               "--keep-within-weekly", "100y", "--host", w.host}));
+        runOrDie(w.resticArgs({"forget", "--prune", "--tag", "brindlewick", "--keep-within-hourly",
+                               "24h", "--keep-within-daily", "1m", "--keep-within-weekly", "100y",
+                               "--host", w.host}));
     });
 }
 
@@ -261,12 +270,18 @@ void BM_Backup_StandIn(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_StartTrivialExecutable)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartTrivialExecutable)
+    ->UseManualTime()
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartBinTrue)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatusX_Idle)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatusX_Running)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Backup_ResticDirect)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
-BENCHMARK(BM_Backup_ResticDirectThenForget)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Backup_ResticDirectThenForget)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_Backup_StandIn)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)

@@ -60,8 +60,8 @@ int exitCodeForResult(const History &h)
 void reportResult(const Paths &paths)
 {
     History h = History::read(paths.historyFile());
-    std::string text = "Backup " + (h.lastResult.empty() ? "ended" : h.lastResult) + ": " +
-                       h.lastMessage;
+    std::string text =
+        "Backup " + (h.lastResult.empty() ? "ended" : h.lastResult) + ": " + h.lastMessage;
     if (exitCodeForResult(h) == ExitOk)
         out(text);
     else
@@ -141,8 +141,8 @@ int startBackup(const std::vector<std::string> &args)
 
     pid_t pid = -1;
     try {
-        UniqueFd log(::open(paths.logFile().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                            0600));
+        UniqueFd log(
+            ::open(paths.logFile().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
         UniqueFd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
         if (!log.valid() || !devNull.valid())
             throw Failure("Cannot open the log file " + paths.logFile());
@@ -163,10 +163,9 @@ int startBackup(const std::vector<std::string> &args)
     }
     lock.reset(); // the worker holds the lock now
 
-    const Destination *d =
-        destinationId.empty() ? nullptr : config.find(destinationId);
-    out("Backup started" + (d ? " to \"" + d->address.name + "\"" : std::string()) +
-        "; see " + paths.logFile());
+    const Destination *d = destinationId.empty() ? nullptr : config.find(destinationId);
+    out("Backup started" + (d ? " to \"" + d->address.name + "\"" : std::string()) + "; see " +
+        paths.logFile());
     if (!block)
         return ExitOk;
 
@@ -272,8 +271,8 @@ int listBackups(bool latestOnly)
         if (time.size() < 19)
             continue;
         // "2024-05-01T14:03:07.123+02:00" -> "2024-05-01-140307", Time Machine's name form.
-        std::string name = time.substr(0, 10) + "-" + time.substr(11, 2) + time.substr(14, 2) +
-                           time.substr(17, 2);
+        std::string name =
+            time.substr(0, 10) + "-" + time.substr(11, 2) + time.substr(14, 2) + time.substr(17, 2);
         lines.emplace_back(name, s.string("short_id"));
     }
     std::sort(lines.begin(), lines.end());

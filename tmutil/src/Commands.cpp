@@ -45,7 +45,10 @@ std::string usageText()
 
 namespace {
 
-void print(const std::string &s) { fs::writeAll(STDOUT_FILENO, s.data(), s.size()); }
+void print(const std::string &s)
+{
+    fs::writeAll(STDOUT_FILENO, s.data(), s.size());
+}
 
 int usage()
 {

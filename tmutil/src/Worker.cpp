@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Failure.h"
 #include "Json.h"
+#include "Lock.h"
 #include "Log.h"
 #include "Process.h"
 #include "ResticErrors.h"
@@ -313,7 +314,8 @@ void Worker::thin()
     }
     stderrTail_.clear();
     int rc = restic_->run(
-        args, [this](const std::string &l) {
+        args,
+        [this](const std::string &l) {
             if (!l.empty())
                 log_.line("restic: " + l);
         },
@@ -413,10 +415,9 @@ int Worker::run()
             if (stopRequested_)
                 return finish("Stopped", "The backup was stopped; no snapshot was made.",
                               ExitStopped);
-            throw Failure(explainResticError(problem == ResticProblem::None
-                                                 ? ResticProblem::Other
-                                                 : problem,
-                                             dest_.address.name, lastResticError_));
+            throw Failure(
+                explainResticError(problem == ResticProblem::None ? ResticProblem::Other : problem,
+                                   dest_.address.name, lastResticError_));
         }
         if (!history_.wasInitialized(dest_.id))
             history_.initializedIds.push_back(dest_.id);
@@ -439,15 +440,16 @@ int Worker::run()
 
 int runWorker(const Paths &paths, const std::string &destinationId)
 {
-    // Descriptor 3 holds the worker lock; restic must not inherit it.
-    if (::fcntl(3, F_SETFD, FD_CLOEXEC) != 0) {
+    // Descriptor 3 is the worker lock file, locked by this very open file (a lock that some
+    // other process holds makes the lock call fail); restic must not inherit it.
+    if (!lock::holds(3, paths.lockFile()) || ::fcntl(3, F_SETFD, FD_CLOEXEC) != 0) {
         std::fputs("tmutil: the backup worker is started by `tmutil startbackup`.\n", stderr);
         return ExitUsage;
     }
     // The repository and its password come from the stand-in only.
-    for (const char *v : {"RESTIC_PASSWORD", "RESTIC_PASSWORD_FILE", "RESTIC_PASSWORD_COMMAND",
-                          "RESTIC_REPOSITORY", "RESTIC_REPOSITORY_FILE", "RESTIC_CACHE_DIR",
-                          "RESTIC_KEY_HINT"})
+    for (const char *v :
+         {"RESTIC_PASSWORD", "RESTIC_PASSWORD_FILE", "RESTIC_PASSWORD_COMMAND", "RESTIC_REPOSITORY",
+          "RESTIC_REPOSITORY_FILE", "RESTIC_CACHE_DIR", "RESTIC_KEY_HINT"})
         ::unsetenv(v);
     Worker w(paths, destinationId);
     return w.run();
