@@ -114,6 +114,10 @@ int startBackup(const std::vector<std::string> &args)
             "PATH-OR-ADDRESS");
         return ExitFailed;
     }
+    if (proc::findInPath("restic").empty()) {
+        err("restic is not installed (Debian package: restic); no backup was started.");
+        return ExitFailed;
+    }
     if (!destinationId.empty() && !config.find(destinationId)) {
         err("No destination with ID " + destinationId + " is configured.");
         return ExitFailed;

@@ -433,6 +433,8 @@ int Worker::run()
         return finish("Completed", what, ExitOk);
     } catch (const Failure &f) {
         return finish("Failed", f.what(), ExitFailed);
+    } catch (const std::exception &e) {
+        return finish("Failed", std::string("Internal error: ") + e.what(), ExitFailed);
     }
 }
 
