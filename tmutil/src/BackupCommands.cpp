@@ -1,5 +1,6 @@
 #include "BackupCommands.h"
 
+#include "BackupPlan.h"
 #include "Config.h"
 #include "Failure.h"
 #include "Json.h"
@@ -250,7 +251,7 @@ int listBackups(bool latestOnly)
     ResticRunner runner(t, -1, [] { return false; });
     std::string json, errors, lastError;
     int rc = runner.run(
-        {"snapshots", "--json", "--no-lock", "--tag", "brindlewick"},
+        {"snapshots", "--json", "--no-lock", "--tag", kSnapshotTag},
         [&](const std::string &l) { json += l; },
         [&](const std::string &l) {
             errors += l + "\n";

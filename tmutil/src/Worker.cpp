@@ -1,5 +1,6 @@
 #include "Worker.h"
 
+#include "BackupPlan.h"
 #include "Config.h"
 #include "Failure.h"
 #include "Json.h"
@@ -24,29 +25,9 @@
 
 namespace tmutil {
 
-std::string excludePattern(const std::string &path)
-{
-    std::string out;
-    for (char c : path) {
-        if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 namespace {
 
-const char *const kTag = "brindlewick";
 constexpr size_t kMaxLoggedErrors = 50;
-
-std::string hostName()
-{
-    char buf[256] = {};
-    if (::gethostname(buf, sizeof buf - 1) != 0)
-        return {};
-    return buf;
-}
 
 std::string humanBytes(double b)
 {
@@ -262,59 +243,20 @@ void Worker::onBackupLine(const std::string &line)
 
 int Worker::backup()
 {
-    std::vector<std::string> args = {"backup", "--json", "--tag", kTag, "--exclude-caches"};
-    std::string host = hostName();
-    if (!host.empty()) {
-        args.push_back("--host");
-        args.push_back(host);
-    }
-    auto exclude = [&](const std::string &path) {
-        if (fs::isInside(path, paths_.home) && path != paths_.home) {
-            args.push_back("--exclude");
-            args.push_back(excludePattern(path));
-        }
-    };
-    exclude(paths_.home + "/.cache");
-    exclude(paths_.cacheHome);
-    exclude(paths_.dataHome + "/Trash");
-    exclude(paths_.home + "/.local/share/Trash");
-    exclude(paths_.home + "/.Trash");
-    exclude(paths_.stateDir());
-    if (dest_.address.isLocal())
-        exclude(dest_.address.repository);
-    for (const auto &e : config_.exclusions)
-        exclude(e);
-    args.push_back(paths_.home);
-
     stderrTail_.clear();
     lastResticError_.clear();
     return restic_->run(
-        args, [this](const std::string &l) { onBackupLine(l); },
+        backupArguments(paths_, dest_, config_, hostName()),
+        [this](const std::string &l) { onBackupLine(l); },
         [this](const std::string &l) { onStderrLine(l); });
 }
 
 void Worker::thin()
 {
     setPhase("ThinningPostBackup");
-    // Time Machine's rule: hourly for a day, daily for a month, weekly beyond.
-    std::vector<std::string> args = {"forget",
-                                     "--prune",
-                                     "--tag",
-                                     kTag,
-                                     "--keep-within-hourly",
-                                     "24h",
-                                     "--keep-within-daily",
-                                     "1m",
-                                     "--keep-within-weekly",
-                                     "100y"};
-    std::string host = hostName();
-    if (!host.empty()) {
-        args.push_back("--host");
-        args.push_back(host);
-    }
     stderrTail_.clear();
     int rc = restic_->run(
-        args,
+        thinningArguments(hostName()),
         [this](const std::string &l) {
             if (!l.empty())
                 log_.line("restic: " + l);
