@@ -5,7 +5,8 @@
 //  * a backup through the stand-in (`startbackup --block`) against `restic backup` of the same
 //    folder run directly (goal: at most 1.05x), each on a fresh copy of one initialised
 //    repository with an empty cache. The stand-in also thins (`restic forget --prune`) after
-//    the backup, so `restic backup` + `restic forget` run directly is measured as well.
+//    the backup, so `restic backup` + `restic forget` run directly is measured as well, and
+//    the stand-in's backup phase alone (from its log).
 //
 // TMUTIL_BENCH_MB sets the size of the backed-up folder (default 256 MiB).
 #include "Fs.h"
@@ -17,10 +18,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <functional>
 #include <cstdlib>
+#include <cstring>
 #include <ftw.h>
+#include <functional>
 #include <random>
 #include <unistd.h>
 
@@ -28,8 +29,14 @@ using namespace tmutil;
 
 namespace {
 
-int removeEntry(const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }
-void removeTree(const std::string &p) { ::nftw(p.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS); }
+int removeEntry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return ::remove(path);
+}
+void removeTree(const std::string &p)
+{
+    ::nftw(p.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
+}
 
 void runOrDie(const std::vector<std::string> &argv)
 {
@@ -112,8 +119,8 @@ struct World
 
     std::vector<std::string> resticArgs(const std::vector<std::string> &args) const
     {
-        std::vector<std::string> a = {restic, "--repo", repo, "--password-file", pwFile,
-                                      "--cache-dir", cache};
+        std::vector<std::string> a = {restic, "--repo",      repo, "--password-file",
+                                      pwFile, "--cache-dir", cache};
         a.insert(a.end(), args.begin(), args.end());
         return a;
     }
@@ -166,7 +173,10 @@ void BM_StartTrivialExecutable(benchmark::State &state)
     spawnLoop(state, {TRIVIAL_EXECUTABLE}, true);
 }
 
-void BM_StartBinTrue(benchmark::State &state) { spawnLoop(state, {"/bin/true"}, true); }
+void BM_StartBinTrue(benchmark::State &state)
+{
+    spawnLoop(state, {"/bin/true"}, true);
+}
 
 void BM_StatusX_Idle(benchmark::State &state)
 {
@@ -194,38 +204,11 @@ void BM_StatusX_Running(benchmark::State &state)
     LiveState{}.write(dir + "/status.plist");
 }
 
-void backupLoop(benchmark::State &state, const std::function<void()> &backup)
+double timed(const std::function<void()> &f)
 {
-    World &w = world();
-    for (auto _ : state) {
-        w.freshRepository();
-        auto t = std::chrono::steady_clock::now();
-        backup();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
-    }
-    state.counters["MiB"] = static_cast<double>(w.megabytes);
-}
-
-void BM_Backup_ResticDirect(benchmark::State &state)
-{
-    World &w = world();
-    backupLoop(state, [&] {
-        runOrDie(w.resticArgs({"backup", "--json", "--tag", "brindlewick", "--exclude-caches",
-                               "--host", w.host, w.home}));
-    });
-}
-
-void BM_Backup_ResticDirectThenForget(benchmark::State &state)
-{
-    World &w = world();
-    backupLoop(state, [&] {
-        runOrDie(w.resticArgs({"backup", "--json", "--tag", "brindlewick", "--exclude-caches",
-                               "--host", w.host, w.home}));
-        runOrDie(w.resticArgs({"forget", "--prune", "--tag", "brindlewick",
-                               "--keep-within-hourly", "24h", "--keep-within-daily", "1m",
-                               "--keep-within-weekly", "100y", "--host", w.host}));
-    });
+    auto t = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 // Seconds of the day at which the worker logged `marker` (its log has millisecond stamps).
@@ -242,32 +225,68 @@ double loggedAt(const std::string &log, const std::string &marker)
     return h * 3600 + m * 60 + sec;
 }
 
-void BM_Backup_StandIn(benchmark::State &state)
+// The three ways of backing up the same folder, each on a fresh copy of the same initialised
+// repository with an empty cache, taken in turns (a different one first in each round) so that
+// the machine's drift hits them alike. The iteration time is the stand-in's.
+void BM_Backup(benchmark::State &state)
 {
     World &w = world();
-    std::string logFile = w.root + "/state/brindlewick-tmutil/backup.log";
-    double backupPhase = 0, thinning = 0;
-    backupLoop(state, [&] {
-        ::unlink(logFile.c_str());
-        runOrDie({TMUTIL_EXECUTABLE, "startbackup", "--block"});
-        std::string log = fs::readFile(logFile).value_or("");
-        backupPhase += loggedAt(log, "Phase: Finishing") - loggedAt(log, "Phase: Starting");
-        thinning += loggedAt(log, "Backup Completed") - loggedAt(log, "Phase: ThinningPostBackup");
-    });
+    const std::string logFile = w.root + "/state/brindlewick-tmutil/backup.log";
+    const std::vector<std::string> backup = w.resticArgs(
+        {"backup", "--json", "--tag", "brindlewick", "--exclude-caches", "--host", w.host, w.home});
+    const std::vector<std::string> forget = w.resticArgs(
+        {"forget", "--prune", "--tag", "brindlewick", "--keep-within-hourly", "24h",
+         "--keep-within-daily", "1m", "--keep-within-weekly", "100y", "--host", w.host});
+    double direct = 0, directForget = 0, standIn = 0, phase = 0, thinning = 0;
+    int round = 0;
+    for (auto _ : state) {
+        double standInNow = 0;
+        for (int k = 0; k < 3; ++k) {
+            int which = (round + k) % 3;
+            w.freshRepository();
+            if (which == 0) {
+                direct += timed([&] { runOrDie(backup); });
+            } else if (which == 1) {
+                directForget += timed([&] {
+                    runOrDie(backup);
+                    runOrDie(forget);
+                });
+            } else {
+                ::unlink(logFile.c_str());
+                standInNow = timed([] { runOrDie({TMUTIL_EXECUTABLE, "startbackup", "--block"}); });
+                standIn += standInNow;
+                std::string log = fs::readFile(logFile).value_or("");
+                phase += loggedAt(log, "Phase: Finishing") - loggedAt(log, "Phase: Starting");
+                thinning +=
+                    loggedAt(log, "Backup Completed") - loggedAt(log, "Phase: ThinningPostBackup");
+            }
+        }
+        state.SetIterationTime(standInNow);
+        ++round;
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["MiB"] = static_cast<double>(w.megabytes);
+    state.counters["restic_backup_s"] = direct / n;
+    state.counters["restic_backup_forget_s"] = directForget / n;
+    state.counters["standin_s"] = standIn / n;
     // From the start of `restic backup` to its summary, and the thinning after it.
-    state.counters["backup_phase_s"] = backupPhase / static_cast<double>(state.iterations());
-    state.counters["thinning_s"] = thinning / static_cast<double>(state.iterations());
+    state.counters["standin_backup_phase_s"] = phase / n;
+    state.counters["standin_thinning_s"] = thinning / n;
+    state.counters["x_backup"] = standIn / direct;
+    state.counters["x_backup_forget"] = standIn / directForget;
+    state.counters["x_phase_vs_backup"] = phase / direct;
 }
 
 } // namespace
 
-BENCHMARK(BM_StartTrivialExecutable)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartTrivialExecutable)
+    ->UseManualTime()
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartBinTrue)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatusX_Idle)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatusX_Running)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Backup_ResticDirect)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
-BENCHMARK(BM_Backup_ResticDirectThenForget)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
-BENCHMARK(BM_Backup_StandIn)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Backup)->UseManualTime()->Iterations(6)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {

@@ -1,2 +1,5 @@
 // The baseline of the start-up benchmark: a C++ program that does nothing.
-int main() { return 0; }
+int main()
+{
+    return 0;
+}

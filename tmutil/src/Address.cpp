@@ -10,8 +10,8 @@ namespace tmutil {
 
 namespace {
 
-constexpr std::array<const char *, 8> kNetworkSchemes = {"sftp:", "rest:",  "s3:",    "b2:",
-                                                        "azure:", "gs:", "swift:", "rclone:"};
+constexpr std::array<const char *, 8> kNetworkSchemes = {
+    "sftp:", "rest:", "s3:", "b2:", "azure:", "gs:", "swift:", "rclone:"};
 
 bool startsWith(const std::string &s, const std::string &prefix)
 {
@@ -32,8 +32,8 @@ std::string networkName(const std::string &address)
         rest.pop_back();
     // The last folder of the path, or the host when there is no path.
     size_t cut = rest.find_last_of('/');
-    std::string name = cut == std::string::npos ? rest.substr(0, rest.find(':'))
-                                                : rest.substr(cut + 1);
+    std::string name =
+        cut == std::string::npos ? rest.substr(0, rest.find(':')) : rest.substr(cut + 1);
     return name.empty() ? address : name;
 }
 
@@ -91,7 +91,8 @@ Address parseAddress(const std::string &argument, const std::string &home)
     } else if (path[0] != '/') {
         size_t colon = path.find(':');
         size_t slash = path.find('/');
-        bool schemeLike = colon != std::string::npos && (slash == std::string::npos || colon < slash);
+        bool schemeLike =
+            colon != std::string::npos && (slash == std::string::npos || colon < slash);
         if (schemeLike)
             throw Failure("Unknown kind of address: " + argument +
                               "\nUse a folder path, or an sftp:, rest: or s3: address.",

@@ -1,5 +1,6 @@
 #include "BackupCommands.h"
 
+#include "BackupPlan.h"
 #include "Config.h"
 #include "Failure.h"
 #include "Json.h"
@@ -60,8 +61,8 @@ int exitCodeForResult(const History &h)
 void reportResult(const Paths &paths)
 {
     History h = History::read(paths.historyFile());
-    std::string text = "Backup " + (h.lastResult.empty() ? "ended" : h.lastResult) + ": " +
-                       h.lastMessage;
+    std::string text =
+        "Backup " + (h.lastResult.empty() ? "ended" : h.lastResult) + ": " + h.lastMessage;
     if (exitCodeForResult(h) == ExitOk)
         out(text);
     else
@@ -114,6 +115,10 @@ int startBackup(const std::vector<std::string> &args)
             "PATH-OR-ADDRESS");
         return ExitFailed;
     }
+    if (proc::findInPath("restic").empty()) {
+        err("restic is not installed (Debian package: restic); no backup was started.");
+        return ExitFailed;
+    }
     if (!destinationId.empty() && !config.find(destinationId)) {
         err("No destination with ID " + destinationId + " is configured.");
         return ExitFailed;
@@ -141,8 +146,8 @@ int startBackup(const std::vector<std::string> &args)
 
     pid_t pid = -1;
     try {
-        UniqueFd log(::open(paths.logFile().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                            0600));
+        UniqueFd log(
+            ::open(paths.logFile().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
         UniqueFd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
         if (!log.valid() || !devNull.valid())
             throw Failure("Cannot open the log file " + paths.logFile());
@@ -163,10 +168,9 @@ int startBackup(const std::vector<std::string> &args)
     }
     lock.reset(); // the worker holds the lock now
 
-    const Destination *d =
-        destinationId.empty() ? nullptr : config.find(destinationId);
-    out("Backup started" + (d ? " to \"" + d->address.name + "\"" : std::string()) +
-        "; see " + paths.logFile());
+    const Destination *d = destinationId.empty() ? nullptr : config.find(destinationId);
+    out("Backup started" + (d ? " to \"" + d->address.name + "\"" : std::string()) + "; see " +
+        paths.logFile());
     if (!block)
         return ExitOk;
 
@@ -247,7 +251,7 @@ int listBackups(bool latestOnly)
     ResticRunner runner(t, -1, [] { return false; });
     std::string json, errors, lastError;
     int rc = runner.run(
-        {"snapshots", "--json", "--no-lock", "--tag", "brindlewick"},
+        {"snapshots", "--json", "--no-lock", "--tag", kSnapshotTag},
         [&](const std::string &l) { json += l; },
         [&](const std::string &l) {
             errors += l + "\n";
@@ -272,8 +276,8 @@ int listBackups(bool latestOnly)
         if (time.size() < 19)
             continue;
         // "2024-05-01T14:03:07.123+02:00" -> "2024-05-01-140307", Time Machine's name form.
-        std::string name = time.substr(0, 10) + "-" + time.substr(11, 2) + time.substr(14, 2) +
-                           time.substr(17, 2);
+        std::string name =
+            time.substr(0, 10) + "-" + time.substr(11, 2) + time.substr(14, 2) + time.substr(17, 2);
         lines.emplace_back(name, s.string("short_id"));
     }
     std::sort(lines.begin(), lines.end());

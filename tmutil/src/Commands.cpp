@@ -45,7 +45,10 @@ std::string usageText()
 
 namespace {
 
-void print(const std::string &s) { fs::writeAll(STDOUT_FILENO, s.data(), s.size()); }
+void print(const std::string &s)
+{
+    fs::writeAll(STDOUT_FILENO, s.data(), s.size());
+}
 
 int usage()
 {
@@ -120,7 +123,11 @@ int runCommand(const std::vector<std::string> &args)
     } catch (const Failure &f) {
         std::string m = std::string("tmutil: ") + f.what() + "\n";
         fs::writeAll(STDERR_FILENO, m.data(), m.size());
-        return f.exitCode() == ExitUsage ? ExitUsage : f.exitCode();
+        return f.exitCode();
+    } catch (const std::exception &e) {
+        std::string m = std::string("tmutil: internal error: ") + e.what() + "\n";
+        fs::writeAll(STDERR_FILENO, m.data(), m.size());
+        return ExitFailed;
     }
 }
 

@@ -36,7 +36,10 @@ void UniqueFd::reset(int fd)
 namespace fs {
 
 namespace {
-std::string errnoText(int e) { return std::strerror(e); }
+std::string errnoText(int e)
+{
+    return std::strerror(e);
+}
 } // namespace
 
 bool writeAll(int fd, const char *data, size_t size)

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tmutil::lock {
@@ -63,6 +64,16 @@ UniqueFd acquireBlocking(const std::string &path)
             throw Failure("Cannot lock " + path + ": " + std::strerror(errno));
     }
     return fd;
+}
+
+bool holds(int fd, const std::string &path)
+{
+    struct stat a, b;
+    if (::fstat(fd, &a) != 0 || ::stat(path.c_str(), &b) != 0 || a.st_dev != b.st_dev ||
+        a.st_ino != b.st_ino)
+        return false;
+    struct flock fl = wholeFile(F_WRLCK);
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
 void waitUntilFree(const std::string &path)

@@ -20,6 +20,9 @@ UniqueFd tryAcquire(const std::string &path);
 // An exclusive lock, waiting for it as long as needed.
 UniqueFd acquireBlocking(const std::string &path);
 
+// True when `fd` is the lock file at `path` and holds its lock (taking it when free).
+bool holds(int fd, const std::string &path);
+
 // Waits until no one holds the lock.
 void waitUntilFree(const std::string &path);
 

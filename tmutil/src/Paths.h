@@ -6,8 +6,9 @@ namespace tmutil {
 
 // Where the stand-in keeps its files, after the XDG base directory rules:
 //   config  $XDG_CONFIG_HOME/brindlewick-tmutil  (default ~/.config/...)   destinations, exclusions
-//   state   $XDG_STATE_HOME/brindlewick-tmutil   (default ~/.local/state/...) status, history, lock, log
-//   cache   $XDG_CACHE_HOME/brindlewick-tmutil   (default ~/.cache/...)     restic's cache
+//   state   $XDG_STATE_HOME/brindlewick-tmutil   (default ~/.local/state/...) status, history,
+//   lock, log cache   $XDG_CACHE_HOME/brindlewick-tmutil   (default ~/.cache/...)     restic's
+//   cache
 // A relative XDG value is ignored, as the rules say.
 struct Paths
 {

@@ -9,7 +9,10 @@ namespace {
 constexpr int64_t kAppleEpochOffset = 978307200;
 } // namespace
 
-Ptr newDict() { return Ptr(plist_new_dict()); }
+Ptr newDict()
+{
+    return Ptr(plist_new_dict());
+}
 
 Ptr parse(const std::string &data)
 {

@@ -66,7 +66,8 @@ namespace {
     if (errorPipe <= maxTarget)
         childFail(errorPipe);
     if (errorPipe > maxTarget + 1)
-        ::close_range(static_cast<unsigned>(maxTarget + 1), static_cast<unsigned>(errorPipe - 1), 0);
+        ::close_range(static_cast<unsigned>(maxTarget + 1), static_cast<unsigned>(errorPipe - 1),
+                      0);
     ::close_range(static_cast<unsigned>(errorPipe + 1), ~0U, 0);
 
     ::execv(argv[0], argv);

@@ -13,7 +13,7 @@ struct SpawnOptions
     std::vector<std::string> argv; // argv[0] is the executable's path
     // Child descriptor <- parent descriptor. Every other descriptor is closed in the child.
     std::vector<std::pair<int, int>> fds;
-    bool newSession = false; // setsid(): no controlling terminal, own process group
+    bool newSession = false;   // setsid(): no controlling terminal, own process group
     int parentDeathSignal = 0; // sent to the child when this process dies (PR_SET_PDEATHSIG)
 };
 

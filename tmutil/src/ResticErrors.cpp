@@ -27,9 +27,9 @@ ResticProblem classifyResticError(const std::string &text)
     if (contains(t, "repository is already locked"))
         return ResticProblem::Locked;
     static const std::array<const char *, 11> unreachable = {
-        "connection refused", "no such host",     "network is unreachable",
-        "no route to host",   "i/o timeout",      "unable to start the sftp session",
-        "connection reset",   "tls handshake",    "dial tcp",
+        "connection refused", "no such host",        "network is unreachable",
+        "no route to host",   "i/o timeout",         "unable to start the sftp session",
+        "connection reset",   "tls handshake",       "dial tcp",
         "host is down",       "ssh: connect to host"};
     for (const char *u : unreachable)
         if (contains(t, u))

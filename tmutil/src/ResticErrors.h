@@ -5,7 +5,15 @@
 namespace tmutil {
 
 // What went wrong in a restic run, read from what it wrote on standard error.
-enum class ResticProblem { None, WrongPassword, NoRepository, DiskFull, Unreachable, Locked, Other };
+enum class ResticProblem {
+    None,
+    WrongPassword,
+    NoRepository,
+    DiskFull,
+    Unreachable,
+    Locked,
+    Other
+};
 
 ResticProblem classifyResticError(const std::string &stderrText);
 

@@ -47,8 +47,8 @@ struct LineSplitter
 
 std::vector<std::string> ResticRunner::argumentsFor(const std::vector<std::string> &args) const
 {
-    std::vector<std::string> a = {"--repo", target_.repository, "--password-file", "/dev/fd/3",
-                                  "--cache-dir", target_.cacheDir};
+    std::vector<std::string> a = {"--repo",    target_.repository, "--password-file",
+                                  "/dev/fd/3", "--cache-dir",      target_.cacheDir};
     if (target_.uploadLimitKiB > 0) {
         a.push_back("--limit-upload");
         a.push_back(std::to_string(target_.uploadLimitKiB));
@@ -86,8 +86,8 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     // restic also holds the read ends of its own output pipes (as 4 and 5, unused): should the
     // worker die, restic's last words on an interrupt then fill a buffer instead of raising
     // SIGPIPE, which would end restic before it has removed its lock from the repository.
-    o.fds = {{0, devNull.get()}, {1, outWrite.get()}, {2, errWrite.get()}, {3, pwRead.get()},
-             {4, outRead.get()},  {5, errRead.get()}};
+    o.fds = {{0, devNull.get()}, {1, outWrite.get()}, {2, errWrite.get()},
+             {3, pwRead.get()},  {4, outRead.get()},  {5, errRead.get()}};
     o.parentDeathSignal = SIGINT;
     pid_t pid = proc::spawn(o);
     outWrite.reset();

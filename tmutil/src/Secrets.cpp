@@ -141,8 +141,8 @@ Stored store(const Paths &paths, const std::string &id, const std::string &label
     fs::ensureDir(paths.passwordsDir(), 0700);
     ::chmod(paths.passwordsDir().c_str(), 0700);
     fs::writeAtomic(file, password + "\n", 0600, true);
-    return {"file", "No Secret Service answered; the password is kept in " + file +
-                        " (mode 0600)."};
+    return {"file",
+            "No Secret Service answered; the password is kept in " + file + " (mode 0600)."};
 }
 
 std::string load(const Paths &paths, const Destination &d)

@@ -35,8 +35,10 @@ int setDestination(const std::vector<std::string> &args)
         else if (a == "-ap" || a == "-pa")
             append = askPassword = true;
         else if (a.size() > 1 && a[0] == '-')
-            throw Failure("Unknown option " + a + ". Usage: tmutil setdestination [-a] [-p] "
-                          "PATH-OR-ADDRESS", ExitUsage);
+            throw Failure("Unknown option " + a +
+                              ". Usage: tmutil setdestination [-a] [-p] "
+                              "PATH-OR-ADDRESS",
+                          ExitUsage);
         else if (target.empty())
             target = a;
         else
@@ -69,10 +71,9 @@ int setDestination(const std::vector<std::string> &args)
 
     ConfigEdit edit(paths);
     Config &config = edit.config();
-    auto same = std::find_if(config.destinations.begin(), config.destinations.end(),
-                             [&](const Destination &d) {
-                                 return d.address.repository == address.repository;
-                             });
+    auto same = std::find_if(
+        config.destinations.begin(), config.destinations.end(),
+        [&](const Destination &d) { return d.address.repository == address.repository; });
     Destination dest;
     if (same != config.destinations.end()) {
         dest = *same;
@@ -83,9 +84,8 @@ int setDestination(const std::vector<std::string> &args)
     dest.address = address;
 
     if (askPassword) {
-        secrets::Stored s = secrets::store(paths, dest.id,
-                                           "Brindlewick backup repository " + address.name,
-                                           password);
+        secrets::Stored s = secrets::store(
+            paths, dest.id, "Brindlewick backup repository " + address.name, password);
         dest.passwordStore = s.store;
         say(s.note);
     } else if (same == config.destinations.end() || !secrets::has(paths, dest)) {
@@ -117,8 +117,8 @@ int removeDestination(const std::string &id)
     Paths paths = Paths::fromEnvironment();
     ConfigEdit edit(paths);
     auto &list = edit.config().destinations;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&](const Destination &d) { return d.id == id; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const Destination &d) { return d.id == id; });
     if (it == list.end())
         throw Failure("No destination with ID " + id + ".");
     Destination gone = *it;

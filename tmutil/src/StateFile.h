@@ -22,8 +22,8 @@ struct LiveState
 {
     bool running = false;
     bool stopping = false;
-    std::string phase;     // MountingBackupVol, Starting, Copying, Finishing, ThinningPostBackup
-    double percent = -1;   // 0..1, -1 while the total is not known
+    std::string phase;   // MountingBackupVol, Starting, Copying, Finishing, ThinningPostBackup
+    double percent = -1; // 0..1, -1 while the total is not known
     Progress progress;
     int64_t dateOfStateChange = 0; // seconds since 1970
     int64_t started = 0;

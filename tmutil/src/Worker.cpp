@@ -1,8 +1,10 @@
 #include "Worker.h"
 
+#include "BackupPlan.h"
 #include "Config.h"
 #include "Failure.h"
 #include "Json.h"
+#include "Lock.h"
 #include "Log.h"
 #include "Process.h"
 #include "ResticErrors.h"
@@ -23,29 +25,9 @@
 
 namespace tmutil {
 
-std::string excludePattern(const std::string &path)
-{
-    std::string out;
-    for (char c : path) {
-        if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 namespace {
 
-const char *const kTag = "brindlewick";
 constexpr size_t kMaxLoggedErrors = 50;
-
-std::string hostName()
-{
-    char buf[256] = {};
-    if (::gethostname(buf, sizeof buf - 1) != 0)
-        return {};
-    return buf;
-}
 
 std::string humanBytes(double b)
 {
@@ -261,59 +243,21 @@ void Worker::onBackupLine(const std::string &line)
 
 int Worker::backup()
 {
-    std::vector<std::string> args = {"backup", "--json", "--tag", kTag, "--exclude-caches"};
-    std::string host = hostName();
-    if (!host.empty()) {
-        args.push_back("--host");
-        args.push_back(host);
-    }
-    auto exclude = [&](const std::string &path) {
-        if (fs::isInside(path, paths_.home) && path != paths_.home) {
-            args.push_back("--exclude");
-            args.push_back(excludePattern(path));
-        }
-    };
-    exclude(paths_.home + "/.cache");
-    exclude(paths_.cacheHome);
-    exclude(paths_.dataHome + "/Trash");
-    exclude(paths_.home + "/.local/share/Trash");
-    exclude(paths_.home + "/.Trash");
-    exclude(paths_.stateDir());
-    if (dest_.address.isLocal())
-        exclude(dest_.address.repository);
-    for (const auto &e : config_.exclusions)
-        exclude(e);
-    args.push_back(paths_.home);
-
     stderrTail_.clear();
     lastResticError_.clear();
     return restic_->run(
-        args, [this](const std::string &l) { onBackupLine(l); },
+        backupArguments(paths_, dest_, config_, hostName()),
+        [this](const std::string &l) { onBackupLine(l); },
         [this](const std::string &l) { onStderrLine(l); });
 }
 
 void Worker::thin()
 {
     setPhase("ThinningPostBackup");
-    // Time Machine's rule: hourly for a day, daily for a month, weekly beyond.
-    std::vector<std::string> args = {"forget",
-                                     "--prune",
-                                     "--tag",
-                                     kTag,
-                                     "--keep-within-hourly",
-                                     "24h",
-                                     "--keep-within-daily",
-                                     "1m",
-                                     "--keep-within-weekly",
-                                     "100y"};
-    std::string host = hostName();
-    if (!host.empty()) {
-        args.push_back("--host");
-        args.push_back(host);
-    }
     stderrTail_.clear();
     int rc = restic_->run(
-        args, [this](const std::string &l) {
+        thinningArguments(hostName()),
+        [this](const std::string &l) {
             if (!l.empty())
                 log_.line("restic: " + l);
         },
@@ -413,10 +357,9 @@ int Worker::run()
             if (stopRequested_)
                 return finish("Stopped", "The backup was stopped; no snapshot was made.",
                               ExitStopped);
-            throw Failure(explainResticError(problem == ResticProblem::None
-                                                 ? ResticProblem::Other
-                                                 : problem,
-                                             dest_.address.name, lastResticError_));
+            throw Failure(
+                explainResticError(problem == ResticProblem::None ? ResticProblem::Other : problem,
+                                   dest_.address.name, lastResticError_));
         }
         if (!history_.wasInitialized(dest_.id))
             history_.initializedIds.push_back(dest_.id);
@@ -432,6 +375,8 @@ int Worker::run()
         return finish("Completed", what, ExitOk);
     } catch (const Failure &f) {
         return finish("Failed", f.what(), ExitFailed);
+    } catch (const std::exception &e) {
+        return finish("Failed", std::string("Internal error: ") + e.what(), ExitFailed);
     }
 }
 
@@ -439,15 +384,16 @@ int Worker::run()
 
 int runWorker(const Paths &paths, const std::string &destinationId)
 {
-    // Descriptor 3 holds the worker lock; restic must not inherit it.
-    if (::fcntl(3, F_SETFD, FD_CLOEXEC) != 0) {
+    // Descriptor 3 is the worker lock file, locked by this very open file (a lock that some
+    // other process holds makes the lock call fail); restic must not inherit it.
+    if (!lock::holds(3, paths.lockFile()) || ::fcntl(3, F_SETFD, FD_CLOEXEC) != 0) {
         std::fputs("tmutil: the backup worker is started by `tmutil startbackup`.\n", stderr);
         return ExitUsage;
     }
     // The repository and its password come from the stand-in only.
-    for (const char *v : {"RESTIC_PASSWORD", "RESTIC_PASSWORD_FILE", "RESTIC_PASSWORD_COMMAND",
-                          "RESTIC_REPOSITORY", "RESTIC_REPOSITORY_FILE", "RESTIC_CACHE_DIR",
-                          "RESTIC_KEY_HINT"})
+    for (const char *v :
+         {"RESTIC_PASSWORD", "RESTIC_PASSWORD_FILE", "RESTIC_PASSWORD_COMMAND", "RESTIC_REPOSITORY",
+          "RESTIC_REPOSITORY_FILE", "RESTIC_CACHE_DIR", "RESTIC_KEY_HINT"})
         ::unsetenv(v);
     Worker w(paths, destinationId);
     return w.run();

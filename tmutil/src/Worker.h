@@ -12,7 +12,4 @@ namespace tmutil {
 // phase in the state file and its end in the history, and returns the backup's exit code.
 int runWorker(const Paths &paths, const std::string &destinationId);
 
-// restic exclude pattern matching exactly `path` (glob characters escaped).
-std::string excludePattern(const std::string &path);
-
 } // namespace tmutil

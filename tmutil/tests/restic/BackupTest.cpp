@@ -70,8 +70,8 @@ TEST(Backup, RunsThroughThePhasesAndMakesASnapshot)
                 EXPECT_EQ(plist_get_node_type(plist_dict_get_item(d, "Stopping")), PLIST_UINT);
                 EXPECT_FALSE(pl::getString(d, "DestinationID").empty());
                 EXPECT_EQ(plist_get_node_type(progress), PLIST_DICT);
-                for (const char *k : {"files", "totalFiles", "bytes", "totalBytes",
-                                      "TimeRemaining"})
+                for (const char *k :
+                     {"files", "totalFiles", "bytes", "totalBytes", "TimeRemaining"})
                     EXPECT_EQ(plist_get_node_type(plist_dict_get_item(progress, k)), PLIST_UINT)
                         << k;
                 double p = pl::getReal(d, "Percent");
@@ -145,17 +145,17 @@ TEST(Backup, ThinningKeepsHourlyThenDailyThenWeekly)
         std::string time, tag;
     };
     std::vector<Seed> seeds = {
-        {"2020-01-06 10:00:00", "brindlewick"}, // same week as Jan 7: thinned
-        {"2020-01-06 11:00:00", "brindlewick"}, // same week as Jan 7: thinned
-        {"2020-01-07 09:00:00", "brindlewick"}, // the week's last: kept
-        {"2020-01-14 09:00:00", "brindlewick"}, // the next week's only one: kept
+        {"2020-01-06 10:00:00", "brindlewick"},  // same week as Jan 7: thinned
+        {"2020-01-06 11:00:00", "brindlewick"},  // same week as Jan 7: thinned
+        {"2020-01-07 09:00:00", "brindlewick"},  // the week's last: kept
+        {"2020-01-14 09:00:00", "brindlewick"},  // the next week's only one: kept
         {"2020-01-06 12:00:00", "someone-else"}, // not the stand-in's: never touched
-        {day + " 10:00:00", "brindlewick"},     // same day as the next: thinned
-        {day + " 11:00:00", "brindlewick"},     // the day's last: kept
+        {day + " 10:00:00", "brindlewick"},      // same day as the next: thinned
+        {day + " 11:00:00", "brindlewick"},      // the day's last: kept
     };
     for (const auto &s : seeds) {
-        Sandbox::Result r = box.restic(box.repo, {"backup", "--tag", s.tag, "--host", host,
-                                                  "--time", s.time, box.home});
+        Sandbox::Result r = box.restic(
+            box.repo, {"backup", "--tag", s.tag, "--host", host, "--time", s.time, box.home});
         ASSERT_EQ(r.code, 0) << r.err;
     }
     box.setDestination(box.repo);

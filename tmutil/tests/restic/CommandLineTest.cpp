@@ -24,9 +24,12 @@ plist_t firstDestination(const pl::Ptr &doc)
 TEST(CommandLine, NoArgumentsOrUnknownOnesPrintUsageAndFail)
 {
     Sandbox box;
-    for (auto args : std::vector<std::vector<std::string>>{
-             {}, {"frobnicate"}, {"status", "-Y"}, {"destinationinfo", "extra"},
-             {"stopbackup", "now"}, {"startbackup", "--sideways"}}) {
+    for (auto args : std::vector<std::vector<std::string>>{{},
+                                                           {"frobnicate"},
+                                                           {"status", "-Y"},
+                                                           {"destinationinfo", "extra"},
+                                                           {"stopbackup", "now"},
+                                                           {"startbackup", "--sideways"}}) {
         Sandbox::Result r = box.tmutil(args);
         EXPECT_NE(r.code, 0);
         EXPECT_NE(r.err.find("Usage"), std::string::npos) << r.err;
@@ -63,8 +66,8 @@ TEST(CommandLine, CorruptStateFileReadsAsNotRunning)
 {
     Sandbox box;
     tmutil::fs::ensureDir(box.stateDir + "/brindlewick-tmutil");
-    for (std::string garbage : {"<plist><dict><key>Running</key><integer>1</int", "\x01\x02zzz",
-                                ""}) {
+    for (std::string garbage :
+         {"<plist><dict><key>Running</key><integer>1</int", "\x01\x02zzz", ""}) {
         tmutil::fs::writeAtomic(box.stateDir + "/brindlewick-tmutil/status.plist", garbage);
         pl::Ptr doc = box.status();
         ASSERT_TRUE(doc);
@@ -131,8 +134,8 @@ TEST(CommandLine, NetworkDestinationsShowTheirAddressWithoutPassword)
     Sandbox box;
     box.setDestination("rest:https://alice:s3cret@backup.example:8000/laptop");
     box.setDestination("sftp:alice@nas:/srv/restic/laptop", "pw");
-    Sandbox::Result a = box.tmutil({"setdestination", "-a", "-p", "s3:s3.amazonaws.com/bucket"},
-                                   "pw\n");
+    Sandbox::Result a =
+        box.tmutil({"setdestination", "-a", "-p", "s3:s3.amazonaws.com/bucket"}, "pw\n");
     ASSERT_EQ(a.code, 0) << a.err;
     pl::Ptr doc = pl::parse(box.tmutil({"destinationinfo", "-X"}).out);
     plist_t arr = plist_dict_get_item(doc.get(), "Destinations");
@@ -147,8 +150,7 @@ TEST(CommandLine, NetworkDestinationsShowTheirAddressWithoutPassword)
     box.setDestination("rest:https://alice:s3cret@backup.example:8000/laptop");
     Sandbox::Result info = box.tmutil({"destinationinfo", "-X"});
     EXPECT_EQ(info.out.find("s3cret"), std::string::npos);
-    EXPECT_NE(info.out.find("rest:https://alice:***@backup.example:8000/laptop"),
-              std::string::npos)
+    EXPECT_NE(info.out.find("rest:https://alice:***@backup.example:8000/laptop"), std::string::npos)
         << info.out;
 
     Sandbox::Result bad = box.tmutil({"setdestination", "-p", "ftp:old-server/x"}, "pw\n");

@@ -66,8 +66,8 @@ TEST(Failure, WrongPassword)
 TEST(Failure, UnreachableNetworkDestination)
 {
     Sandbox box;
-    std::string address = "rest:http://tester:hunter2@127.0.0.1:" + std::to_string(closedPort()) +
-                          "/laptop";
+    std::string address =
+        "rest:http://tester:hunter2@127.0.0.1:" + std::to_string(closedPort()) + "/laptop";
     box.setDestination(address);
     std::string config = configText(box);
     Sandbox::Result r = box.tmutil({"startbackup", "--block"});

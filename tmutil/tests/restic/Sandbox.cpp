@@ -113,14 +113,13 @@ Sandbox::Result Sandbox::tmutil(const std::vector<std::string> &args, const std:
     return {r.timedOut ? -2 : r.exitCode, r.out, r.err, secondsSince(start)};
 }
 
-Sandbox::Result Sandbox::restic(const std::string &repository,
-                                const std::vector<std::string> &args,
+Sandbox::Result Sandbox::restic(const std::string &repository, const std::vector<std::string> &args,
                                 const std::string &password) const
 {
     std::string pwFile = root + "/restic-password";
     fs::writeAtomic(pwFile, password + "\n", 0600);
     std::vector<std::string> argv = {proc::findInPath("restic"), "--repo", repository,
-                                     "--password-file", pwFile, "--cache-dir",
+                                     "--password-file",          pwFile,   "--cache-dir",
                                      root + "/restic-cache"};
     argv.insert(argv.end(), args.begin(), args.end());
     auto start = std::chrono::steady_clock::now();
@@ -161,9 +160,18 @@ pl::Ptr Sandbox::status() const
     return pl::parse(r.out);
 }
 
-std::string Sandbox::phaseOf(plist_t doc) { return pl::getString(doc, "BackupPhase"); }
-int64_t Sandbox::runningOf(plist_t doc) { return pl::getInt(doc, "Running", -1); }
-int64_t Sandbox::stoppingOf(plist_t doc) { return pl::getInt(doc, "Stopping", -1); }
+std::string Sandbox::phaseOf(plist_t doc)
+{
+    return pl::getString(doc, "BackupPhase");
+}
+int64_t Sandbox::runningOf(plist_t doc)
+{
+    return pl::getInt(doc, "Running", -1);
+}
+int64_t Sandbox::stoppingOf(plist_t doc)
+{
+    return pl::getInt(doc, "Stopping", -1);
+}
 
 bool Sandbox::waitFor(const std::function<bool(plist_t)> &done, std::chrono::seconds deadline,
                       std::vector<std::string> *phases) const
@@ -198,7 +206,10 @@ std::string Sandbox::readFile(const std::string &path) const
     return fs::readFile(path, 64 << 20).value_or("");
 }
 
-std::string Sandbox::log() const { return readFile(stateDir + "/brindlewick-tmutil/backup.log"); }
+std::string Sandbox::log() const
+{
+    return readFile(stateDir + "/brindlewick-tmutil/backup.log");
+}
 
 int64_t Sandbox::workerPid() const
 {

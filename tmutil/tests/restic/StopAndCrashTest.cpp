@@ -6,8 +6,8 @@
 
 #include <csignal>
 #include <dirent.h>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace std::chrono_literals;
 using tmutil::test::Sandbox;
@@ -89,8 +89,7 @@ TEST(StopAndCrash, KilledWorkerNeverReadsAsRunning)
     pl::Ptr doc = box.status();
     EXPECT_EQ(Sandbox::runningOf(doc.get()), 0);
     EXPECT_EQ(Sandbox::stoppingOf(doc.get()), 0);
-    EXPECT_NE(box.log().find("ended without recording its result"), std::string::npos)
-        << box.log();
+    EXPECT_NE(box.log().find("ended without recording its result"), std::string::npos) << box.log();
     EXPECT_NE(box.tmutil({"status"}).out.find("Last backup: Died"), std::string::npos);
 
     // Its restic was told to stop too, and cleaned up after itself.

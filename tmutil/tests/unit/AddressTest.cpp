@@ -1,6 +1,7 @@
 #include "Address.h"
+#include "BackupPlan.h"
+#include "Config.h"
 #include "Failure.h"
-#include "Worker.h"
 
 #include <gtest/gtest.h>
 
@@ -58,4 +59,58 @@ TEST(Address, ExcludePatternsMatchOnlyThePath)
 {
     EXPECT_EQ(tmutil::excludePattern("/home/u/Music"), "/home/u/Music");
     EXPECT_EQ(tmutil::excludePattern("/home/u/a*b?[c]\\d"), "/home/u/a\\*b\\?\\[c\\]\\\\d");
+}
+
+namespace {
+
+bool excludes(const std::vector<std::string> &args, const std::string &pattern)
+{
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--exclude" && args[i + 1] == pattern)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(BackupPlan, BacksUpHomeLessCachesTrashStateExclusionsAndTheRepository)
+{
+    tmutil::Paths p;
+    p.home = "/home/me";
+    p.configHome = "/home/me/.config";
+    p.stateHome = "/home/me/.local/state";
+    p.cacheHome = "/var/cache/me"; // outside home: nothing to leave out
+    p.dataHome = "/home/me/.local/share";
+    tmutil::Config c;
+    c.exclusions = {"/home/me/Videos", "/elsewhere"};
+    tmutil::Destination d{"ID", parseAddress("/home/me/Backups/restic", p.home), "file"};
+    auto args = tmutil::backupArguments(p, d, c, "box");
+    EXPECT_EQ(args.front(), "backup");
+    EXPECT_EQ(args.back(), "/home/me");
+    EXPECT_TRUE(excludes(args, "/home/me/.cache"));
+    EXPECT_FALSE(excludes(args, "/var/cache/me"));
+    EXPECT_TRUE(excludes(args, "/home/me/.local/share/Trash"));
+    EXPECT_TRUE(excludes(args, "/home/me/.local/state/brindlewick-tmutil"));
+    EXPECT_TRUE(excludes(args, "/home/me/Backups/restic"));
+    EXPECT_TRUE(excludes(args, "/home/me/Videos"));
+    EXPECT_FALSE(excludes(args, "/elsewhere"));
+    EXPECT_NE(std::find(args.begin(), args.end(), "--exclude-caches"), args.end());
+
+    tmutil::Destination net{"N", parseAddress("sftp:me@nas:/home/me/x", p.home), "file"};
+    EXPECT_FALSE(excludes(tmutil::backupArguments(p, net, c, "box"), "/home/me/x"));
+
+    auto thin = tmutil::thinningArguments("box");
+    std::vector<std::string> expected = {"forget",
+                                         "--prune",
+                                         "--tag",
+                                         "brindlewick",
+                                         "--keep-within-hourly",
+                                         "24h",
+                                         "--keep-within-daily",
+                                         "1m",
+                                         "--keep-within-weekly",
+                                         "100y",
+                                         "--host",
+                                         "box"};
+    EXPECT_EQ(thin, expected);
 }

@@ -8,7 +8,10 @@ using namespace tmutil;
 
 namespace {
 
-plist_t item(const pl::Ptr &d, const char *k) { return plist_dict_get_item(d.get(), k); }
+plist_t item(const pl::Ptr &d, const char *k)
+{
+    return plist_dict_get_item(d.get(), k);
+}
 
 } // namespace
 

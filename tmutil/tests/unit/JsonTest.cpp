@@ -39,8 +39,8 @@ TEST(Json, ReadsArraysOfSnapshots)
 
 TEST(Json, RejectsWhatIsNotJson)
 {
-    for (const char *bad : {"", "{", "{\"a\":}", "[1,]", "{\"a\":1}x", "nul", "\"open",
-                            "{\"a\" 1}", "[\"\\q\"]"})
+    for (const char *bad :
+         {"", "{", "{\"a\":}", "[1,]", "{\"a\":1}x", "nul", "\"open", "{\"a\" 1}", "[\"\\q\"]"})
         EXPECT_FALSE(parse(bad)) << bad;
     EXPECT_FALSE(parse(std::string(100, '[') + std::string(100, ']')));
 }

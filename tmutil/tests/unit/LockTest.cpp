@@ -1,5 +1,5 @@
-#include "Fs.h"
 #include "Lock.h"
+#include "Fs.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -7,7 +7,10 @@ using namespace tmutil;
 
 namespace {
 
-ResticProgress status(const char *line) { return progressFromStatus(*json::parse(line)); }
+ResticProgress status(const char *line)
+{
+    return progressFromStatus(*json::parse(line));
+}
 
 } // namespace
 
@@ -43,9 +46,9 @@ TEST(ResticProgress, OmittedFieldsReadAsZeroAndAnUnknownTotalAsMinusOne)
 
 TEST(ResticProgress, SummaryGivesTheTotals)
 {
-    ResticProgress r = progressFromSummary(*json::parse(
-        R"({"message_type":"summary","files_new":51,"total_files_processed":51,)"
-        R"("total_bytes_processed":4000391,"snapshot_id":"23a01432"})"));
+    ResticProgress r = progressFromSummary(
+        *json::parse(R"({"message_type":"summary","files_new":51,"total_files_processed":51,)"
+                     R"("total_bytes_processed":4000391,"snapshot_id":"23a01432"})"));
     EXPECT_EQ(r.progress.totalFiles, 51);
     EXPECT_EQ(r.progress.files, 51);
     EXPECT_EQ(r.progress.totalBytes, 4000391);

@@ -26,7 +26,8 @@ struct TempDir
 TEST(Secrets, PasswordsResticCannotTakeAreRefused)
 {
     EXPECT_NO_THROW(secrets::check("correct horse battery staple"));
-    for (std::string bad : std::vector<std::string>{"", " leading", "trailing ", "new\nline", std::string(2000, 'x')})
+    for (std::string bad :
+         std::vector<std::string>{"", " leading", "trailing ", "new\nline", std::string(2000, 'x')})
         EXPECT_THROW(secrets::check(bad), Failure) << bad;
 }
 

@@ -1,5 +1,5 @@
-#include "Fs.h"
 #include "StateFile.h"
+#include "Fs.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -55,9 +55,9 @@ TEST(StateFile, MissingOrCorruptLiveStateIsNothing)
     TempDir dir;
     std::string f = dir.path + "/status.plist";
     EXPECT_FALSE(LiveState::read(f));
-    for (std::string junk : {"", "garbage", "<plist><dict><key>Running</key>",
-                             "<plist version=\"1.0\"><array/></plist>",
-                             "<plist version=\"1.0\"><dict/></plist>"}) {
+    for (std::string junk :
+         {"", "garbage", "<plist><dict><key>Running</key>",
+          "<plist version=\"1.0\"><array/></plist>", "<plist version=\"1.0\"><dict/></plist>"}) {
         fs::writeAtomic(f, junk);
         EXPECT_FALSE(LiveState::read(f)) << junk;
     }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Config.h"
+#include "Paths.h"
+
+#include <string>
+#include <vector>
+
+namespace tmutil {
+
+// The tag of every snapshot the stand-in makes; thinning touches no other snapshot.
+inline constexpr const char *kSnapshotTag = "brindlewick";
+
+// `restic backup` of the home folder, less caches, trash, the stand-in's state folder, the
+// exclusions and the repository when it lies inside the home folder.
+std::vector<std::string> backupArguments(const Paths &paths, const Destination &destination,
+                                         const Config &config, const std::string &host);
+
+// `restic forget --prune` with Time Machine's rule: hourly snapshots for 24 hours, daily ones
+// for a month, weekly ones beyond; only the stand-in's snapshots of this host.
+std::vector<std::string> thinningArguments(const std::string &host);
+
+// restic exclude pattern matching exactly `path` (glob characters escaped).
+std::string excludePattern(const std::string &path);
+
+std::string hostName();
+
+} // namespace tmutil
