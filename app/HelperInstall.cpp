@@ -14,15 +14,15 @@ namespace {
 
 AlertSpec setupFailedAlert()
 {
-    AlertSpec spec;
-    spec.message = QStringLiteral("Setup not Successful!");
-    spec.defaultButton = QStringLiteral("OK");
-    spec.informativeText =
+    AlertSpec content;
+    content.message = QStringLiteral("Setup not Successful!");
+    content.defaultButton = QStringLiteral("OK");
+    content.informativeText =
         QStringLiteral("Please restart your Mac and try again.\n\nIf this Error keeps reoccuring "
                        "please do not hesitate to contact the Developer at ") +
         QStringLiteral(BRINDLEWICK_SUPPORT_EMAIL);
-    spec.icon = HWAppDelegate::applicationIconImage();
-    return spec;
+    content.icon = HWAppDelegate::applicationIconImage();
+    return content;
 }
 
 } // namespace

@@ -24,5 +24,5 @@ public:
 
     virtual ~Alert() = default;
     // Runs a nested modal loop in which only common-mode timers fire; answers 1, 0 or -1.
-    virtual int runModal(const AlertSpec &spec) = 0;
+    virtual int runModal(const AlertSpec &content) = 0;
 };

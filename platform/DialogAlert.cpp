@@ -49,13 +49,13 @@ private:
 
 } // namespace
 
-int DialogAlert::runModal(const AlertSpec &spec)
+int DialogAlert::runModal(const AlertSpec &content)
 {
     QDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(QApplication::applicationDisplayName());
     auto *row = new QHBoxLayout(&dialog);
 
-    const QIcon icon = spec.icon.isNull() ? QApplication::windowIcon() : spec.icon;
+    const QIcon icon = content.icon.isNull() ? QApplication::windowIcon() : content.icon;
     if (!icon.isNull()) {
         auto *iconLabel = new QLabel(&dialog);
         const int extent = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize) * 3 / 2;
@@ -65,17 +65,17 @@ int DialogAlert::runModal(const AlertSpec &spec)
 
     auto *column = new QVBoxLayout;
     row->addLayout(column, 1);
-    QLabel *message = textLabel(spec.message, &dialog);
+    QLabel *message = textLabel(content.message, &dialog);
     QFont bold = message->font();
     bold.setBold(true);
     message->setFont(bold);
     column->addWidget(message);
-    if (!spec.informativeText.isEmpty())
-        column->addWidget(textLabel(spec.informativeText, &dialog));
-    const AccessoryLoan loan(spec.accessoryView, column);
+    if (!content.informativeText.isEmpty())
+        column->addWidget(textLabel(content.informativeText, &dialog));
+    const AccessoryLoan loan(content.accessoryView, column);
 
     // Escape and the window's close button choose the alternate button, else the default.
-    int answer = spec.alternateButton.isEmpty() ? DefaultButton : AlternateButton;
+    int answer = content.alternateButton.isEmpty() ? DefaultButton : AlternateButton;
     auto *buttons = new QHBoxLayout;
     column->addLayout(buttons);
     const auto addButton = [&](const QString &title, int buttonAnswer) {
@@ -88,13 +88,13 @@ int DialogAlert::runModal(const AlertSpec &spec)
         buttons->addWidget(button);
         return button;
     };
-    if (!spec.otherButton.isEmpty())
-        addButton(spec.otherButton, OtherButton);
+    if (!content.otherButton.isEmpty())
+        addButton(content.otherButton, OtherButton);
     buttons->addStretch(1);
-    if (!spec.alternateButton.isEmpty())
-        addButton(spec.alternateButton, AlternateButton);
+    if (!content.alternateButton.isEmpty())
+        addButton(content.alternateButton, AlternateButton);
     const QString defaultTitle =
-        spec.defaultButton.isEmpty() ? QStringLiteral("OK") : spec.defaultButton;
+        content.defaultButton.isEmpty() ? QStringLiteral("OK") : content.defaultButton;
     QPushButton *defaultButton = addButton(defaultTitle, DefaultButton);
     defaultButton->setDefault(true);
     defaultButton->setFocus();

@@ -9,7 +9,7 @@ class DialogAlert final : public Alert
 {
 public:
     explicit DialogAlert(RunLoop &runLoop) : runLoop(runLoop) {}
-    int runModal(const AlertSpec &spec) override;
+    int runModal(const AlertSpec &content) override;
 
 private:
     RunLoop &runLoop;

@@ -20,7 +20,7 @@ QPushButton *buttonTitled(QWidget *dialog, const QString &title)
 }
 
 // Runs the alert and acts on the open dialog from inside its modal loop.
-int runWith(Alert &alert, const AlertSpec &spec, std::function<void(QDialog *)> act)
+int runWith(Alert &alert, const AlertSpec &content, std::function<void(QDialog *)> act)
 {
     QTimer::singleShot(0, [act] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -29,7 +29,7 @@ int runWith(Alert &alert, const AlertSpec &spec, std::function<void(QDialog *)> 
         if (dialog->isVisible()) // the action did not end it: do not hang the test
             dialog->done(0);
     });
-    return alert.runModal(spec);
+    return alert.runModal(content);
 }
 
 void click(QDialog *dialog, const QString &title)
@@ -57,7 +57,7 @@ TEST(DialogAlert, AnswersByButtonAndByEscapeOrClose)
     const struct
     {
         const char *name;
-        AlertSpec spec;
+        AlertSpec content;
         std::function<void(QDialog *)> act;
         int answer;
     } cases[] = {
@@ -71,7 +71,7 @@ TEST(DialogAlert, AnswersByButtonAndByEscapeOrClose)
         {"three: default", three, [](QDialog *d) { click(d, "Yes"); }, 1},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(runWith(alert, c.spec, c.act), c.answer) << c.name;
+        EXPECT_EQ(runWith(alert, c.content, c.act), c.answer) << c.name;
 }
 
 TEST(DialogAlert, ShowsItsPartsAndTracksTheRunLoopWhileOpen)
@@ -84,7 +84,7 @@ TEST(DialogAlert, ShowsItsPartsAndTracksTheRunLoopWhileOpen)
     accessory->hide();
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::red);
-    const AlertSpec spec{"An error ocurred",          "OK",      "Cancel",     "Help",
+    const AlertSpec content{"An error ocurred",          "OK",      "Cancel",     "Help",
                          "First <b>line</b>\nSecond", accessory, QIcon(pixmap)};
 
     bool tracking = false;
@@ -92,7 +92,7 @@ TEST(DialogAlert, ShowsItsPartsAndTracksTheRunLoopWhileOpen)
     QStringList texts;
     QString defaultTitle;
     QStringList buttonOrder;
-    runWith(alert, spec, [&](QDialog *dialog) {
+    runWith(alert, content, [&](QDialog *dialog) {
         tracking = loop.isTracking();
         accessoryParent = accessory->window();
         for (QLabel *label : dialog->findChildren<QLabel *>())

@@ -46,15 +46,15 @@ protected:
     QStringList messages() const
     {
         QStringList result;
-        for (const AlertSpec &spec : test.alert.shown)
-            result.append(spec.message);
+        for (const AlertSpec &content : test.alert.shown)
+            result.append(content.message);
         return result;
     }
     const AlertSpec &shown(const QString &message) const
     {
-        for (const AlertSpec &spec : test.alert.shown) {
-            if (spec.message == message)
-                return spec;
+        for (const AlertSpec &content : test.alert.shown) {
+            if (content.message == message)
+                return content;
         }
         static const AlertSpec none;
         ADD_FAILURE() << "not shown: " << message.toStdString();
@@ -83,11 +83,11 @@ TEST_F(FirstRun, FirstStartWelcomesWithTheSystemViewThenStartsUp)
     launch();
 
     EXPECT_EQ(messages(), QStringList({welcome, QStringLiteral("Start at Login?")}));
-    const AlertSpec &spec = test.alert.shown.front();
-    EXPECT_EQ(spec.defaultButton, "Ok");
-    EXPECT_TRUE(spec.alternateButton.isEmpty() && spec.otherButton.isEmpty());
-    EXPECT_TRUE(spec.informativeText.isEmpty());
-    EXPECT_FALSE(spec.icon.isNull());
+    const AlertSpec &content = test.alert.shown.front();
+    EXPECT_EQ(content.defaultButton, "Ok");
+    EXPECT_TRUE(content.alternateButton.isEmpty() && content.otherButton.isEmpty());
+    EXPECT_TRUE(content.informativeText.isEmpty());
+    EXPECT_FALSE(content.icon.isNull());
     EXPECT_EQ(test.alert.accessoryObjectNames.front(), "TimeMachineSystem");
     expectStartedUp();
 }

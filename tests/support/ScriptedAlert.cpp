@@ -8,13 +8,13 @@ void ScriptedAlert::answerNext(int answer, std::chrono::milliseconds openFor,
     script.push_back({answer, openFor, std::move(whileOpen)});
 }
 
-int ScriptedAlert::runModal(const AlertSpec &spec)
+int ScriptedAlert::runModal(const AlertSpec &content)
 {
-    shown.push_back(spec);
-    accessoryObjectNames.push_back(spec.accessoryView ? spec.accessoryView->objectName()
+    shown.push_back(content);
+    accessoryObjectNames.push_back(content.accessoryView ? content.accessoryView->objectName()
                                                       : QString());
     if (script.empty()) {
-        ADD_FAILURE() << "unscripted alert: " << spec.message.toStdString();
+        ADD_FAILURE() << "unscripted alert: " << content.message.toStdString();
         return DefaultButton;
     }
     const Scripted next = script.front();

@@ -16,7 +16,7 @@ public:
 
     void answerNext(int answer, std::chrono::milliseconds openFor = {},
                     std::function<void()> whileOpen = {});
-    int runModal(const AlertSpec &spec) override;
+    int runModal(const AlertSpec &content) override;
 
     std::vector<AlertSpec> shown;
     // What each shown alert's accessory view was, captured while the alert ran.

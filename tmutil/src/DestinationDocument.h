@@ -7,7 +7,7 @@
 
 namespace tmutil {
 
-// `destinationinfo -X`: the document of Part 3.3, a dictionary whose "Destinations" array
+// `destinationinfo -X`: the destination document, a dictionary whose "Destinations" array
 // holds one record per destination: "Kind" ("Local" or "Network"), "Name", "ID", "URL"
 // (network ones), "MountPoint" (local ones), "LastDestination" (1 for the destination of the
 // latest backup, else 0).

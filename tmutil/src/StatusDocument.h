@@ -7,7 +7,7 @@
 
 namespace tmutil {
 
-// `status -X`: the XML property list of Part 3.1. "Running" and "Stopping" are integers;
+// `status -X`: the XML property list the app reads. "Running" and "Stopping" are integers;
 // while running also "BackupPhase", "Percent" (a real, 0..1, -1 while unknown), "Progress"
 // (integers "files", "totalFiles", "bytes", "totalBytes", "TimeRemaining"),
 // "DateOfStateChange" (a date) and "DestinationID".
