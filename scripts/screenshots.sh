@@ -2,7 +2,8 @@
 # Takes the screenshots under docs/: the app runs on a virtual X display with a tray host,
 # against the tmutil it was built with, in a throw-away configuration folder.
 #   scripts/screenshots.sh BUILD_DIR PREFIX   e.g. scripts/screenshots.sh build stand-in
-# Set BRINDLEWICK_SHOT_DELAY to wait longer before the menu is opened (seconds).
+# BRINDLEWICK_SHOT_DELAY: seconds before the menu is opened; BRINDLEWICK_PANES_DELAY: seconds
+# between the menu and the settings panes; BRINDLEWICK_CONFIG_HOME: a prepared configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -32,12 +33,12 @@ xdotool mousemove 1012 14 click 3
 sleep 1.5
 import -window root -crop 440x260+584+0 "docs/$prefix-menu.png"
 xdotool key Escape
-sleep 0.5
+sleep "${BRINDLEWICK_PANES_DELAY:-0.5}"
 xdotool mousemove 1012 14 click 3
 sleep 1
-xdotool mousemove 827 183 click 1 # Preferences...
+xdotool key Up Up Up Return # from the bottom: Quit, Start at Login, Preferences...
 sleep 1.5
-window=$(xdotool search --name "Brindlewick Preferences" | head -1)
+window=$(xdotool search --sync --name "Brindlewick Preferences" | head -1)
 for pane in Schedule:50 Info:114 About:168; do
   xdotool mousemove "${pane#*:}" 24 click 1
   sleep 0.7
