@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <unicode/numberformatter.h>
+#include <vector>
 
 namespace {
 
@@ -16,17 +17,7 @@ struct Unit
 
 constexpr Unit units[] = {{"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB", 2}, {"PB", 2}, {"EB", 2}};
 
-QString formatNumber(double value, int fractionDigits)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString text =
-        icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
-            .precision(icu::number::Precision::maxFraction(fractionDigits))
-            .roundingMode(UNUM_ROUND_HALFUP)
-            .formatDouble(value, status)
-            .toString(status);
-    return U_SUCCESS(status) ? toQString(text) : QString::number(value, 'f', fractionDigits);
-}
+constexpr int mostFractionDigits = 2;
 
 // Rounds the way the text will show the value, so that 999,999 bytes read "1 MB", not "1000 KB".
 double roundedTo(double value, int fractionDigits)
@@ -36,6 +27,32 @@ double roundedTo(double value, int fractionDigits)
 }
 
 } // namespace
+
+// Building an ICU number formatter costs far more than using one: keep one per precision.
+struct ByteFormatter::Private
+{
+    Private()
+    {
+        for (int digits = 0; digits <= mostFractionDigits; ++digits)
+            numbers.push_back(icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
+                                  .precision(icu::number::Precision::maxFraction(digits))
+                                  .roundingMode(UNUM_ROUND_HALFUP));
+    }
+
+    QString formatNumber(double value, int fractionDigits) const
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString text =
+            numbers[fractionDigits].formatDouble(value, status).toString(status);
+        return U_SUCCESS(status) ? toQString(text) : QString::number(value, 'f', fractionDigits);
+    }
+
+    std::vector<icu::number::LocalizedNumberFormatter> numbers;
+};
+
+ByteFormatter::ByteFormatter() : d(std::make_unique<Private>()) {}
+
+ByteFormatter::~ByteFormatter() = default;
 
 QString ByteFormatter::stringFromByteCount(qint64 count) const
 {
@@ -51,7 +68,7 @@ QString ByteFormatter::stringFromByteCount(qint64 count) const
         const Unit &unit = units[i];
         const double shown = roundedTo(value, unit.fractionDigits);
         if (shown < 1000 || i + 1 == std::size(units))
-            return sign + formatNumber(shown, unit.fractionDigits) + u' ' +
+            return sign + d->formatNumber(shown, unit.fractionDigits) + u' ' +
                    QLatin1StringView(unit.name);
         value /= 1000;
     }

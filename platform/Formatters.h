@@ -37,5 +37,11 @@ private:
 class ByteFormatter
 {
 public:
+    ByteFormatter();
+    ~ByteFormatter();
     QString stringFromByteCount(qint64 count) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
 };

@@ -44,15 +44,19 @@ bool readToEnd(int fd, QByteArray &output, Deadline deadline)
 }
 
 // Waits for the child until the deadline; false when it is still running then.
+// The output has ended, so the tool is usually exiting already: look again soon at first,
+// then less often.
 bool waitUntil(pid_t pid, int &status, Deadline deadline)
 {
+    std::chrono::microseconds pause(20);
     for (;;) {
         const pid_t result = waitpid(pid, &status, WNOHANG);
         if (result == pid || (result < 0 && errno != EINTR))
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(5000));
     }
 }
 

@@ -15,12 +15,18 @@ namespace {
 const char *const imageProperty = "statusImage";
 const char *const alternateImageProperty = "statusAlternateImage";
 const char *const highlightedProperty = "statusHighlighted";
+const char *const shownImageProperty = "statusShownImage";
 
 void showFittingImage(QSystemTrayIcon &item)
 {
-    const char *shown =
+    const char *fitting =
         item.property(highlightedProperty).toBool() ? alternateImageProperty : imageProperty;
-    item.setIcon(statusImageNamed(item.property(shown).toString()));
+    const QString name = item.property(fitting).toString();
+    // Every refresh sets the pair again; redrawing the same image would cost a render each time.
+    if (item.property(shownImageProperty).toString() == name && !item.icon().isNull())
+        return;
+    item.setProperty(shownImageProperty, name);
+    item.setIcon(statusImageNamed(name));
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(StandIn, ScheduledBackupIsShownWhileCopyingAndCountedAfterwards)
     EXPECT_GE(controller.getBytesCopiedLastBackup(), 3 << 20);
     EXPECT_EQ(controller.getFilesCopiedTotal(), controller.getFilesCopiedLastBackup());
     EXPECT_EQ(controller.InfoVolumeType->text(), "Local");
-    EXPECT_FALSE(controller.InfoVolumeName->text().isEmpty());
+    EXPECT_EQ(controller.InfoVolumeName->text(), "main"); // the repository folder
     EXPECT_EQ(controller.InfoVolumeURL->text(), "-");
     EXPECT_EQ(controller.InfoDestinationBox->title(), "Backup Destination Info");
 }
