@@ -174,11 +174,7 @@ TEST(Backup, ThinningKeepsHourlyThenDailyThenWeekly)
 TEST(Backup, ASecondStartWhileOneRunsStartsNothing)
 {
     Sandbox box;
-    box.writeRandomFile("Pictures/big.raw", 4 << 20);
-    box.setDestination(box.repo);
-    ASSERT_EQ(box.tmutil({"setuploadlimit", "200"}).code, 0);
-    ASSERT_EQ(box.tmutil({"startbackup"}).code, 0);
-    ASSERT_TRUE(box.waitForPhase("Copying", 30s)) << box.log();
+    ASSERT_TRUE(box.startSlowBackup()) << box.log();
 
     Sandbox::Result again = box.tmutil({"startbackup"});
     EXPECT_EQ(again.code, 0);

@@ -152,6 +152,14 @@ void Sandbox::setDestination(const std::string &address, const std::string &pass
         throw std::runtime_error("setdestination failed: " + r.err);
 }
 
+bool Sandbox::startSlowBackup()
+{
+    writeRandomFile("Pictures/big.raw", 4 << 20);
+    setDestination(repo);
+    return tmutil({"setuploadlimit", "200"}).code == 0 && tmutil({"startbackup"}).code == 0 &&
+           waitForPhase("Copying", std::chrono::seconds(30));
+}
+
 pl::Ptr Sandbox::status() const
 {
     Result r = tmutil({"status", "-X"});

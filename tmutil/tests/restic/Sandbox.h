@@ -40,6 +40,9 @@ public:
     void writeFile(const std::string &relativeToHome, const std::string &content) const;
     void writeRandomFile(const std::string &relativeToHome, size_t bytes) const;
     void setDestination(const std::string &address, const std::string &password = kPassword);
+    // A backup of a few MB behind restic's upload limit, started and seen copying: time for
+    // a test to act on a running backup. False when it never reached "Copying".
+    bool startSlowBackup();
 
     // `status -X` parsed; null when it does not parse.
     pl::Ptr status() const;

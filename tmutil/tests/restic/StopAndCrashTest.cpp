@@ -43,11 +43,7 @@ bool repositoryUnlocked(const std::string &repo)
 TEST(StopAndCrash, StopDuringCopyingEndsCleanly)
 {
     Sandbox box;
-    box.writeRandomFile("Pictures/big.raw", 4 << 20);
-    box.setDestination(box.repo);
-    ASSERT_EQ(box.tmutil({"setuploadlimit", "200"}).code, 0);
-    ASSERT_EQ(box.tmutil({"startbackup"}).code, 0);
-    ASSERT_TRUE(box.waitForPhase("Copying", 30s)) << box.log();
+    ASSERT_TRUE(box.startSlowBackup()) << box.log();
 
     Sandbox::Result stop = box.tmutil({"stopbackup"});
     EXPECT_EQ(stop.code, 0) << stop.err;
@@ -75,11 +71,7 @@ TEST(StopAndCrash, StopDuringCopyingEndsCleanly)
 TEST(StopAndCrash, KilledWorkerNeverReadsAsRunning)
 {
     Sandbox box;
-    box.writeRandomFile("Pictures/big.raw", 4 << 20);
-    box.setDestination(box.repo);
-    ASSERT_EQ(box.tmutil({"setuploadlimit", "200"}).code, 0);
-    ASSERT_EQ(box.tmutil({"startbackup"}).code, 0);
-    ASSERT_TRUE(box.waitForPhase("Copying", 30s)) << box.log();
+    ASSERT_TRUE(box.startSlowBackup()) << box.log();
 
     int64_t pid = box.workerPid();
     ASSERT_GT(pid, 0);

@@ -1,8 +1,9 @@
 #include "Lock.h"
 #include "Fs.h"
 
+#include "TempDir.h"
 #include <csignal>
-#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +12,8 @@ using namespace tmutil;
 
 TEST(Lock, HeldOnlyWhileItsHolderLives)
 {
-    char t[] = "/tmp/tmutil-unit-XXXXXX";
-    std::string dir = ::mkdtemp(t);
-    std::string file = dir + "/worker.lock";
+    const test::TempDir dir;
+    std::string file = dir.path + "/worker.lock";
     EXPECT_FALSE(lock::isHeld(file)); // no file yet
 
     {
@@ -45,5 +45,4 @@ TEST(Lock, HeldOnlyWhileItsHolderLives)
     EXPECT_TRUE(lock::tryAcquire(file).valid());
     ::close(ready[0]);
     ::close(ready[1]);
-    std::system(("rm -rf '" + dir + "'").c_str());
 }

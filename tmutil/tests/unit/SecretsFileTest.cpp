@@ -2,26 +2,14 @@
 #include "Fs.h"
 #include "Secrets.h"
 
-#include <cstdlib>
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace tmutil;
 
-namespace {
-
-struct TempDir
-{
-    std::string path;
-    TempDir()
-    {
-        char t[] = "/tmp/tmutil-unit-XXXXXX";
-        path = ::mkdtemp(t);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
-
-} // namespace
+using test::TempDir;
 
 TEST(Secrets, PasswordsResticCannotTakeAreRefused)
 {

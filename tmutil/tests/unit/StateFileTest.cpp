@@ -1,26 +1,14 @@
 #include "StateFile.h"
 #include "Fs.h"
 
-#include <cstdlib>
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 using namespace tmutil;
 
-namespace {
-
-struct TempDir
-{
-    std::string path;
-    TempDir()
-    {
-        char t[] = "/tmp/tmutil-unit-XXXXXX";
-        path = ::mkdtemp(t);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
-
-} // namespace
+using test::TempDir;
 
 TEST(StateFile, LiveStateRoundTrips)
 {
