@@ -245,8 +245,6 @@ int listBackups(bool latestOnly)
     t.cacheDir = paths.resticCacheDir();
     t.password = secrets::load(paths, *d);
     fs::ensureDir(t.cacheDir);
-    for (const char *v : {"RESTIC_PASSWORD", "RESTIC_PASSWORD_FILE", "RESTIC_PASSWORD_COMMAND"})
-        ::unsetenv(v);
 
     ResticRunner runner(t, -1, [] { return false; });
     std::string json, errors, lastError;

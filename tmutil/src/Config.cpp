@@ -28,6 +28,7 @@ Config Config::load(const Paths &paths)
             dest.id = pl::getString(d, "ID");
             std::string repo = pl::getString(d, "Address");
             dest.passwordStore = pl::getString(d, "PasswordStore", "file");
+            dest.repositoryId = pl::getString(d, "RepositoryID");
             if (dest.id.empty() || repo.empty())
                 continue;
             try {
@@ -52,6 +53,8 @@ void Config::save(const Paths &paths) const
         pl::setString(e, "ID", d.id);
         pl::setString(e, "Address", d.address.repository);
         pl::setString(e, "PasswordStore", d.passwordStore);
+        if (!d.repositoryId.empty())
+            pl::setString(e, "RepositoryID", d.repositoryId);
         plist_array_append_item(arr, e);
     }
     plist_dict_set_item(root.get(), "Destinations", arr);
@@ -75,6 +78,22 @@ ConfigEdit::ConfigEdit(const Paths &paths) : paths_(paths)
     fs::ensureDir(paths.configDir());
     lock_ = lock::acquireBlocking(paths.configLockFile());
     config_ = Config::load(paths);
+}
+
+bool recordRepositoryId(const Paths &paths, const std::string &destinationId,
+                        const std::string &repositoryId)
+{
+    ConfigEdit edit(paths);
+    for (auto &d : edit.config().destinations) {
+        if (d.id != destinationId)
+            continue;
+        if (d.repositoryId != repositoryId) {
+            d.repositoryId = repositoryId;
+            edit.commit();
+        }
+        return true;
+    }
+    return false;
 }
 
 } // namespace tmutil

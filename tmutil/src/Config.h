@@ -15,10 +15,14 @@ struct Destination
     std::string id;            // stable UUID
     Address address;           // what restic opens, and how it is shown
     std::string passwordStore; // "secret-service" or "file"
+    // restic's repository ID, once the destination has held a repository (empty: never). A
+    // backup checks it before and after copying; a destination with an ID never gets a new
+    // repository made for it.
+    std::string repositoryId;
 };
 
 // The stand-in's configuration: a property list in the config folder. It never holds a
-// password; only the user's own commands write it (the worker only reads it).
+// password. The user's commands write it; the worker only records a repository ID in it.
 struct Config
 {
     std::vector<Destination> destinations;
@@ -46,5 +50,11 @@ private:
     UniqueFd lock_;
     Config config_;
 };
+
+// Records `repositoryId` for the destination `destinationId` under the configuration lock;
+// false when that destination is no longer configured. Throws Failure when the file cannot be
+// read or written.
+bool recordRepositoryId(const Paths &paths, const std::string &destinationId,
+                        const std::string &repositoryId);
 
 } // namespace tmutil

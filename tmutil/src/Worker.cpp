@@ -390,11 +390,6 @@ int runWorker(const Paths &paths, const std::string &destinationId)
         std::fputs("tmutil: the backup worker is started by `tmutil startbackup`.\n", stderr);
         return ExitUsage;
     }
-    // The repository and its password come from the stand-in only.
-    for (const char *v :
-         {"RESTIC_PASSWORD", "RESTIC_PASSWORD_FILE", "RESTIC_PASSWORD_COMMAND", "RESTIC_REPOSITORY",
-          "RESTIC_REPOSITORY_FILE", "RESTIC_CACHE_DIR", "RESTIC_KEY_HINT"})
-        ::unsetenv(v);
     Worker w(paths, destinationId);
     return w.run();
 }
