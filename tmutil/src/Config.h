@@ -5,7 +5,9 @@
 #include "Paths.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tmutil {
@@ -29,8 +31,11 @@ struct Config
     std::vector<std::string> exclusions; // absolute paths
     int64_t uploadLimitKiB = 0;          // 0: no limit
 
-    // A missing file is an empty configuration; an unreadable one throws Failure.
+    // A missing file is an empty configuration; an unreadable or corrupt one throws Failure
+    // that names the file.
     static Config load(const Paths &paths);
+    // The configuration in `data`, relative paths taken against `home`; nothing when corrupt.
+    static std::optional<Config> fromBytes(std::string_view data, const std::string &home);
     void save(const Paths &paths) const;
 
     const Destination *find(const std::string &id) const;
