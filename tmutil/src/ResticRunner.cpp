@@ -89,6 +89,7 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     o.fds = {{0, devNull.get()}, {1, outWrite.get()}, {2, errWrite.get()},
              {3, pwRead.get()},  {4, outRead.get()},  {5, errRead.get()}};
     o.parentDeathSignal = SIGINT;
+    o.environment = resticEnvironment(target_.environment);
     pid_t pid = proc::spawn(o);
     outWrite.reset();
     errWrite.reset();

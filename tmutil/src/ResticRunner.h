@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ResticEnvironment.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +17,7 @@ struct ResticTarget
     std::string cacheDir;   // --cache-dir, inside the stand-in's cache folder
     std::string password;   // written into a pipe that restic reads as /dev/fd/3
     int64_t uploadLimitKiB = 0;
+    EnvironmentAdditions environment; // set on top of resticEnvironment()'s cleared one
 };
 
 // Runs restic from an argument vector, feeding its output lines to handlers. The password

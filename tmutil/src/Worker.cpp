@@ -3,7 +3,6 @@
 #include "BackupPlan.h"
 #include "Config.h"
 #include "Failure.h"
-#include "Json.h"
 #include "Lock.h"
 #include "Log.h"
 #include "Process.h"
@@ -200,44 +199,43 @@ void Worker::onStderrLine(const std::string &line)
 
 void Worker::onBackupLine(const std::string &line)
 {
-    auto msg = json::parse(line);
-    if (!msg || !msg->isObject()) {
+    const ResticMessage msg = readResticLine(line);
+    switch (msg.kind) {
+    case ResticMessage::Kind::NotJson:
         if (!line.empty())
             log_.line("restic: " + line);
-        return;
-    }
-    std::string type = msg->string("message_type");
-    if (type == "status") {
+        break;
+    case ResticMessage::Kind::Status:
         if (sawSummary_)
-            return;
-        ResticProgress r = progressFromStatus(*msg);
-        state_.progress = r.progress;
-        state_.percent = r.percent;
+            break;
+        state_.progress = msg.progress.progress;
+        state_.percent = msg.progress.percent;
         if (state_.phase != "Copying")
             setPhase("Copying");
         else
             writeState(false);
-    } else if (type == "summary") {
+        break;
+    case ResticMessage::Kind::Summary: {
         sawSummary_ = true;
-        snapshotId_ = msg->string("snapshot_id");
-        ResticProgress r = progressFromSummary(*msg);
-        state_.progress = r.progress;
-        state_.percent = r.percent;
+        snapshotId_ = msg.snapshotId;
+        state_.progress = msg.progress.progress;
+        state_.percent = msg.progress.percent;
         const Progress &p = state_.progress;
         log_.line("Snapshot " + snapshotId_ + " saved: " + std::to_string(p.totalFiles) +
-                  " files (" + std::to_string(msg->integer("files_new")) + " new, " +
-                  std::to_string(msg->integer("files_changed")) + " changed), " +
+                  " files (" + std::to_string(msg.filesNew) + " new, " +
+                  std::to_string(msg.filesChanged) + " changed), " +
                   humanBytes(static_cast<double>(p.totalBytes)) + " processed, " +
-                  humanBytes(msg->number("data_added")) + " added.");
+                  humanBytes(msg.dataAdded) + " added.");
         setPhase("Finishing");
-    } else if (type == "error") {
-        if (loggedErrors_++ < kMaxLoggedErrors) {
-            std::string what;
-            if (const json::Value *e = msg->get("error"))
-                what = e->string("message");
-            log_.line("restic could not back up " + msg->string("item") + " (" +
-                      msg->string("during") + "): " + what);
-        }
+        break;
+    }
+    case ResticMessage::Kind::Error:
+        if (loggedErrors_++ < kMaxLoggedErrors)
+            log_.line("restic could not back up " + msg.item + " (" + msg.during +
+                      "): " + msg.error);
+        break;
+    case ResticMessage::Kind::Other:
+        break;
     }
 }
 
@@ -390,11 +388,6 @@ int runWorker(const Paths &paths, const std::string &destinationId)
         std::fputs("tmutil: the backup worker is started by `tmutil startbackup`.\n", stderr);
         return ExitUsage;
     }
-    // The repository and its password come from the stand-in only.
-    for (const char *v :
-         {"RESTIC_PASSWORD", "RESTIC_PASSWORD_FILE", "RESTIC_PASSWORD_COMMAND", "RESTIC_REPOSITORY",
-          "RESTIC_REPOSITORY_FILE", "RESTIC_CACHE_DIR", "RESTIC_KEY_HINT"})
-        ::unsetenv(v);
     Worker w(paths, destinationId);
     return w.run();
 }
