@@ -102,8 +102,6 @@ public:
         t.cacheDir = paths.resticCacheDir();
         t.password = password;
         fs::ensureDir(t.cacheDir);
-        for (const char *v : {"RESTIC_PASSWORD", "RESTIC_PASSWORD_FILE", "RESTIC_PASSWORD_COMMAND"})
-            ::unsetenv(v);
         runner_.emplace(t, wake_.fd(), [this] {
             wake_.drain();
             return true;
@@ -182,7 +180,7 @@ private:
     std::string idFrom(const Run &r)
     {
         auto doc = json::parse(r.out);
-        std::string id = doc ? doc->string("id") : std::string();
+        std::string id = doc ? json::string(*doc, "id") : std::string();
         if (id.empty())
             throw Failure("restic's description of the repository at " + shown() +
                           " could not be read; nothing was changed.");

@@ -91,6 +91,8 @@ int setDestination(const std::vector<std::string> &args)
         dest.passwordStore = "file";
     }
     dest.address = address;
+    if (opened)
+        dest.repositoryId = opened->id;
 
     if (askPassword) {
         secrets::Stored s = secrets::store(

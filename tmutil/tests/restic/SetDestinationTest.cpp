@@ -47,6 +47,8 @@ TEST(SetDestination, CreatesOrOpensTheRepositoryBeforeStoringIt)
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Created the restic repository"), std::string::npos) << r.out;
     EXPECT_EQ(box.restic(odd, {"cat", "config"}).code, 0);
+    std::string config = box.readFile(box.configDir + "/brindlewick-tmutil/config.plist");
+    EXPECT_NE(config.find("<key>RepositoryID</key>"), std::string::npos) << config;
 
     // An existing repository is opened with its password and kept as it is.
     ASSERT_EQ(box.restic(box.repo, {"init"}).code, 0);
