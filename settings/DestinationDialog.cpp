@@ -44,6 +44,7 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
     setObjectName(QStringLiteral("DestinationDialog"));
     setWindowTitle(QStringLiteral("Choose Destination"));
     setModal(true);
+    setMinimumWidth(540);
 
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(

@@ -103,7 +103,7 @@ TEST(CommandLine, SetDestinationKeepsThePasswordOutOfTheConfig)
     EXPECT_EQ(pl::getString(d, "MountPoint"), box.repo);
     EXPECT_EQ(plist_dict_get_item(d, "URL"), nullptr);
     EXPECT_TRUE(tmutil::isUuid(pl::getString(d, "ID")));
-    EXPECT_EQ(pl::getInt(d, "LastDestination", -1), 0);
+    EXPECT_EQ(pl::getInt(d, "LastDestination", -1), 1); // the only one: where backups go
 
     std::string pwFile = box.configDir + "/brindlewick-tmutil/passwords/" + pl::getString(d, "ID");
     struct stat st;
