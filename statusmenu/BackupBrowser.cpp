@@ -52,7 +52,11 @@ void BackupBrowser::finished(int exitCode, QProcess::ExitStatus status)
     done->deleteLater();
     const QString folder = out.section(QLatin1Char('\n'), -1);
     if (status == QProcess::NormalExit && exitCode == 0 && folder.startsWith(QLatin1Char('/'))) {
-        platform.workspace.openUrl(QUrl::fromLocalFile(folder));
+        // Without a file manager the user still learns where the backups are.
+        if (!platform.workspace.openUrl(QUrl::fromLocalFile(folder)))
+            showFailure(QStringLiteral("The backups are in %1, but no file manager could be "
+                                       "started to show that folder.")
+                            .arg(folder));
         return;
     }
     QString line;

@@ -291,6 +291,15 @@ TEST_F(StandInSetup, BrowseBackupsOpensThePrintedFolderOrShowsWhyNot)
     EXPECT_EQ(test.alert.shown[0].informativeText, QString::fromUtf8(line));
     EXPECT_EQ(test.workspace.openedUrls.size(), 1);
 
+    // No file manager: the alert names the folder.
+    answer(QStringLiteral("browse"), {}, 0, 0, "/run/user/1000/brindlewick-tmutil/Backups\n");
+    test.workspace.opensUrls = false;
+    test.alert.answerNext(Alert::DefaultButton);
+    item->trigger();
+    ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 2; }));
+    EXPECT_TRUE(test.alert.shown[1].informativeText.contains(
+        QStringLiteral("/run/user/1000/brindlewick-tmutil/Backups")));
+
     // The program's end stops what it served.
     controller.backupBrowser.reset();
     EXPECT_TRUE(waitUntil([&] { return !recorded("browse-stop.args").isEmpty(); }));
