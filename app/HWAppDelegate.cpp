@@ -1,5 +1,6 @@
 #include "app/HWAppDelegate.h"
 
+#include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
 
 #include <QTimeZone>
@@ -18,14 +19,20 @@ QDateTime LastBackupSentinelDate()
 }
 
 HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
-    : QObject(parent), platform(platform), naturalDateReader(platform.clock)
+    : QObject(parent), platform(platform), naturalDateReader(platform.clock),
+      catchUp(platform.defaults, platform.clock, platform.log),
+      startConditions(platform.defaults, platform.powerSource, platform.networkState, platform.log,
+                      [this] { return getDestinationInfo(); })
 {
     platform.defaults.registerDefaults(getAppDefaults());
     CacheFilesCopied = 0;
     CacheBytesCopied = 0;
 }
 
-HWAppDelegate::~HWAppDelegate() = default;
+HWAppDelegate::~HWAppDelegate()
+{
+    platform.sleepMonitor.onWake({});
+}
 
 QVariantMap HWAppDelegate::getAppDefaults()
 {
@@ -47,6 +54,9 @@ QVariantMap HWAppDelegate::getAppDefaults()
         {BytesThisBackup, qint64(0)},
         {BytesLastBackup, qint64(0)},
         {BytesTotal, qint64(0)},
+        {CatchUpMissedBackups, true},
+        {SkipOnBattery, false},
+        {SkipOnMeteredNetwork, true},
     };
 }
 

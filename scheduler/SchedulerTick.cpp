@@ -51,6 +51,24 @@ IntervalPlan planInterval(qint64 minutes, const QString &andOr, qint64 idleThres
 
 void HWAppDelegate::updateBackupScheduler(bool trigger)
 {
+    // A scheduled start request; a condition may hold it back to a later tick.
+    bool held = false;
+    const auto startRequest = [this, &held] {
+        if (startConditions.admit())
+            runTimeMachineBackup();
+        else
+            held = true;
+    };
+
+    // What a sleep skipped or a held request still owes is one request, made before the
+    // rules read the countdown: a start reloads it, so the rules do not ask a second time.
+    if (trigger) {
+        catchUp.ticked();
+        const bool missed = catchUp.takeMissedRequest();
+        if (startConditions.takeOwedRequest() || missed)
+            startRequest();
+    }
+
     // Every value is read before a start request: a request may wait on an alert while
     // nested ticks run, and this tick then finishes with what it saw.
     const QDateTime now = platform.clock.now();
@@ -66,8 +84,9 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
 
     IntervalPlan plan = planInterval(minutes, andOr, idleThreshold, idleMinutes, trigger);
     if (trigger && plan.startRequest)
-        runTimeMachineBackup();
-    if (trigger && minutes != 0 && minutes != -1)
+        startRequest();
+    // A held request keeps the countdown at 0.
+    if (trigger && minutes != 0 && minutes != -1 && !held)
         defaults.setInteger(minutes - 1, PreferenceKey::MinutesUntilNextBackup);
 
     qint64 dynamic = plan.countdown;
@@ -92,12 +111,14 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
         platform.log.write(QStringLiteral("%1: %2\tTimeCompareString: %3")
                                .arg(label, hourShown, timeStyle.stringFromDate(now)));
         if (trigger && now.time().hour() == hour && now.time().minute() == 0)
-            runTimeMachineBackup();
+            startRequest();
     }
     platform.log.write(QStringLiteral("Fixed: %1\tDynamic: %2").arg(fixed).arg(dynamic));
 
     const qint64 nearest = minimumNotMinusOne(dynamic, fixed);
-    if (nearest == -1) {
+    if (const QString waiting = startConditions.waitingLine(); !waiting.isEmpty()) {
+        nextBackupDateMenuString = waiting;
+    } else if (nearest == -1) {
         nextBackupDateMenuString = QStringLiteral("Next Backup: Automatic Backup not Active");
     } else {
         nextBackupDate = calculateNextBackupDate(nearest);

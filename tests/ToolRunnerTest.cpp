@@ -43,7 +43,8 @@ TEST_F(ToolRunner, HungToolIsEndedAtTheBoundAndSaysSo)
     const Platform base = test.platform();
     const Platform platform{base.clock, base.runLoop,     base.defaults,   base.alert,
                             shortTask,  base.idleSource,  base.loginItems, base.workspace,
-                            base.log,   base.application, base.tmutilPath};
+                            base.log,   base.application, base.powerSource,
+                            base.networkState, base.sleepMonitor, base.tmutilPath};
     HWAppDelegate controller(platform);
     controller.FoundScript = true;
     tool.setAnswer({"status", "-X"}, propertyListDocument("<key>Running</key><integer>1</integer>"),
