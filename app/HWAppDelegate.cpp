@@ -31,7 +31,12 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
 
 HWAppDelegate::~HWAppDelegate()
 {
+    // The run loop and the platform outlive the controller: nothing may call back into it.
     platform.sleepMonitor.onWake({});
+    for (const std::shared_ptr<Timer> &timer :
+         {menuRefreshTimer, globalRefreshTimer, backupScheduler})
+        if (timer)
+            timer->invalidate();
 }
 
 QVariantMap HWAppDelegate::getAppDefaults()

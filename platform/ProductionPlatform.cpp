@@ -44,8 +44,7 @@ ProductionPlatform::~ProductionPlatform() = default;
 Platform ProductionPlatform::platform()
 {
     Seams &s = *seams;
-    return Platform{s.clock,      s.runLoop,   s.defaults,    s.alert,
-                    s.unixTask,   s.idleSource, s.loginItems, s.workspace,
-                    s.log,        s.application, s.powerSource, s.networkState,
-                    s.sleepMonitor, s.tmutilPath};
+    return Platform{s.clock,       s.runLoop,      s.defaults,     s.alert,     s.unixTask,
+                    s.idleSource,  s.loginItems,   s.workspace,    s.log,       s.application,
+                    s.powerSource, s.networkState, s.sleepMonitor, s.tmutilPath};
 }

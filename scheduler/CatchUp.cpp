@@ -71,7 +71,8 @@ void CatchUp::catchUpSince(const QDateTime &since, qint64 minutesCountedByTick)
     const QDateTime missed = latestMissedFixedHour(since, now);
     if (missed.isValid()) {
         missedRequest = true;
-        decisions << QStringLiteral("missed the %1 backup, one start request").arg(hourText(missed));
+        decisions
+            << QStringLiteral("missed the %1 backup, one start request").arg(hourText(missed));
     }
     const qint64 countdown = defaults.integerForKey(PreferenceKey::MinutesUntilNextBackup);
     const qint64 reduction = gapMinutes - minutesCountedByTick;

@@ -76,8 +76,8 @@ bool StartConditions::nextDestinationIsNetwork()
     // latest backup's, or to the first when none is marked.
     qsizetype next = 0;
     for (qsizetype index = 0; index < records->size(); ++index)
-        if (propertyListInteger(records->at(index).toMap().value(
-                QStringLiteral("LastDestination"))) == 1)
+        if (propertyListInteger(
+                records->at(index).toMap().value(QStringLiteral("LastDestination"))) == 1)
             next = (index + 1) % records->size();
     return records->at(next).toMap().value(QStringLiteral("Kind")).toString() ==
            QLatin1String("Network");

@@ -18,10 +18,10 @@ SystemNetworkState::~SystemNetworkState() = default;
 // NetworkManager's "Metered", which describes the connection that carries the default route.
 bool SystemNetworkState::metered()
 {
-    const std::optional<QVariant> value =
-        systemBusProperty(QStringLiteral("org.freedesktop.NetworkManager"),
-                          QStringLiteral("/org/freedesktop/NetworkManager"),
-                          QStringLiteral("org.freedesktop.NetworkManager"), QStringLiteral("Metered"));
+    const std::optional<QVariant> value = systemBusProperty(
+        QStringLiteral("org.freedesktop.NetworkManager"),
+        QStringLiteral("/org/freedesktop/NetworkManager"),
+        QStringLiteral("org.freedesktop.NetworkManager"), QStringLiteral("Metered"));
     if (!value || value->typeId() != QMetaType::UInt)
         return false;
     const uint metered = value->toUInt();
