@@ -52,21 +52,23 @@ IntervalPlan planInterval(qint64 minutes, const QString &andOr, qint64 idleThres
 void HWAppDelegate::updateBackupScheduler(bool trigger)
 {
     // A scheduled start request; a condition may hold it back to a later tick.
+    int requests = 0;
     bool held = false;
-    const auto startRequest = [this, &held] {
+    const auto startRequest = [this, &requests, &held] {
+        ++requests;
         if (startConditions.admit())
             runTimeMachineBackup();
         else
             held = true;
     };
 
-    // What a sleep skipped or a held request still owes is one request, made before the
-    // rules read the countdown: a start reloads it, so the rules do not ask a second time.
+    // What a sleep skipped or a held request still owes is one request at this tick, made
+    // below unless a rule asks anyway. A sleep also shortens the countdown read next.
+    bool owed = false;
     if (trigger) {
         catchUp.ticked();
         const bool missed = catchUp.takeMissedRequest();
-        if (startConditions.takeOwedRequest() || missed)
-            startRequest();
+        owed = startConditions.takeOwedRequest() || missed;
     }
 
     // Every value is read before a start request: a request may wait on an alert while
@@ -113,6 +115,8 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
         if (trigger && now.time().hour() == hour && now.time().minute() == 0)
             startRequest();
     }
+    if (owed && requests == 0)
+        startRequest();
     platform.log.write(QStringLiteral("Fixed: %1\tDynamic: %2").arg(fixed).arg(dynamic));
 
     const qint64 nearest = minimumNotMinusOne(dynamic, fixed);

@@ -53,7 +53,7 @@ const std::vector<Case> cases = {
     // The late tick lowers the countdown by its own minute as every tick does.
     {"countdown lowered by the late tick's gap",     Gap::TickGap,    -1, -1, 600,     550, "and", -1, 0,  120min,     {},            true,  0,  430, "Catch-up after 120 minutes: countdown 550 -> 431 minutes"},
     {"countdown lowered over a restart",             Gap::Restart,    -1, -1, 600,     550, "and", -1, 0,  120min,     {},            true,  0,  429, "Catch-up after 120 minutes: countdown 550 -> 430 minutes"},
-    {"a month away, both rules due: one request",    Gap::Restart,    14, 15, 60,      10, "and", -1, 0,   43200min,   {},            true,  1,  59,  "Catch-up after 43200 minutes: missed the 15:00 backup, one start request, countdown 10 -> 0 minutes"},
+    {"a month away, both rules due: one request",    Gap::Restart,    14, 15, 60,      10, "and", -1, 0,   43200min,   {},            true,  1,  60,  "Catch-up after 43200 minutes: missed the 15:00 backup, one start request, countdown 10 -> 0 minutes"},
     {"a short late tick is no wake",                 Gap::TickGap,    -1, -1, 60,      10, "and", -1, 0,   1min,       {},            true,  0,  9,   off},
     {"option off: the sleep is not caught up",       Gap::WakeNotice, 14, -1, 60,      10, "and", -1, 0,   120min,     {},            false, 0,  9,   off},
     {"option off, late tick",                        Gap::TickGap,    14, -1, 60,      10, "and", -1, 0,   120min,     {},            false, 0,  9,   off},
