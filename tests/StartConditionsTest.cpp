@@ -134,6 +134,30 @@ TEST_F(StartConditions, HeldFixedHourKeepsTheCountdownAtZeroAndStartsOnce)
     EXPECT_EQ(app.starts(), 1);
 }
 
+TEST_F(StartConditions, CaughtUpFixedHourWaitsLikeAScheduledOne)
+{
+    test.defaults->setInteger(-1, PreferenceKey::MinutesUntilNextBackup);
+    test.defaults->setInteger(-1, PreferenceKey::BackupTimeInterval);
+    test.defaults->setInteger(11, PreferenceKey::Time1);
+    test.defaults->setBool(true, PreferenceKey::SkipOnBattery);
+    test.powerSource.battery = true;
+    app.launch();
+    test.runLoop.advance(2min);
+
+    test.clock.advance(std::chrono::hours(2)); // asleep across 11:00
+    test.sleepMonitor.wake();
+    test.runLoop.advance(3min);
+    EXPECT_EQ(app.starts(), 0);
+    EXPECT_EQ(app.countdown(), -1);
+    EXPECT_EQ(app.menuLine(), waitingForPower);
+
+    test.powerSource.battery = false;
+    test.runLoop.advance(1min);
+    EXPECT_EQ(app.starts(), 1);
+    test.runLoop.advance(3min);
+    EXPECT_EQ(app.starts(), 1);
+}
+
 TEST_F(StartConditions, NetworkHoldEndsWhenTheNetworkIsUnmetered)
 {
     test.networkState.meteredNow = true;
@@ -156,7 +180,7 @@ TEST_F(StartConditions, BackupNowAlwaysStartsAndSettlesTheHold)
     test.runLoop.advance(3min);
     ASSERT_EQ(app.menuLine(), waitingForPower);
 
-    app.controller->SettingsBackupNowClicked(nullptr);
+    app.controller->RunTimeMachineClicked(nullptr); // the menu's "Create Backup now"
     EXPECT_EQ(app.starts(), 1);
     test.runLoop.advance(5min);
     EXPECT_EQ(app.starts(), 1);
