@@ -5,6 +5,9 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 constexpr qint64 wakeGapSeconds = 120;

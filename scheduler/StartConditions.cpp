@@ -7,6 +7,8 @@
 #include "platform/UserDefaults.h"
 #include "timemachine/PropertyList.h"
 
+#include <utility>
+
 StartConditions::StartConditions(UserDefaults &defaults, PowerSource &powerSource,
                                  NetworkState &networkState, Log &log,
                                  DestinationQuery destinations)

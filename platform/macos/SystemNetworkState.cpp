@@ -30,8 +30,7 @@ SystemNetworkState::~SystemNetworkState()
 {
     nw_path_monitor_cancel(d->monitor);
     // Waits for a report that is running now, so that none touches the state after this.
-    dispatch_sync(d->queue, ^{
-                  });
+    dispatch_sync_f(d->queue, nullptr, [](void *) {});
     nw_release(d->monitor);
     dispatch_release(d->queue);
 }
