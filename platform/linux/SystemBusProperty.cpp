@@ -22,7 +22,7 @@ std::optional<QVariant> systemBusProperty(const QString &service, const QString 
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     const QVariant value = reply.arguments().constFirst();
-    if (value.canConvert<QDBusVariant>())
+    if (value.userType() == qMetaTypeId<QDBusVariant>())
         return value.value<QDBusVariant>().variant();
     return value;
 }
