@@ -28,8 +28,15 @@ TEST(CopyStatistics, ReadingsOfOneBackupAreCommittedWhenItEnds)
         {"CounterStartsAgain", {{10, 100}, {50, 500}, {20, 200}, {70, 700}}, 50, 120, 1200},
         {"BytesDropAlone", {{10, 100}, {50, 500}, {60, 200}}, 0, 60, 700},
     };
+    // The older document form and the current one, with "Percent" nested in "Progress".
+    const std::vector<std::pair<const char *, QByteArray (*)(qint64, qint64)>> forms = {
+        {"top-level Percent", [](qint64 files, qint64 bytes) { return copying(files, bytes); }},
+        {"nested Percent",
+         [](qint64 files, qint64 bytes) { return currentCopying(files, bytes); }},
+    };
+    for (const auto &[formName, copyingDocument] : forms)
     for (const BackupCase &row : cases) {
-        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(std::string(row.name) + ", " + formName);
         StatusMenuHarness menu;
         UserDefaults &defaults = *menu.test.defaults;
         defaults.setInteger(1000, FilesTotal);
@@ -37,7 +44,7 @@ TEST(CopyStatistics, ReadingsOfOneBackupAreCommittedWhenItEnds)
         defaults.setInteger(3, FilesLastBackup);
 
         for (const auto &[files, bytes] : row.readings)
-            menu.update(copying(files, bytes));
+            menu.update(copyingDocument(files, bytes));
         EXPECT_EQ(defaults.hasStoredValue(FilesThisBackup), row.filesThisBackupAfterReadings != 0);
         EXPECT_EQ(defaults.integerForKey(FilesThisBackup), row.filesThisBackupAfterReadings);
         // While the backup runs the figures are still those of the previous one.
