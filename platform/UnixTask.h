@@ -9,9 +9,9 @@
 struct TaskResult
 {
     QByteArray output;
-    bool started = false;  // the executable could be started
-    bool timedOut = false; // ran past the bound and was ended
-    int exitStatus = -1;   // the exit code; -1 when it did not exit normally
+    bool started = false;     // the executable could be started
+    bool timedOut = false;    // ran past the bound and was ended
+    int exitStatus = -1;      // the exit code; -1 when it did not exit normally
     bool leftRunning = false; // closed its output but had not exited after a short grace
     // A tool that printed its answer and closed its output has answered, exited or not.
     bool succeeded() const { return started && !timedOut && (exitStatus == 0 || leftRunning); }
@@ -38,8 +38,8 @@ public:
     {
         return run(executable, arguments, joinStandardError, timeout);
     }
-    TaskResult run(const QString &executable, const QStringList &arguments,
-                   bool joinStandardError, std::chrono::milliseconds bound) const;
+    TaskResult run(const QString &executable, const QStringList &arguments, bool joinStandardError,
+                   std::chrono::milliseconds bound) const;
     std::chrono::milliseconds bound() const { return timeout; }
 
 private:

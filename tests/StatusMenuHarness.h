@@ -108,8 +108,8 @@ inline QByteArray currentCopying(qint64 files, qint64 bytes,
                    "<key>_raw_Percent</key><real>0.4</real>"
                    "<key>_raw_totalBytes</key><integer>7</integer>"
                    "<key>bytes</key><integer>" +
-                   QByteArray::number(bytes) +
-                   "</integer><key>files</key><integer>" + QByteArray::number(files) +
+                   QByteArray::number(bytes) + "</integer><key>files</key><integer>" +
+                   QByteArray::number(files) +
                    "</integer><key>totalBytes</key><integer>100000</integer>"
                    "<key>totalFiles</key><integer>1000</integer></dict>");
 }

@@ -66,8 +66,7 @@ QVariantMap HWAppDelegate::backupStatusFromOutput(const QByteArray &output)
 
     QVariantMap record{{statusKey, QStringLiteral("Running")}};
     // Each entry only makes sense with the ones before it, so copying stops at the first gap.
-    for (const QString &key :
-         {QStringLiteral("BackupPhase"), percentKey, progressKey}) {
+    for (const QString &key : {QStringLiteral("BackupPhase"), percentKey, progressKey}) {
         if (!document.contains(key))
             break;
         record.insert(key, document.value(key));

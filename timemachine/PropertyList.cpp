@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <limits>
 #include <plist/plist.h>
+#include <utility>
 
 namespace {
 

@@ -13,9 +13,10 @@ TaskResult HWAppDelegate::runScriptTask(const QStringList &arguments, bool captu
         platform.unixTask.run(scriptURL.toLocalFile(), arguments, captureStandardError, bound);
     // The bound keeps a hung tool from freezing the main thread; the log says why it ended.
     if (result.timedOut) {
-        platform.log.write(QStringLiteral("tmutil %1 did not finish within %2 seconds and was ended")
-                               .arg(arguments.join(QLatin1Char(' ')))
-                               .arg(std::chrono::duration<double>(bound).count()));
+        platform.log.write(
+            QStringLiteral("tmutil %1 did not finish within %2 seconds and was ended")
+                .arg(arguments.join(QLatin1Char(' ')))
+                .arg(std::chrono::duration<double>(bound).count()));
         toolGate.toolHung(platform.clock.now(), platform.log);
     } else if (result.started) {
         toolGate.toolAnswered(platform.log);
