@@ -175,7 +175,8 @@ TEST(BackupStatusFromOutput, DocumentsPastTheBoundsAreUnreadable)
          idle},
         {"64 levels deep", propertyListDocument(runningBody + nested(63)), running},
         {"65 levels deep", propertyListDocument(runningBody + nested(64)), idle},
-        {"200000 levels deep", propertyListDocument(runningBody + nested(200000)), idle},
+        {"65000 levels deep, within the size bound",
+         propertyListDocument(runningBody + nested(65000)), idle},
         {"nesting hidden from the count in a comment",
          propertyListDocument(runningBody + nested(63, "<!-- </array></array> --><array/>")),
          running},
@@ -185,6 +186,14 @@ TEST(BackupStatusFromOutput, DocumentsPastTheBoundsAreUnreadable)
              QByteArray("<key>A</key><array><string><![CDATA[</array>]]></string>").repeated(70) +
              QByteArray("</array>").repeated(70)),
          idle},
+        {"an attribute that hides the end of a container",
+         propertyListDocument(runningBody + "<key>A</key>" +
+                              QByteArray("<array a=\"/>\">").repeated(70) + "<true/>" +
+                              QByteArray("</array>").repeated(70)),
+         idle},
+        {"empty containers, spaced",
+         propertyListDocument(runningBody + "<key>A</key><array ><dict\n/><array/></array >"),
+         running},
         {"an internal DTD subset",
          "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"</array>\">]>"
          "<plist version=\"1.0\"><dict>" +

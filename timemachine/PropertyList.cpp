@@ -111,6 +111,23 @@ qsizetype endOfUnparsedSection(QByteArrayView text)
     return 0;
 }
 
+// How an opening tag changes the nesting: 1 for a container, 0 for an empty one or anything
+// else, nothing for a container with attributes, whose text could hide where it ends.
+std::optional<int> openingDepthChange(QByteArrayView tag)
+{
+    qsizetype nameEnd = 0;
+    while (nameEnd < tag.size() && !QChar::isSpace(uchar(tag[nameEnd])) && tag[nameEnd] != '/')
+        ++nameEnd;
+    if (!isContainerTag(tag.first(nameEnd)))
+        return 0;
+    const QByteArrayView afterName = tag.sliced(nameEnd).trimmed();
+    if (afterName.isEmpty())
+        return 1;
+    if (afterName == "/")
+        return 0;
+    return std::nullopt;
+}
+
 // libplist asserts on a NUL in a key or string and recurses once per level of nesting, so a
 // document is looked over before it gets there. Anything unusual is refused: the tool's XML
 // has no internal DTD subset and no markup inside a tag.
@@ -138,11 +155,9 @@ bool isWithinBounds(QByteArrayView bytes)
         if (tag.startsWith('/')) {
             if (isContainerTag(tag.sliced(1).trimmed()) && depth > 0)
                 --depth;
-        } else if (!tag.endsWith('/')) {
-            qsizetype nameEnd = 0;
-            while (nameEnd < tag.size() && !QChar::isSpace(uchar(tag[nameEnd])))
-                ++nameEnd;
-            if (isContainerTag(tag.first(nameEnd)) && ++depth > maximumNestingDepth)
+        } else if (!tag.startsWith('!')) {
+            const std::optional<int> change = openingDepthChange(tag);
+            if (!change || (depth += *change) > maximumNestingDepth)
                 return false;
         }
         at += end + 1;
