@@ -64,7 +64,7 @@ void HWAppDelegate::loadStatusMenu()
     QAction *quit = menu.addAction(QStringLiteral("Quit Brindlewick"));
     connect(quit, &QAction::triggered, this, [this] {
         // No tool may hold up the main loop on its way out.
-        toolGate.quitRequestedByUser();
+        toolGate.closeForQuit();
         platform.application.terminate();
     });
 

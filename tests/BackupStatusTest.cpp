@@ -194,6 +194,11 @@ TEST(BackupStatusFromOutput, DocumentsPastTheBoundsAreUnreadable)
         {"empty containers, spaced",
          propertyListDocument(runningBody + "<key>A</key><array ><dict\n/><array/></array >"),
          running},
+        {"a quoted '>' that hides closing tags in an attribute",
+         propertyListDocument(runningBody + "<key>A</key>" +
+                              QByteArray("<array><array><plist a=\">\"</array>\"/>").repeated(70) +
+                              "<true/>" + QByteArray("</array>").repeated(70)),
+         idle},
         {"an internal DTD subset",
          "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"</array>\">]>"
          "<plist version=\"1.0\"><dict>" +

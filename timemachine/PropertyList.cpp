@@ -150,7 +150,9 @@ bool isWithinBounds(QByteArrayView bytes)
         if (end < 0)
             return false;
         const QByteArrayView tag = rest.sliced(1, end - 1);
-        if (tag.contains('<') || (tag.startsWith('!') && tag.contains('[')))
+        // A quote left open means the tag may really end further on, past text counted here.
+        if (tag.contains('<') || tag.count('"') % 2 != 0 || tag.count('\'') % 2 != 0 ||
+            (tag.startsWith('!') && tag.contains('[')))
             return false;
         if (tag.startsWith('/')) {
             if (isContainerTag(tag.sliced(1).trimmed()) && depth > 0)

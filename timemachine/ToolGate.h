@@ -27,7 +27,7 @@ public:
 
     void toolHung(const QDateTime &now, Log &log);
     void toolAnswered(Log &log);
-    void quitRequestedByUser() { quitRequested = true; }
+    void closeForQuit() { quitRequested = true; }
 
 private:
     QDateTime resumeAt; // invalid: the tool answered last time
