@@ -1,6 +1,7 @@
 #include "app/HWAppDelegate.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/TestPlatform.h"
+#include "timemachine/ToolGate.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,26 @@ TEST_F(ToolRunner, AHungToolIsLeftAloneForAPauseThatDoublesUntilItAnswers)
     EXPECT_EQ(test.log.lines.size(), 5);
     EXPECT_EQ(controller.BackupStatus(), QVariantMap({{"Status", "Running"}}));
     EXPECT_EQ(tool.calls().size(), 4);
+}
+
+TEST(ToolGate, PausesAreCappedAndAClockSetBackDoesNotStretchThem)
+{
+    CapturedLog log;
+    ToolGate gate;
+    const QDateTime start(QDate(2026, 6, 15), QTime(10, 0));
+    QDateTime now = start;
+    for (int hang = 0; hang < 8; ++hang) {
+        gate.toolHung(now, log);
+        now = now.addSecs(24 * 3600);
+    }
+    EXPECT_EQ(log.lines.last(), "tmutil does not answer; status queries pause for 160 minutes");
+    EXPECT_EQ(gate.bound(60s), ToolGate::probeBound);
+
+    gate.toolHung(start, log);
+    EXPECT_FALSE(gate.allowsQuery(start.addSecs(159 * 60)));
+    EXPECT_TRUE(gate.allowsQuery(start.addSecs(-3600)));
+    gate.toolAnswered(log);
+    EXPECT_EQ(gate.bound(60s), 60s);
 }
 
 // The way out is never held up by the tool.

@@ -6,7 +6,9 @@
 
 bool ToolGate::allowsQuery(const QDateTime &now) const
 {
-    return !quitRequested && (!resumeAt.isValid() || now >= resumeAt);
+    // A clock set back while the pause runs must not stretch it.
+    return !quitRequested && (!resumeAt.isValid() || now >= resumeAt ||
+                              now < resumeAt.addSecs(-std::chrono::seconds(pause).count()));
 }
 
 std::chrono::milliseconds ToolGate::bound(std::chrono::milliseconds usual) const
