@@ -7,6 +7,7 @@
 #include "platform/UnixTask.h"
 #include "scheduler/CatchUp.h"
 #include "scheduler/StartConditions.h"
+#include "timemachine/ToolGate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -101,6 +102,8 @@ public:
     // The status record the tool's "status -X" bytes condense to; a pure function.
     static QVariantMap backupStatusFromOutput(const QByteArray &output);
     std::optional<QVariantList> getDestinationInfo();
+    // The "Destinations" array the tool's "destinationinfo -X" bytes hold; a pure function.
+    static std::optional<QVariantList> destinationsFromOutput(const QByteArray &output);
     void runTimeMachineBackup();
     void cancelTimeMachineBackup();
     void RunTimeMachineClicked(QObject *sender);
@@ -174,6 +177,8 @@ public:
     qint64 CacheFilesCopied = 0;
     qint64 CacheBytesCopied = 0;
     bool FoundScript = false;
+    ToolGate toolGate;
+    bool fallbackAlertOpen = false;
 
     QPointer<QAction> RunTimeMachineItem;
     QPointer<QAction> StatusLine2;
