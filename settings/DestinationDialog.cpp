@@ -21,6 +21,8 @@ namespace {
 
 // A stand-in that ignores the request to stop is ended after this long.
 constexpr int killAfterMs = 5000;
+// setdestination --existing: the place holds no repository, and none was made.
+constexpr int noRepositoryYet = 15;
 
 bool isRemovableMount(const QString &root)
 {
@@ -221,6 +223,12 @@ void DestinationDialog::updateMode()
                                     : QStringLiteral("Password:"));
     confirmLabel->setVisible(!existing);
     confirmField->setVisible(!existing);
+    // Whether a server holds a repository shows only once it is asked: the password is typed
+    // again only when the answer is that there is none yet.
+    confirmLabel->setText(local ? QStringLiteral("Again:")
+                                : QStringLiteral("Again, for a new one:"));
+    confirmField->setPlaceholderText(
+        local ? QString() : QStringLiteral("not needed for an existing repository"));
 }
 
 QString DestinationDialog::target() const
@@ -254,9 +262,14 @@ QString DestinationDialog::inputProblem() const
             "The password must not begin or end with a blank: restic would drop it.");
     if (hasControlCharacters(password))
         return QStringLiteral("The password contains a control character.");
-    if (!targetHoldsRepository() && confirmField->text() != password)
+    if (!targetHoldsRepository() && !opensExistingOnly() && confirmField->text() != password)
         return QStringLiteral("The two passwords differ.");
     return {};
+}
+
+bool DestinationDialog::opensExistingOnly() const
+{
+    return remoteChoice->isChecked() && confirmField->text().isEmpty();
 }
 
 bool DestinationDialog::isRunning() const
@@ -278,7 +291,10 @@ void DestinationDialog::apply()
     connect(process, &QProcess::errorOccurred, this, &DestinationDialog::runFailedToStart);
     setBusy(true);
     showMessage(QStringLiteral("Opening the repository..."));
-    process->start(tmutilPath, {QStringLiteral("setdestination"), QStringLiteral("-p"), target()});
+    QStringList arguments = {QStringLiteral("setdestination"), QStringLiteral("-p")};
+    if (opensExistingOnly())
+        arguments << QStringLiteral("--existing");
+    process->start(tmutilPath, arguments << target());
     process->write(passwordField->text().toUtf8() + '\n');
     process->closeWriteChannel();
 }
@@ -316,6 +332,12 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
     }
     if (status == QProcess::NormalExit && exitCode == 0) {
         accept();
+        return;
+    }
+    if (status == QProcess::NormalExit && exitCode == noRepositoryYet) {
+        showMessage(QStringLiteral("There is no repository at this address yet. Type the "
+                                   "password again to make one there."));
+        confirmField->setFocus();
         return;
     }
     QString line;

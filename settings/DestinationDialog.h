@@ -60,6 +60,8 @@ private:
     void chooseFolder();
     void updateMode();
     bool targetHoldsRepository() const;
+    // A server address with the password typed once: open a repository there, make none.
+    bool opensExistingOnly() const;
     void apply();
     void cancelRun();
     void runFinished(int exitCode, QProcess::ExitStatus status);

@@ -226,6 +226,30 @@ TEST_F(StandInSetup, AnExistingRepositoryAsksForItsPasswordOnce)
     EXPECT_EQ(part<QLineEdit>(d, "PasswordField")->echoMode(), QLineEdit::Normal);
 }
 
+TEST_F(StandInSetup, AServerAddressAsksTwiceOnlyWhenItHoldsNoRepositoryYet)
+{
+    DestinationDialog *d = openDialog();
+    const QString address = QStringLiteral("sftp:me@nas.local:/srv/Sicherung für mich");
+    part<QRadioButton>(d, "RemoteChoice")->setChecked(true);
+    part<QLineEdit>(d, "AddressField")->setText(address);
+    part<QLineEdit>(d, "PasswordField")->setText(QStringLiteral("pw"));
+    answer(QStringLiteral("setdestination"), {}, 15);
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }));
+    EXPECT_EQ(recorded("setdestination.args"),
+              "setdestination\n-p\n--existing\n" + address.toUtf8() + "\n");
+    EXPECT_TRUE(message(d).contains(QStringLiteral("Type the password again")))
+        << message(d).toStdString();
+
+    part<QLineEdit>(d, "ConfirmField")->setText(QStringLiteral("pw"));
+    answer(QStringLiteral("setdestination"), {}, 0);
+    test.alert.answerNext(Alert::AlternateButton);
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    EXPECT_EQ(recorded("setdestination.args"), "setdestination\n-p\n" + address.toUtf8() + "\n");
+    EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("startbackup")));
+}
+
 TEST_F(StandInSetup, CancelEndsASlowRunAndChangesNothing)
 {
     DestinationDialog *d = openDialog();

@@ -28,7 +28,7 @@ std::string usageText()
            "                                     waits for it and exits with its result\n"
            "  stopbackup                         stop the running backup\n"
            "  destinationinfo [-X]               the configured destinations\n"
-           "  setdestination [-a] [-p] PATH-OR-ADDRESS\n"
+           "  setdestination [-a] [-p [--existing]] PATH-OR-ADDRESS\n"
            "                                     set the destination (-a: add another one;\n"
            "                                     -p: ask for the repository password, from\n"
            "                                     the terminal or the first line of stdin)\n"
@@ -48,7 +48,8 @@ std::string usageText()
            "there is none yet, before storing anything.\n"
            "Exit codes: 0 done, 1 failed, 2 usage, 3 backup saved but some files could not be\n"
            "read, 130 stopped; setdestination: 10 wrong password, 11 not reachable, 12 not a\n"
-           "repository, 13 permission denied, 14 parent folder missing.\n";
+           "repository, 13 permission denied, 14 parent folder missing, 15 no repository\n"
+           "there yet (--existing: open one, never make one).\n";
 }
 
 namespace {

@@ -32,6 +32,7 @@ enum ExitCode : int {
     ExitNotARepository = 12,
     ExitPermissionDenied = 13,
     ExitParentMissing = 14,
+    ExitNoRepositoryYet = 15, // --existing: the place holds no repository (none was made)
 };
 
 } // namespace tmutil

@@ -91,8 +91,8 @@ struct Run
 class Opener
 {
 public:
-    Opener(const Paths &paths, const Address &address, const std::string &password)
-        : address_(address)
+    Opener(const Paths &paths, const Address &address, const std::string &password, bool mayCreate)
+        : address_(address), mayCreate_(mayCreate)
     {
         ResticTarget t;
         t.restic = proc::findInPath("restic");
@@ -131,6 +131,7 @@ public:
 
 private:
     const Address &address_;
+    bool mayCreate_;
     Wake wake_;
     std::optional<ResticRunner> runner_;
 
@@ -168,6 +169,10 @@ private:
 
     OpenedRepository create()
     {
+        if (!mayCreate_)
+            throw Failure("There is no restic repository at " + shown() +
+                              " yet; nothing was changed.",
+                          ExitNoRepositoryYet);
         Run r = restic({"init"}, false);
         if (r.code != 0)
             fail(r);
@@ -215,9 +220,9 @@ private:
 } // namespace
 
 OpenedRepository openOrCreateRepository(const Paths &paths, const Address &address,
-                                        const std::string &password)
+                                        const std::string &password, bool mayCreate)
 {
-    Opener opener(paths, address, password);
+    Opener opener(paths, address, password, mayCreate);
     return opener.open();
 }
 

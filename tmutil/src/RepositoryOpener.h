@@ -18,7 +18,8 @@ struct OpenedRepository
 // line for the user and an exit code per cause: ExitWrongPassword, ExitUnreachable,
 // ExitNotARepository, ExitPermissionDenied, ExitParentMissing; ExitStopped when a signal
 // asked it to stop (restic is interrupted cleanly, a creation is let finish).
+// With `mayCreate` false a place without a repository is ExitNoRepositoryYet instead.
 OpenedRepository openOrCreateRepository(const Paths &paths, const Address &address,
-                                        const std::string &password);
+                                        const std::string &password, bool mayCreate = true);
 
 } // namespace tmutil

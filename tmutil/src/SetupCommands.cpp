@@ -28,7 +28,7 @@ void say(const std::string &s)
 
 int setDestination(const std::vector<std::string> &args)
 {
-    bool append = false, askPassword = false;
+    bool append = false, askPassword = false, existingOnly = false;
     std::string target;
     for (const auto &a : args) {
         if (a == "-a")
@@ -37,18 +37,22 @@ int setDestination(const std::vector<std::string> &args)
             askPassword = true;
         else if (a == "-ap" || a == "-pa")
             append = askPassword = true;
+        else if (a == "--existing")
+            existingOnly = true;
         else if (a.size() > 1 && a[0] == '-')
             throw Failure("Unknown option " + a +
-                              ". Usage: tmutil setdestination [-a] [-p] "
+                              ". Usage: tmutil setdestination [-a] [-p [--existing]] "
                               "PATH-OR-ADDRESS",
                           ExitUsage);
         else if (target.empty())
             target = a;
         else
-            throw Failure("Usage: tmutil setdestination [-a] [-p] PATH-OR-ADDRESS", ExitUsage);
+            throw Failure("Usage: tmutil setdestination [-a] [-p [--existing]] PATH-OR-ADDRESS",
+                          ExitUsage);
     }
     if (target.empty())
-        throw Failure("Usage: tmutil setdestination [-a] [-p] PATH-OR-ADDRESS", ExitUsage);
+        throw Failure("Usage: tmutil setdestination [-a] [-p [--existing]] PATH-OR-ADDRESS",
+                      ExitUsage);
 
     Paths paths = Paths::fromEnvironment();
     Address address = parseAddress(target, paths.home);
@@ -76,7 +80,7 @@ int setDestination(const std::vector<std::string> &args)
     // password, so that a typing error shows now and not at the first backup.
     std::optional<OpenedRepository> opened;
     if (askPassword)
-        opened = openOrCreateRepository(paths, address, password);
+        opened = openOrCreateRepository(paths, address, password, !existingOnly);
 
     ConfigEdit edit(paths);
     Config &config = edit.config();

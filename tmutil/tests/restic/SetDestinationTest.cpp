@@ -121,5 +121,15 @@ TEST(SetDestination, EachFailureHasItsLineAndCodeAndStoresNothing)
         EXPECT_EQ(box.tmutil({"destinationinfo", "-X"}).out, before);
     }
     EXPECT_EQ(box.readFile(box.root + "/repos/photos/cat.jpg"), "meow\n");
+
+    // --existing opens a repository but never makes one.
+    std::string fresh = box.root + "/repos/fresh";
+    Sandbox::Result r = box.tmutil({"setdestination", "-p", "--existing", fresh},
+                                   std::string(Sandbox::kPassword) + "\n");
+    EXPECT_EQ(r.code, tmutil::ExitNoRepositoryYet) << r.err;
+    EXPECT_FALSE(tmutil::fs::exists(fresh));
+    EXPECT_EQ(box.tmutil({"destinationinfo", "-X"}).out, before);
+    r = box.tmutil({"setdestination", "-p", "--existing", other}, "the other password\n");
+    EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(tmutil::fs::exists(box.root + "/unplugged"));
 }
