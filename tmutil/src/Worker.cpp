@@ -74,6 +74,8 @@ private:
     // leaves other files (or none) at these paths.
     std::optional<repofolder::FileIdentity> folderBefore_, configBefore_;
     int64_t copyStarted_ = 0;
+    std::chrono::steady_clock::time_point lastGoneCheck_{};
+    bool wentAway_ = false;
 
     void setupSignals();
     bool drainSignals();
@@ -87,6 +89,8 @@ private:
     void identifyRepository();
     int backup();
     void removeStaleLocks();
+    bool destinationGone();
+    void watchDestination(bool now);
     void confirmSnapshot();
     void thin();
     void onBackupLine(const std::string &line);
@@ -288,6 +292,7 @@ void Worker::onBackupLine(const std::string &line)
             log_.line("restic: " + line);
         break;
     case ResticMessage::Kind::Status:
+        watchDestination(false);
         if (sawSummary_)
             break;
         state_.progress = msg.progress.progress;
@@ -309,6 +314,7 @@ void Worker::onBackupLine(const std::string &line)
                   humanBytes(static_cast<double>(p.totalBytes)) + " processed, " +
                   humanBytes(msg.dataAdded) + " added.");
         setPhase("Finishing");
+        watchDestination(true);
         break;
     }
     case ResticMessage::Kind::Error:
@@ -343,14 +349,39 @@ void Worker::removeStaleLocks()
     lastResticError_ = last;
 }
 
+// A local repository whose configuration file is no longer the one opened before copying
+// has gone (its disk unplugged, the folder moved away).
+bool Worker::destinationGone()
+{
+    if (dest_.address.isLocal() &&
+        repofolder::identityOf(dest_.address.repository + "/config") != configBefore_)
+        wentAway_ = true;
+    return wentAway_;
+}
+
+// While restic copies, at most once a second (and at its summary): a repository that has
+// gone ends restic at once, so that it fills no other disk in its place.
+void Worker::watchDestination(bool now)
+{
+    if (wentAway_ || !dest_.address.isLocal())
+        return;
+    auto t = std::chrono::steady_clock::now();
+    if (!now && t - lastGoneCheck_ < std::chrono::seconds(1))
+        return;
+    lastGoneCheck_ = t;
+    if (destinationGone()) {
+        log_.line("The repository at " + dest_.address.repository +
+                  " went away during the backup; ending restic.");
+        restic_->abandon();
+    }
+}
+
 // A backup counts only when its snapshot can be read back from the repository it was meant
 // for.
 void Worker::confirmSnapshot()
 {
     const std::string &repo = dest_.address.repository;
-    const bool wentAway =
-        dest_.address.isLocal() && repofolder::identityOf(repo + "/config") != configBefore_;
-    if (wentAway) {
+    if (destinationGone()) {
         std::string cleanup;
         // Only where the folder itself was replaced (by restic, beside a vanished disk) is what
         // lies there restic's writing of this backup.
@@ -362,7 +393,6 @@ void Worker::confirmSnapshot()
                 cleanup = " What restic wrote at " + repo + " meanwhile (" +
                           std::to_string(l.removedFiles) + " files) was removed.";
         }
-        log_.line("The repository at " + repo + " went away during the backup.");
         throw Failure("The destination \"" + dest_.address.name +
                       "\" went away during the backup (is its disk still connected?); the "
                       "backup did not reach it." +
