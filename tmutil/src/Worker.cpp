@@ -342,6 +342,9 @@ int Worker::backup()
 // killed restic of this host left behind would otherwise block thinning for 30 minutes.
 void Worker::removeStaleLocks()
 {
+    // A local repository shows its locks: with none there, restic need not be asked.
+    if (dest_.address.isLocal() && fs::isEmptyDirectory(dest_.address.repository + "/locks"))
+        return;
     const std::string tail = stderrTail_, last = lastResticError_;
     if (!query(staleLockRemovalArguments()))
         log_.line("Stale locks could not be removed: " + lastResticError_);
