@@ -4,6 +4,7 @@
 #include "Fs.h"
 #include "Json.h"
 #include "Process.h"
+#include "RepositoryFolder.h"
 #include "ResticErrors.h"
 #include "ResticRunner.h"
 
@@ -113,6 +114,10 @@ public:
         if (address_.isLocal()) {
             const std::string &repo = address_.repository;
             if (!fs::exists(repo) || fs::isEmptyDirectory(repo))
+                return create();
+            // A creation killed midway leaves restic's empty layout: it is simply made again.
+            if (!fs::exists(repo + "/config") && repofolder::isInterruptedInit(repo) &&
+                mayCreate_ && repofolder::removeInterruptedInit(repo))
                 return create();
             if (!fs::isDirectory(repo) || !fs::exists(repo + "/config"))
                 throw Failure("The folder " + repo +

@@ -95,6 +95,7 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     errWrite.reset();
     pwRead.reset();
 
+    abandoned_ = false;
     UniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     LineSplitter outLines, errLines;
     bool interrupted = false;
@@ -161,6 +162,10 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
             } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
                 (isOut ? outRead : errRead).reset();
             }
+        }
+        if (abandoned_ && !exited && !killed) {
+            ::kill(pid, SIGKILL);
+            killed = true;
         }
     }
     outLines.finish(onStdout);

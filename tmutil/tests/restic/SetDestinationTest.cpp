@@ -5,6 +5,7 @@
 #include "Failure.h"
 #include "Fs.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/mount.h>
@@ -57,6 +58,19 @@ TEST(SetDestination, CreatesOrOpensTheRepositoryBeforeStoringIt)
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Opened the restic repository"), std::string::npos) << r.out;
     EXPECT_EQ(destinationCount(box), 2u);
+
+    // The empty layout a killed creation leaves (no file in it) is made again.
+    std::string killed = box.root + "/repos/killed";
+    ASSERT_EQ(box.restic(killed, {"init"}).code, 0);
+    std::vector<std::string> files;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(killed))
+        if (e.is_regular_file())
+            files.push_back(e.path());
+    for (const auto &f : files)
+        std::filesystem::remove(f);
+    r = box.tmutil({"setdestination", "-a", "-p", killed}, std::string(Sandbox::kPassword) + "\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Created"), std::string::npos) << r.out;
 
     // An empty folder is taken; without -a the others are replaced.
     tmutil::fs::ensureDir(box.root + "/repos/empty");
