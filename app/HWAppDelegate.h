@@ -61,7 +61,8 @@ public:
 
     // --- app/: construction, defaults, launch, first-run dialogs -------------------------
     static QVariantMap getAppDefaults();
-    // Loads the main interface: the settings window and the status menu with their outlets.
+    // Loads the main interface: the status menu with its outlets. The settings window follows
+    // when first needed.
     void loadMainInterface();
     void applicationDidFinishLaunching();
     void initFinalize();
@@ -121,6 +122,11 @@ public:
     // --- settings/ ------------------------------------------------------------------------
     // Loads the settings window from its interface file and sets its outlets.
     void loadSettingsWindow();
+    // The settings window, built on first use and, once start-up has reached that step,
+    // filled as start-up fills it.
+    QWidget *ensureSettingsWindow();
+    // Start-up's share of the settings window: the lists, the controls and the About pane.
+    void fillSettingsWindow();
     void populateSettingsWindow();
     void setSettingsWindow();
     void updateLastBackupDate();
@@ -160,6 +166,7 @@ public:
     qint64 CacheFilesCopied = 0;
     qint64 CacheBytesCopied = 0;
     bool FoundScript = false;
+    bool settingsWindowDue = false; // start-up has reached filling the settings window
 
     QPointer<QAction> RunTimeMachineItem;
     QPointer<QAction> StatusLine2;

@@ -70,3 +70,20 @@ void HWAppDelegate::loadSettingsWindow()
     connectAction(this, ui.AboutInstallHelperScript, &QPushButton::clicked,
                   &HWAppDelegate::AboutInstallHelperScriptClicked);
 }
+
+QWidget *HWAppDelegate::ensureSettingsWindow()
+{
+    if (window())
+        return window();
+    loadSettingsWindow();
+    if (settingsWindowDue)
+        fillSettingsWindow();
+    return window();
+}
+
+void HWAppDelegate::fillSettingsWindow()
+{
+    populateSettingsWindow();
+    if (AboutImage)
+        AboutImage->setPixmap(applicationIconImage().pixmap(128, 128));
+}
