@@ -194,6 +194,8 @@ public:
     QPointer<QLineEdit> InfoVolumeURL;
     QPointer<QGroupBox> InfoDestinationBox;
     QPointer<QLabel> AboutImage;
+    QPointer<QLabel> AboutVersion;
+    QPointer<QLabel> AboutEngine;
     QPointer<QWidget> InstructionView;
     std::unique_ptr<QWidget> AskScriptView;
     std::unique_ptr<QWidget> TimeMachineSystemView;

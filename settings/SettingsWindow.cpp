@@ -1,5 +1,8 @@
 #include "app/HWAppDelegate.h"
 
+#include "settings/EngineVersion.h"
+
+#include "BuildSettings.h"
 #include "ui_SettingsWindow.h"
 
 namespace {
@@ -42,6 +45,8 @@ void HWAppDelegate::loadSettingsWindow()
     InfoTotalFiles = ui.InfoTotalFiles;
     InfoTotalBytes = ui.InfoTotalBytes;
     AboutImage = ui.AboutImage;
+    AboutVersion = ui.AboutVersion;
+    AboutEngine = ui.AboutEngine;
 
     // Designer entries carry no item data; the layout lists "and" first, "or" second.
     for (int index = 0; index < ui.SettingsAndOr->count(); ++index)
@@ -86,4 +91,8 @@ void HWAppDelegate::fillSettingsWindow()
     populateSettingsWindow();
     if (AboutImage)
         AboutImage->setPixmap(applicationIconImage().pixmap(128, 128));
+    if (AboutVersion)
+        AboutVersion->setText(tr("Version %1").arg(QStringLiteral(BRINDLEWICK_VERSION)));
+    if (AboutEngine)
+        new EngineVersion(AboutEngine, scriptURL.toLocalFile(), BRINDLEWICK_TOOL_TIMEOUT * 1000);
 }

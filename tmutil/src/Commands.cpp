@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "SetupCommands.h"
 #include "StatusDocument.h"
+#include "VersionCommand.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -17,8 +18,9 @@ namespace tmutil {
 
 std::string usageText()
 {
-    return "Usage: tmutil VERB [OPTIONS]\n"
-           "A stand-in for Apple's tmutil on Linux, backed by restic.\n"
+    return "Usage: brindlewick-tmutil VERB [OPTIONS]\n"
+           "Brindlewick's backup engine on Linux, backed by restic; it answers the command\n"
+           "lines of Apple's tmutil.\n"
            "\n"
            "  status [-X]                        state of the backup (-X: XML property list)\n"
            "  startbackup [--block] [--destination ID]\n"
@@ -36,6 +38,7 @@ std::string usageText()
            "  setuploadlimit KIB                 limit the upload rate in KiB/s (0: none)\n"
            "  listbackups                        snapshots at the latest destination\n"
            "  latestbackup                       the latest snapshot there\n"
+           "  version                            this program's and restic's versions\n"
            "\n"
            "A destination is a folder path (a local restic repository, made on the first\n"
            "backup) or an sftp:, rest: or s3: address of a restic repository.\n"
@@ -113,6 +116,8 @@ int runCommand(const std::vector<std::string> &args)
             return rest.empty() ? listBackups(false) : usage();
         if (verb == "latestbackup")
             return rest.empty() ? listBackups(true) : usage();
+        if (verb == "version")
+            return version(rest);
         if (verb == "__worker")
             return worker(rest);
         if (verb == "help" || verb == "--help" || verb == "-h") {
