@@ -26,7 +26,7 @@ dpkg-deb -x "$deb" "$unpacked"
 packaging/check-files.sh "$unpacked"
 dpkg-deb -f "$deb" Depends
 # Warnings are printed and allowed; an error fails the script.
-lintian --fail-on error --suppress-tags-from-file packaging/lintian-accepted "$deb"
+lintian --fail-on error "$deb"
 echo "lintian: no errors"
 
 $try_install || exit 0
