@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/RunLoop.h"
 #include "platform/UnixTask.h"
+#include "timemachine/ToolGate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -94,6 +95,8 @@ public:
     // The status record the tool's "status -X" bytes condense to; a pure function.
     static QVariantMap backupStatusFromOutput(const QByteArray &output);
     std::optional<QVariantList> getDestinationInfo();
+    // The "Destinations" array the tool's "destinationinfo -X" bytes hold; a pure function.
+    static std::optional<QVariantList> destinationsFromOutput(const QByteArray &output);
     void runTimeMachineBackup();
     void cancelTimeMachineBackup();
     void RunTimeMachineClicked(QObject *sender);
@@ -167,6 +170,8 @@ public:
     qint64 CacheBytesCopied = 0;
     bool FoundScript = false;
     bool settingsWindowDue = false; // start-up has reached filling the settings window
+    ToolGate toolGate;
+    bool fallbackAlertOpen = false;
 
     QPointer<QAction> RunTimeMachineItem;
     QPointer<QAction> StatusLine2;
