@@ -25,6 +25,11 @@ EngineVersion::EngineVersion(QLabel *label, const QString &toolPath, int timeout
     process.start(toolPath, {QStringLiteral("version")});
 }
 
+EngineVersion::~EngineVersion()
+{
+    process.disconnect(this);
+}
+
 QString EngineVersion::engineText(const QByteArray &output)
 {
     QStringList lines;
@@ -38,8 +43,6 @@ QString EngineVersion::engineText(const QByteArray &output)
 
 void EngineVersion::finish()
 {
-    if (!label)
-        return;
     const bool answered = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     const QString text = answered ? engineText(process.readAllStandardOutput()) : QString();
     label->setText(text.isEmpty() ? tr("Backup engine: unknown")

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLabel>
-#include <QPointer>
 #include <QProcess>
 
 // The About pane's engine line: what `tmutil version` reports, asked in the background so
@@ -13,6 +12,8 @@ class EngineVersion : public QObject
 public:
     // Starts the query; the label shows a placeholder until the answer comes.
     EngineVersion(QLabel *label, const QString &toolPath, int timeoutMilliseconds);
+    // The label is going: a tool still running is ended without touching it.
+    ~EngineVersion() override;
 
     // The text shown for the tool's output: its lines joined; empty for no usable output.
     static QString engineText(const QByteArray &output);
@@ -20,6 +21,6 @@ public:
 private:
     void finish();
 
-    QPointer<QLabel> label;
+    QLabel *label; // the parent: this never outlives it
     QProcess process;
 };

@@ -36,9 +36,11 @@ TEST(SystemIdleSource, UnderWaylandTheSessionMonitorComesBeforeXWayland)
     const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
     if (xvfb.isEmpty() || daemon.isEmpty())
         GTEST_SKIP() << "needs Xvfb and dbus-daemon";
+    // -noreset: the server would otherwise reset when each case's connection closes, and
+    // refuse the next one meanwhile.
     QProcess server, bus;
     const QByteArray display =
-        startAndReadFirstLine(server, xvfb, {"-displayfd", "1", "-nolisten", "tcp"});
+        startAndReadFirstLine(server, xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-noreset"});
     const QByteArray address =
         startAndReadFirstLine(bus, daemon, {"--session", "--nofork", "--print-address=1"});
     ASSERT_FALSE(display.isEmpty());

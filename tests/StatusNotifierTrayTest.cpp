@@ -116,7 +116,7 @@ TEST_F(StatusNotifierTray, TheItemRegistersWithTheWatcherAndItsMenuOpensFromIt)
     if (xvfb.isEmpty() || daemon.isEmpty())
         GTEST_SKIP() << "needs Xvfb and dbus-daemon";
     const QByteArray display =
-        startAndReadFirstLine(server, xvfb, {"-displayfd", "1", "-nolisten", "tcp"});
+        startAndReadFirstLine(server, xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-noreset"});
     const QByteArray address =
         startAndReadFirstLine(bus, daemon, {"--session", "--nofork", "--print-address=1"});
     ASSERT_FALSE(display.isEmpty());
