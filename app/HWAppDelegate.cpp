@@ -97,6 +97,7 @@ QIcon HWAppDelegate::applicationIconImage()
 
 void HWAppDelegate::loadMainInterface()
 {
-    loadSettingsWindow();
+    // The settings window is built when it is first needed (ensureSettingsWindow): most runs
+    // never open it, and an idle tray utility should not carry it.
     loadStatusMenu();
 }

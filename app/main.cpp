@@ -1,20 +1,38 @@
+#include "app/CommandLine.h"
 #include "app/HWAppDelegate.h"
+#include "platform/Log.h"
 #include "platform/ProductionPlatform.h"
 
 #include "BuildSettings.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
+    // Answered before Qt starts: printing the version needs no display.
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    if (readCommandLine(arguments).printVersion) {
+        std::printf("%s\n", qPrintable(versionLine()));
+        return 0;
+    }
+
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brindlewick"));
     QApplication::setApplicationName(QStringLiteral("Brindlewick"));
+    QApplication::setApplicationVersion(QStringLiteral(BRINDLEWICK_VERSION));
     // A tray utility: closing the settings window must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(HWAppDelegate::applicationIconImage());
 
     ProductionPlatform production(QStringLiteral(BRINDLEWICK_TMUTIL_PATH));
+    // Qt has taken its own options out by now.
+    const QString ignored =
+        ignoredArgumentsLine(readCommandLine(application.arguments().mid(1)).ignored);
+    if (!ignored.isEmpty())
+        production.platform().log.write(ignored);
     HWAppDelegate controller(production.platform());
     controller.loadMainInterface();
     controller.awakeFromNib();

@@ -11,6 +11,7 @@ packages=(
   restic libsecret-tools fuse3
   xvfb xauth trayer x11-apps x11-utils xdotool imagemagick dbus dbus-daemon dbus-x11 openssl
   python3-dbusmock
+  desktop-file-utils appstream lintian librsvg2-bin file
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "RestoreCommand.h"
 #include "SetupCommands.h"
 #include "StatusDocument.h"
+#include "VersionCommand.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -19,8 +20,9 @@ namespace tmutil {
 
 std::string usageText()
 {
-    return "Usage: tmutil VERB [OPTIONS]\n"
-           "A stand-in for Apple's tmutil on Linux, backed by restic.\n"
+    return "Usage: brindlewick-tmutil VERB [OPTIONS]\n"
+           "Brindlewick's backup engine on Linux, backed by restic; it answers the command\n"
+           "lines of Apple's tmutil.\n"
            "\n"
            "  status [-X]                        state of the backup (-X: XML property list)\n"
            "  startbackup [--block] [--destination ID]\n"
@@ -42,6 +44,7 @@ std::string usageText()
            "                                     and print it; --stop: no longer\n"
            "  restore [-v] SRC... DST            copy files or folders out of that folder;\n"
            "                                     never overwrites (-v: list them)\n"
+           "  version                            this program's and restic's versions\n"
            "\n"
            "A destination is a folder path (a local restic repository) or an sftp:, rest: or\n"
            "s3: address of a restic repository; setdestination -p opens it, or makes it where\n"
@@ -128,6 +131,8 @@ int runCommand(const std::vector<std::string> &args)
             return restore(rest);
         if (verb == "__browser")
             return rest.empty() ? browser() : usage();
+        if (verb == "version")
+            return version(rest);
         if (verb == "__worker")
             return worker(rest);
         if (verb == "help" || verb == "--help" || verb == "-h") {

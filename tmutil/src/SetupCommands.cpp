@@ -41,18 +41,20 @@ int setDestination(const std::vector<std::string> &args)
             existingOnly = true;
         else if (a.size() > 1 && a[0] == '-')
             throw Failure("Unknown option " + a +
-                              ". Usage: tmutil setdestination [-a] [-p [--existing]] "
+                              ". Usage: brindlewick-tmutil setdestination [-a] [-p [--existing]] "
                               "PATH-OR-ADDRESS",
                           ExitUsage);
         else if (target.empty())
             target = a;
         else
-            throw Failure("Usage: tmutil setdestination [-a] [-p [--existing]] PATH-OR-ADDRESS",
-                          ExitUsage);
+            throw Failure(
+                "Usage: brindlewick-tmutil setdestination [-a] [-p [--existing]] PATH-OR-ADDRESS",
+                ExitUsage);
     }
     if (target.empty())
-        throw Failure("Usage: tmutil setdestination [-a] [-p [--existing]] PATH-OR-ADDRESS",
-                      ExitUsage);
+        throw Failure(
+            "Usage: brindlewick-tmutil setdestination [-a] [-p [--existing]] PATH-OR-ADDRESS",
+            ExitUsage);
 
     Paths paths = Paths::fromEnvironment();
     Address address = parseAddress(target, paths.home);
@@ -168,7 +170,7 @@ int changeExclusions(const std::vector<std::string> &args, bool add)
         targets.push_back(fs::absolute(a));
     }
     if (targets.empty())
-        throw Failure(std::string("Usage: tmutil ") + (add ? "add" : "remove") +
+        throw Failure(std::string("Usage: brindlewick-tmutil ") + (add ? "add" : "remove") +
                           "exclusion PATH...",
                       ExitUsage);
     Paths paths = Paths::fromEnvironment();
@@ -204,8 +206,9 @@ int setUploadLimit(const std::string &kib)
     } catch (...) {
     }
     if (v < 0)
-        throw Failure("Usage: tmutil setuploadlimit KIB (a whole number of KiB/s; 0 for none)",
-                      ExitUsage);
+        throw Failure(
+            "Usage: brindlewick-tmutil setuploadlimit KIB (a whole number of KiB/s; 0 for none)",
+            ExitUsage);
     Paths paths = Paths::fromEnvironment();
     ConfigEdit edit(paths);
     edit.config().uploadLimitKiB = v;

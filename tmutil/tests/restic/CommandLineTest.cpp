@@ -5,6 +5,7 @@
 #include "StateFile.h"
 #include "Uuid.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -182,3 +183,25 @@ TEST(CommandLine, ExclusionsAreAddedAndRemoved)
     config = box.readFile(box.configDir + "/brindlewick-tmutil/config.plist");
     EXPECT_EQ(config.find("<string>" + music + "</string>"), std::string::npos);
 }
+
+namespace {
+
+TEST(CommandLine, VersionNamesThisProgramAndTheResticItRuns)
+{
+    Sandbox box;
+    Sandbox::Result r = box.tmutil({"version"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string first = r.out.substr(0, r.out.find('\n'));
+    EXPECT_EQ(first.rfind("brindlewick-tmutil ", 0), 0u) << r.out;
+    EXPECT_GT(first.size(), std::string("brindlewick-tmutil ").size());
+    const std::string second = r.out.substr(first.size() + 1);
+    EXPECT_TRUE(second.size() > 9 && second.rfind("restic ", 0) == 0 &&
+                std::isdigit(static_cast<unsigned char>(second[7])))
+        << r.out;
+
+    Sandbox::Result extra = box.tmutil({"version", "--all"});
+    EXPECT_EQ(extra.code, 2);
+    EXPECT_NE(extra.err.find("Usage: brindlewick-tmutil"), std::string::npos) << extra.err;
+}
+
+} // namespace
