@@ -105,7 +105,8 @@ int startBackup(const std::vector<std::string> &args)
         else if ((args[i] == "--destination" || args[i] == "-d") && i + 1 < args.size())
             destinationId = args[++i];
         else
-            throw Failure("Usage: tmutil startbackup [--block] [--destination ID]", ExitUsage);
+            throw Failure("Usage: brindlewick-tmutil startbackup [--block] [--destination ID]",
+                          ExitUsage);
     }
 
     Paths paths = Paths::fromEnvironment();

@@ -154,7 +154,7 @@ void startServer(const browsing::Place &place, const Paths &paths, UniqueFd lock
 int browse(const std::vector<std::string> &args)
 {
     if (args.size() > 1 || (args.size() == 1 && args[0] != "--stop"))
-        throw Failure("Usage: tmutil browse [--stop]", ExitUsage);
+        throw Failure("Usage: brindlewick-tmutil browse [--stop]", ExitUsage);
     Paths paths = Paths::fromEnvironment();
     browsing::Place place = browsing::Place::forUser(paths);
     fs::ensureDir(place.base, 0700);

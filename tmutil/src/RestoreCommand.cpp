@@ -22,8 +22,9 @@ namespace tmutil {
 
 namespace {
 
-const char *kUsage = "Usage: tmutil restore [-v] SRC... DST (each SRC inside the folder that "
-                     "tmutil browse shows)";
+const char *kUsage =
+    "Usage: brindlewick-tmutil restore [-v] SRC... DST (each SRC inside the folder that "
+    "tmutil browse shows)";
 
 void say(const std::string &s)
 {
