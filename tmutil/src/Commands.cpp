@@ -34,6 +34,10 @@ std::string usageText()
            "  addexclusion PATH...               leave paths out of the backups\n"
            "  removeexclusion PATH...            back them up again\n"
            "  setuploadlimit KIB                 limit the upload rate in KiB/s (0: none)\n"
+           "  setnoprogresstimeout SECONDS       end a backup that makes no progress for so\n"
+           "                                     long (default 600; 0: never)\n"
+           "  setsnapshothost NAME               the host name of this machine's snapshots\n"
+           "                                     (\"\": the system's)\n"
            "  listbackups                        snapshots at the latest destination\n"
            "  latestbackup                       the latest snapshot there\n"
            "\n"
@@ -109,6 +113,10 @@ int runCommand(const std::vector<std::string> &args)
             return changeExclusions(rest, false);
         if (verb == "setuploadlimit")
             return rest.size() == 1 ? setUploadLimit(rest[0]) : usage();
+        if (verb == "setnoprogresstimeout")
+            return rest.size() == 1 ? setNoProgressTimeout(rest[0]) : usage();
+        if (verb == "setsnapshothost")
+            return rest.size() == 1 ? setSnapshotHost(rest[0]) : usage();
         if (verb == "listbackups")
             return rest.empty() ? listBackups(false) : usage();
         if (verb == "latestbackup")

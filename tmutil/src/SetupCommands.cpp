@@ -81,7 +81,18 @@ int setDestination(const std::vector<std::string> &args)
         dest.id = newUuid();
         dest.passwordStore = "file";
     }
+    // The password of a server address goes to the secret store, never into the config.
+    const std::string addressPassword = address.password;
+    address.password.clear();
     dest.address = address;
+    if (!addressPassword.empty()) {
+        secrets::Stored s =
+            secrets::store(paths, dest.id, "Brindlewick backup server " + address.name,
+                           addressPassword, secrets::Item::AddressPassword);
+        dest.addressPasswordStore = s.store;
+    } else if (!dest.addressPasswordStore.empty()) {
+        dest.address.url = maskPassword(withPassword(dest.address.repository, "***"));
+    }
 
     if (askPassword) {
         secrets::Stored s = secrets::store(
@@ -165,16 +176,56 @@ int changeExclusions(const std::vector<std::string> &args, bool add)
     return missing ? ExitFailed : ExitOk;
 }
 
-int setUploadLimit(const std::string &kib)
+namespace {
+
+// A whole number of zero or more; -1 for anything else.
+long long wholeNumber(const std::string &text)
 {
     long long v = -1;
     try {
         size_t used = 0;
-        v = std::stoll(kib, &used);
-        if (used != kib.size())
+        v = std::stoll(text, &used);
+        if (used != text.size())
             v = -1;
     } catch (...) {
     }
+    return v < 0 ? -1 : v;
+}
+
+} // namespace
+
+int setNoProgressTimeout(const std::string &seconds)
+{
+    long long v = wholeNumber(seconds);
+    if (v < 0)
+        throw Failure("Usage: tmutil setnoprogresstimeout SECONDS (a whole number; 0 for never)",
+                      ExitUsage);
+    Paths paths = Paths::fromEnvironment();
+    ConfigEdit edit(paths);
+    edit.config().noProgressTimeoutSeconds = v;
+    edit.commit();
+    say(v ? "A backup that makes no progress for " + std::to_string(v) + " seconds is ended."
+          : "A backup that makes no progress is never ended.");
+    return ExitOk;
+}
+
+int setSnapshotHost(const std::string &name)
+{
+    if (!isPrintable(name) || name.size() > 255 || (!name.empty() && name[0] == '-'))
+        throw Failure("Usage: tmutil setsnapshothost NAME (\"\" for the system's host name)",
+                      ExitUsage);
+    Paths paths = Paths::fromEnvironment();
+    ConfigEdit edit(paths);
+    edit.config().snapshotHost = name;
+    edit.commit();
+    say(name.empty() ? "Snapshots are made under the system's host name."
+                     : "Snapshots are made under the host name " + name + ".");
+    return ExitOk;
+}
+
+int setUploadLimit(const std::string &kib)
+{
+    long long v = wholeNumber(kib);
     if (v < 0)
         throw Failure("Usage: tmutil setuploadlimit KIB (a whole number of KiB/s; 0 for none)",
                       ExitUsage);

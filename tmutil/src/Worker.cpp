@@ -2,6 +2,7 @@
 
 #include "BackupPlan.h"
 #include "Config.h"
+#include "DestinationAccess.h"
 #include "Failure.h"
 #include "Json.h"
 #include "Lock.h"
@@ -211,6 +212,10 @@ void Worker::onBackupLine(const std::string &line)
         if (sawSummary_)
             return;
         ResticProgress r = progressFromStatus(*msg);
+        const Progress &was = state_.progress;
+        if (r.progress.files != was.files || r.progress.bytes != was.bytes ||
+            r.progress.totalFiles != was.totalFiles || r.progress.totalBytes != was.totalBytes)
+            restic_->noteProgress();
         state_.progress = r.progress;
         state_.percent = r.percent;
         if (state_.phase != "Copying")
@@ -245,24 +250,48 @@ int Worker::backup()
 {
     stderrTail_.clear();
     lastResticError_.clear();
-    return restic_->run(
-        backupArguments(paths_, dest_, config_, hostName()),
+    restic_->setNoProgressLimit(std::chrono::seconds(config_.noProgressTimeoutSeconds));
+    int rc = restic_->run(
+        backupArguments(paths_, dest_, config_, snapshotHost(config_)),
         [this](const std::string &l) { onBackupLine(l); },
         [this](const std::string &l) { onStderrLine(l); });
+    restic_->setNoProgressLimit(std::chrono::seconds(0));
+    return rc;
 }
 
 void Worker::thin()
 {
     setPhase("ThinningPostBackup");
     stderrTail_.clear();
+    bool refused = false;
     int rc = restic_->run(
-        thinningArguments(hostName()),
+        thinningArguments(snapshotHost(config_)),
         [this](const std::string &l) {
             if (!l.empty())
                 log_.line("restic: " + l);
         },
-        [this](const std::string &l) { onStderrLine(l); });
-    if (rc == 0)
+        [this, &refused](const std::string &l) {
+            // An append-only server answers every deletion with 403, which restic would retry
+            // for a minute: one refusal settles it.
+            if (isDeletionRefused(l)) {
+                if (!refused)
+                    restic_->interrupt();
+                refused = true;
+                return;
+            }
+            if (!refused)
+                onStderrLine(l);
+        });
+    const bool wasAppendOnly = history_.isAppendOnly(dest_.id);
+    history_.setAppendOnly(dest_.id, refused);
+    if (refused)
+        log_.line("The server of \"" + dest_.address.name +
+                  "\" is append-only: it refused to delete old snapshots, so thinning is left "
+                  "to the server's owner.");
+    else if (rc == 0 && wasAppendOnly)
+        log_.line("Thinning done; the server of \"" + dest_.address.name +
+                  "\" deletes old snapshots again.");
+    else if (rc == 0)
         log_.line("Thinning done.");
     else if (stopRequested_)
         log_.line("Thinning was stopped; it runs again after the next backup.");
@@ -317,22 +346,14 @@ int Worker::run()
     try {
         config_ = Config::load(paths_);
         dest_ = chooseDestination(config_);
-        if (!dest_.address.isLocal())
-            log_.mask(dest_.address.repository, dest_.address.url);
         state_.destinationId = dest_.id;
         writeState(true);
         log_.line("Backup of " + paths_.home + " to \"" + dest_.address.name + "\" (" + dest_.id +
                   ") started by worker pid " + std::to_string(::getpid()) + ".");
 
-        ResticTarget target;
-        target.restic = proc::findInPath("restic");
-        if (target.restic.empty())
-            throw Failure("restic is not installed (Debian package: restic).");
-        target.repository = dest_.address.repository;
-        target.cacheDir = paths_.resticCacheDir();
-        target.uploadLimitKiB = config_.uploadLimitKiB;
-        target.password = secrets::load(paths_, dest_);
-        fs::ensureDir(target.cacheDir);
+        ResticTarget target = resticTarget(paths_, dest_, config_);
+        for (const auto &[secret, shown] : secretMasks(dest_, target.repository))
+            log_.mask(secret, shown);
         restic_.emplace(target, signals_.get(), [this] { return drainSignals(); });
 
         if (dest_.address.isLocal())
@@ -357,6 +378,13 @@ int Worker::run()
             if (stopRequested_)
                 return finish("Stopped", "The backup was stopped; no snapshot was made.",
                               ExitStopped);
+            if (restic_->stalled())
+                throw Failure("restic made no progress for " +
+                              std::to_string(config_.noProgressTimeoutSeconds) +
+                              " seconds (the server of \"" + dest_.address.name +
+                              "\" stopped answering?), so the backup was ended; no snapshot "
+                              "was made, the earlier ones are kept. The limit is set with: "
+                              "tmutil setnoprogresstimeout SECONDS");
             throw Failure(
                 explainResticError(problem == ResticProblem::None ? ResticProblem::Other : problem,
                                    dest_.address.name, lastResticError_));
