@@ -54,27 +54,26 @@ std::optional<UserInfo> locateUserInfo(const std::string &address)
         return UserInfo{start, start + colon, start + at};
     };
 
-    // A well-formed address: the authority ends at the first '/', '?' or '#', and its
-    // user-info at the last '@' in it (how restic reads it).
-    const size_t authEnd = std::min(r.find_first_of("/?#"), r.size());
-    const size_t at = r.rfind('@', authEnd == 0 ? 0 : authEnd - 1);
-    if (at != std::string::npos && at < authEnd)
-        return result(at);
-
-    // Reserved characters typed as they are into a password: the last '@' that is followed
-    // by a host name and preceded by "user:" (a ':' before any '/').
+    // Reserved characters may be typed as they are into a password: the user-info ends at the
+    // last '@' that is followed by a host name and preceded by "user:" (a ':' before any '/').
+    // So an '@' in the path must be written %40, which restic reads the same.
+    const size_t colon = r.find(':');
+    const size_t slash = r.find('/');
     for (size_t a = r.rfind('@'); a != std::string::npos && a > 0; a = r.rfind('@', a - 1)) {
         const size_t hostEnd = std::min(r.find('/', a + 1), r.size());
         bool host = hostEnd > a + 1;
         for (size_t i = a + 1; host && i < hostEnd; ++i)
             host = isHostCharacter(static_cast<unsigned char>(r[i]));
-        const size_t colon = r.find(':');
-        const size_t slash = r.find('/');
         if (host && colon < a && colon < slash)
             return result(a);
-        if (a == 0)
-            break;
     }
+
+    // Otherwise, as restic reads it: the authority ends at the first '/', '?' or '#', its
+    // user-info at the last '@' in it.
+    const size_t authEnd = std::min(r.find_first_of("/?#"), r.size());
+    const size_t at = authEnd == 0 ? std::string::npos : r.rfind('@', authEnd - 1);
+    if (at != std::string::npos)
+        return result(at);
     return std::nullopt;
 }
 
@@ -199,9 +198,11 @@ Address parseAddress(const std::string &argument, const std::string &home)
             a.repository = argument;
             if (auto u = locateUserInfo(argument); u && argument.find("://") != std::string::npos) {
                 // The user name and password as restic reads them; the password is kept apart.
-                std::string user = encodeUserInfoPart(argument.substr(u->start, u->colon - u->start));
+                std::string user =
+                    encodeUserInfoPart(argument.substr(u->start, u->colon - u->start));
                 if (u->hasPassword())
-                    a.password = encodeUserInfoPart(argument.substr(u->colon + 1, u->at - u->colon - 1));
+                    a.password =
+                        encodeUserInfoPart(argument.substr(u->colon + 1, u->at - u->colon - 1));
                 a.repository = argument.substr(0, u->start) + user + argument.substr(u->at);
             }
             if (startsWith(a.repository, "sftp:"))

@@ -35,8 +35,7 @@ Config Config::load(const Paths &paths)
             try {
                 dest.address = parseAddress(repo, paths.home);
                 if (!dest.addressPasswordStore.empty())
-                    dest.address.url =
-                        maskPassword(withPassword(dest.address.repository, "***"));
+                    dest.address.url = maskPassword(withPassword(dest.address.repository, "***"));
             } catch (const Failure &) {
                 continue;
             }
@@ -60,9 +59,10 @@ void Config::save(const Paths &paths) const
         pl::setString(e, "ID", d.id);
         // An address that an earlier version stored with its password keeps it until the
         // destination is set again; every other one is stored without.
-        pl::setString(e, "Address", d.addressPasswordStore.empty()
-                                        ? withPassword(d.address.repository, d.address.password)
-                                        : d.address.repository);
+        pl::setString(e, "Address",
+                      d.addressPasswordStore.empty()
+                          ? withPassword(d.address.repository, d.address.password)
+                          : d.address.repository);
         pl::setString(e, "PasswordStore", d.passwordStore);
         if (!d.addressPasswordStore.empty())
             pl::setString(e, "AddressPasswordStore", d.addressPasswordStore);

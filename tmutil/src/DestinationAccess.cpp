@@ -31,8 +31,8 @@ std::string percentDecoded(const std::string &text)
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         int hi = -1, lo = -1;
-        if (text[i] == '%' && i + 2 < text.size() &&
-            (hi = hexValue(text[i + 1])) >= 0 && (lo = hexValue(text[i + 2])) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && (hi = hexValue(text[i + 1])) >= 0 &&
+            (lo = hexValue(text[i + 2])) >= 0) {
             out += static_cast<char>(hi * 16 + lo);
             i += 2;
         } else {

@@ -48,7 +48,8 @@ std::vector<std::string> resticEnvironment(const std::vector<std::string> &inher
 
 EnvironmentAdditions withRepositoryFile(EnvironmentAdditions additions)
 {
-    additions.emplace_back("RESTIC_REPOSITORY_FILE", "/dev/fd/" + std::to_string(kRepositoryFileFd));
+    additions.emplace_back("RESTIC_REPOSITORY_FILE",
+                           "/dev/fd/" + std::to_string(kRepositoryFileFd));
     return additions;
 }
 

@@ -97,8 +97,12 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     // restic also holds the read ends of its own output pipes (as 4 and 5, unused): should the
     // worker die, restic's last words on an interrupt then fill a buffer instead of raising
     // SIGPIPE, which would end restic before it has removed its lock from the repository.
-    o.fds = {{0, devNull.get()}, {1, outWrite.get()}, {2, errWrite.get()},
-             {3, pwRead.get()},  {4, outRead.get()},  {5, errRead.get()},
+    o.fds = {{0, devNull.get()},
+             {1, outWrite.get()},
+             {2, errWrite.get()},
+             {3, pwRead.get()},
+             {4, outRead.get()},
+             {5, errRead.get()},
              {kRepositoryFileFd, repoRead.get()}};
     o.parentDeathSignal = SIGINT;
     o.environment = resticEnvironment(withRepositoryFile(target_.environment));
