@@ -21,6 +21,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -73,6 +74,7 @@ private:
 
     void setupSignals();
     bool drainSignals();
+    bool sleepUnlessStopped(int seconds); // false when a stop was requested
     void writeState(bool force);
     void setPhase(const std::string &phase);
     const Destination &chooseDestination(const Config &config);
@@ -112,6 +114,22 @@ bool Worker::drainSignals()
         log_.line("Stop requested; asking restic to stop cleanly.");
     }
     return got;
+}
+
+bool Worker::sleepUnlessStopped(int seconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!stopRequested_) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        end - std::chrono::steady_clock::now())
+                        .count();
+        if (left <= 0)
+            return true;
+        pollfd p = {signals_.get(), POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) > 0)
+            drainSignals();
+    }
+    return false;
 }
 
 void Worker::writeState(bool force)
@@ -371,6 +389,19 @@ int Worker::run()
             setPhase("MountingBackupVol");
             initRepository();
             setPhase("Starting");
+            rc = backup();
+            problem = classifyResticError(stderrTail_);
+        }
+        // A repository that several machines share is locked for a while when one of them
+        // thins it: wait and try again rather than fail.
+        for (int wait = 5;
+             !sawSummary_ && !stopRequested_ && problem == ResticProblem::Locked && wait <= 40;
+             wait *= 2) {
+            log_.line("The repository is locked by another restic (another machine thinning "
+                      "it?); trying again in " +
+                      std::to_string(wait) + " s.");
+            if (!sleepUnlessStopped(wait))
+                break;
             rc = backup();
             problem = classifyResticError(stderrTail_);
         }
