@@ -393,14 +393,16 @@ int Worker::run()
             problem = classifyResticError(stderrTail_);
         }
         // A repository that several machines share is locked for a while when one of them
-        // thins it: wait and try again rather than fail.
-        for (int wait = 5;
-             !sawSummary_ && !stopRequested_ && problem == ResticProblem::Locked && wait <= 40;
-             wait *= 2) {
-            log_.line("The repository is locked by another restic (another machine thinning "
-                      "it?); trying again in " +
-                      std::to_string(wait) + " s.");
-            if (!sleepUnlessStopped(wait))
+        // thins it: wait and try again, for two minutes at most, rather than fail.
+        constexpr int kLockedWait = 3, kLockedTries = 40;
+        for (int tries = 0; !sawSummary_ && !stopRequested_ && problem == ResticProblem::Locked &&
+                            tries < kLockedTries;
+             ++tries) {
+            if (tries == 0)
+                log_.line("The repository is locked by another restic (another machine thinning "
+                          "it?); trying again every " +
+                          std::to_string(kLockedWait) + " s for up to two minutes.");
+            if (!sleepUnlessStopped(kLockedWait))
                 break;
             rc = backup();
             problem = classifyResticError(stderrTail_);
