@@ -10,15 +10,23 @@ namespace tmutil {
 
 Config Config::load(const Paths &paths)
 {
-    Config c;
     const std::string file = paths.configFile();
     if (!fs::exists(file))
-        return c;
-    auto data = fs::readFile(file);
-    pl::Ptr root = data ? pl::parse(*data) : nullptr;
-    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+        return Config{};
+    auto data = fs::readFile(file, pl::kMaxOwnFileBytes);
+    std::optional<Config> c = data ? fromBytes(*data, paths.home) : std::nullopt;
+    if (!c)
         throw Failure("The configuration file " + file +
                       " cannot be read. Fix it, or remove it and set the destination again.");
+    return *c;
+}
+
+std::optional<Config> Config::fromBytes(std::string_view data, const std::string &home)
+{
+    Config c;
+    pl::Ptr root = pl::parseOwnFile(data);
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+        return std::nullopt;
 
     if (plist_t arr = plist_dict_get_item(root.get(), "Destinations");
         arr && plist_get_node_type(arr) == PLIST_ARRAY) {
@@ -33,7 +41,7 @@ Config Config::load(const Paths &paths)
             if (dest.id.empty() || repo.empty())
                 continue;
             try {
-                dest.address = parseAddress(repo, paths.home);
+                dest.address = parseAddress(repo, home);
                 if (!dest.addressPasswordStore.empty())
                     dest.address.url = maskPassword(withPassword(dest.address.repository, "***"));
             } catch (const Failure &) {

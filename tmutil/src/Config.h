@@ -5,7 +5,9 @@
 #include "Paths.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tmutil {
@@ -39,8 +41,11 @@ struct Config
     // where several machines share a repository under names that are not unique.
     std::string snapshotHost;
 
-    // A missing file is an empty configuration; an unreadable one throws Failure.
+    // A missing file is an empty configuration; an unreadable or corrupt one throws Failure
+    // that names the file.
     static Config load(const Paths &paths);
+    // The configuration in `data`, relative paths taken against `home`; nothing when corrupt.
+    static std::optional<Config> fromBytes(std::string_view data, const std::string &home);
     void save(const Paths &paths) const;
 
     const Destination *find(const std::string &id) const;

@@ -115,6 +115,7 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     stalled_ = false;
     lastProgress_ = std::chrono::steady_clock::now();
 
+    abandoned_ = false;
     UniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     LineSplitter outLines, errLines;
     bool interrupted = false;
@@ -195,6 +196,10 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
             } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
                 (isOut ? outRead : errRead).reset();
             }
+        }
+        if (abandoned_ && !exited && !killed) {
+            ::kill(pid, SIGKILL);
+            killed = true;
         }
     }
     outLines.finish(onStdout);

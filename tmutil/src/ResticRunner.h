@@ -56,6 +56,11 @@ public:
 
     const ResticTarget &target() const { return target_; }
 
+    // Called from a line handler: the running restic is killed at once. Only for a run whose
+    // repository has gone from under it, where nothing restic still does can reach it (it
+    // would otherwise retry removing its vanished lock for minutes).
+    void abandon() { abandoned_ = true; }
+
 private:
     ResticTarget target_;
     int wakeFd_;
@@ -64,6 +69,7 @@ private:
     std::chrono::seconds noProgressLimit_{0};
     std::chrono::steady_clock::time_point lastProgress_{};
     bool stalled_ = false;
+    bool abandoned_ = false;
 };
 
 } // namespace tmutil

@@ -67,9 +67,9 @@ protected:
         auto r = box.restic(address, {"snapshots", "--json", "--no-lock"}, "repo pw");
         std::vector<std::string> hosts;
         auto doc = tmutil::json::parse(r.out);
-        if (doc && doc->array())
-            for (const auto &s : *doc->array())
-                hosts.push_back(s.string("hostname"));
+        if (doc && doc->is_array())
+            for (const auto &s : *doc)
+                hosts.push_back(tmutil::json::string(s, "hostname"));
         std::sort(hosts.begin(), hosts.end());
         return hosts;
     }
