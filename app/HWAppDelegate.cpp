@@ -1,6 +1,8 @@
 #include "app/HWAppDelegate.h"
 
 #include "platform/UserDefaults.h"
+#include "settings/DestinationSetup.h"
+#include "statusmenu/BackupBrowser.h"
 
 #include <QTimeZone>
 
@@ -23,6 +25,10 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     platform.defaults.registerDefaults(getAppDefaults());
     CacheFilesCopied = 0;
     CacheBytesCopied = 0;
+    if (platform.toolIsStandIn) {
+        destinationSetup = std::make_unique<DestinationSetup>(*this);
+        backupBrowser = std::make_unique<BackupBrowser>(this->platform);
+    }
 }
 
 HWAppDelegate::~HWAppDelegate() = default;

@@ -27,4 +27,6 @@ struct Platform
     Log &log;
     Application &application;
     QString tmutilPath; // the executable every backup command runs
+    // The tool is this project's stand-in, which also sets up destinations and shows backups.
+    bool toolIsStandIn = false;
 };

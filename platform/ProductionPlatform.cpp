@@ -38,6 +38,8 @@ ProductionPlatform::~ProductionPlatform() = default;
 Platform ProductionPlatform::platform()
 {
     Seams &s = *seams;
-    return Platform{s.clock,      s.runLoop,   s.defaults, s.alert,       s.unixTask,  s.idleSource,
-                    s.loginItems, s.workspace, s.log,      s.application, s.tmutilPath};
+    Platform p{s.clock,      s.runLoop,   s.defaults, s.alert,       s.unixTask,  s.idleSource,
+               s.loginItems, s.workspace, s.log,      s.application, s.tmutilPath};
+    p.toolIsStandIn = BRINDLEWICK_STANDIN_COMMANDS;
+    return p;
 }

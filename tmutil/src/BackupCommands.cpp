@@ -238,7 +238,7 @@ int listBackups(bool latestOnly)
     if (!d)
         d = &config.destinations.front();
 
-    ResticTarget t = resticTarget(paths, *d, config);
+    ResticTarget t = resticTarget(paths, *d);
     ResticRunner runner(t, -1, [] { return false; });
     std::string json, errors, lastError;
     int rc = runner.run(
@@ -253,11 +253,7 @@ int listBackups(bool latestOnly)
     if (rc != 0) {
         std::string name = d->address.name;
         std::string msg = explainResticError(classifyResticError(errors), name, lastError);
-        for (const auto &[secret, shown] : secretMasks(*d, t.repository))
-            for (size_t at = msg.find(secret); at != std::string::npos;
-                 at = msg.find(secret, at + shown.size()))
-                msg.replace(at, secret.size(), shown);
-        throw Failure(msg);
+        throw Failure(masked(msg, secretMasks(d->address, t.repository)));
     }
     auto doc = json::parse(json);
     if (!doc || !doc->is_array())

@@ -42,7 +42,7 @@ std::string percentDecoded(const std::string &text)
     return out;
 }
 
-ResticTarget resticTarget(const Paths &paths, const Destination &d, const Config &config)
+ResticTarget resticTarget(const Paths &paths, const Destination &d, int64_t uploadLimitKiB)
 {
     ResticTarget t;
     t.restic = proc::findInPath("restic");
@@ -50,28 +50,27 @@ ResticTarget resticTarget(const Paths &paths, const Destination &d, const Config
         throw Failure("restic is not installed (Debian package: restic).");
     t.repository = secrets::resticAddress(paths, d);
     t.cacheDir = paths.resticCacheDir();
-    t.uploadLimitKiB = config.uploadLimitKiB;
+    t.uploadLimitKiB = uploadLimitKiB;
     t.password = secrets::load(paths, d);
     t.options = resticOptions(paths, d.address.repository);
     fs::ensureDir(t.cacheDir);
     return t;
 }
 
-std::vector<std::pair<std::string, std::string>> secretMasks(const Destination &d,
-                                                             const std::string &fullAddress)
+SecretMasks secretMasks(const Address &a, const std::string &fullAddress)
 {
-    std::vector<std::pair<std::string, std::string>> masks;
-    if (d.address.isLocal())
+    SecretMasks masks;
+    if (a.isLocal())
         return masks;
-    masks.emplace_back(fullAddress, d.address.url);
+    masks.emplace_back(fullAddress, a.url);
     // withPassword() put ":" + password in front of the user-info's '@': what differs from the
     // stored address is the password.
     std::string password;
-    if (fullAddress.size() > d.address.repository.size() + 1) {
+    if (fullAddress.size() > a.repository.size() + 1) {
         size_t i = 0;
-        while (i < d.address.repository.size() && fullAddress[i] == d.address.repository[i])
+        while (i < a.repository.size() && fullAddress[i] == a.repository[i])
             ++i;
-        password = fullAddress.substr(i + 1, fullAddress.size() - d.address.repository.size() - 1);
+        password = fullAddress.substr(i + 1, fullAddress.size() - a.repository.size() - 1);
     }
     for (const std::string &form : {password, percentDecoded(password)}) {
         if (form.empty())
@@ -81,6 +80,15 @@ std::vector<std::pair<std::string, std::string>> secretMasks(const Destination &
             masks.emplace_back(form, "***");
     }
     return masks;
+}
+
+std::string masked(std::string text, const SecretMasks &masks)
+{
+    for (const auto &[secret, shown] : masks)
+        for (size_t at = text.find(secret); at != std::string::npos;
+             at = text.find(secret, at + shown.size()))
+            text.replace(at, secret.size(), shown);
+    return text;
 }
 
 } // namespace tmutil

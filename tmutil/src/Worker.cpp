@@ -533,8 +533,8 @@ int Worker::run()
         log_.line("Backup of " + paths_.home + " to \"" + dest_.address.name + "\" (" + dest_.id +
                   ") started by worker pid " + std::to_string(::getpid()) + ".");
 
-        ResticTarget target = resticTarget(paths_, dest_, config_);
-        for (const auto &[secret, shown] : secretMasks(dest_, target.repository))
+        ResticTarget target = resticTarget(paths_, dest_, config_.uploadLimitKiB);
+        for (const auto &[secret, shown] : secretMasks(dest_.address, target.repository))
             log_.mask(secret, shown);
         restic_.emplace(target, signals_.get(), [this] { return drainSignals(); });
 

@@ -64,29 +64,52 @@ TEST_F(RemoteFault, ServerStoppedMidBackupAndStartedAgain)
     expectRecovered();
 }
 
-TEST_F(RemoteFault, WrongServerCredentialsOrRepositoryPassword)
+TEST_F(RemoteFault, WrongServerCredentials)
 {
-    box.setDestination(address("not the password"));
+    // Typed wrong: refused before anything is stored.
+    auto set = box.tmutil({"setdestination", "-p", address("not the password")},
+                          std::string(Sandbox::kPassword) + "\n");
+    EXPECT_NE(set.code, 0);
+    EXPECT_NE(set.err.find("refused the user name or password"), std::string::npos) << set.err;
+    EXPECT_EQ(set.err.find("not the password"), std::string::npos) << set.err;
+
+    // Changed on the server later: the backup fails with a line that says why.
+    box.setDestination(address());
+    server->changeUsers({{kUser, "a new server pw"}});
     auto r = box.tmutil({"startbackup", "--block"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("refused the user name or password"), std::string::npos) << r.err;
     EXPECT_NE(box.log().find("refused the user name or password"), std::string::npos);
+    EXPECT_EQ(leakedForm(box.log() + r.err, kServerPassword), "");
+    server->changeUsers({{kUser, kServerPassword}});
     expectRecovered();
+}
 
-    box.setDestination(address(), "another repository password");
-    r = box.tmutil({"startbackup", "--block"});
+TEST_F(RemoteFault, WrongRepositoryPassword)
+{
+    box.setDestination(address());
+    // Another machine changed the repository's key: the stored password opens it no more.
+    fs::writeAtomic(box.root + "/new-pw", "another repository password\n", 0600);
+    ASSERT_EQ(
+        box.restic(address(), {"key", "passwd", "--new-password-file", box.root + "/new-pw"}).code,
+        0);
+    auto r = box.tmutil({"startbackup", "--block"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("password for \"repo\" is wrong"), std::string::npos) << r.err;
-    expectRecovered();
+    EXPECT_NE(box.log().find("is wrong"), std::string::npos);
+    box.setDestination(address(), "another repository password");
+    EXPECT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
+    EXPECT_EQ(box.restic(address(), {"check"}, "another repository password").code, 0);
 }
 
 TEST_F(RemoteFault, ServerNotThereAtTheStart)
 {
-    server->stop();
     box.setDestination(address());
+    server->stop();
     auto r = box.tmutil({"startbackup", "--block"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("is not reachable"), std::string::npos) << r.err;
+    EXPECT_NE(box.log().find("is not reachable"), std::string::npos);
     server->restart();
     expectRecovered();
 }

@@ -148,12 +148,7 @@ RestServer::RestServer(const std::string &folder, Options options)
 {
     fs::ensureDir(folder_);
     fs::ensureDir(dataFolder());
-    std::string htpasswd;
-    for (const auto &[user, password] : options_.users) {
-        proc::Result r = runOrThrow({program("openssl"), "passwd", "-apr1", "-stdin"}, password);
-        htpasswd += user + ":" + r.out;
-    }
-    fs::writeAtomic(folder_ + "/htpasswd", htpasswd, 0600);
+    writeHtpasswd();
     for (int attempt = 0;; ++attempt) {
         try {
             launch(freeLoopbackPort());
@@ -184,6 +179,23 @@ void RestServer::launch(int port)
         throw std::runtime_error("rclone serve restic did not start: " +
                                  fs::readFile(folder_ + "/rclone.log", 65536).value_or(""));
     }
+}
+
+void RestServer::writeHtpasswd()
+{
+    std::string htpasswd;
+    for (const auto &[user, password] : options_.users) {
+        proc::Result r = runOrThrow({program("openssl"), "passwd", "-apr1", "-stdin"}, password);
+        htpasswd += user + ":" + r.out;
+    }
+    fs::writeAtomic(folder_ + "/htpasswd", htpasswd, 0600);
+}
+
+void RestServer::changeUsers(std::vector<std::pair<std::string, std::string>> users)
+{
+    options_.users = std::move(users);
+    writeHtpasswd();
+    restart();
 }
 
 void RestServer::restart()

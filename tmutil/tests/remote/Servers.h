@@ -48,6 +48,8 @@ public:
 
     void stop() { process_.stop(); }
     void restart(); // on the same port
+    // New accounts (a password changed by the server's owner), then restart().
+    void changeUsers(std::vector<std::pair<std::string, std::string>> users);
     void pause() { process_.pause(); }
     void resume() { process_.resume(); }
 
@@ -63,6 +65,7 @@ private:
     int port_ = 0;
     ServerProcess process_;
     void launch(int port);
+    void writeHtpasswd();
 };
 
 // `sshd -D` on 127.0.0.1 with its own configuration, host key, user key, authorized_keys and
