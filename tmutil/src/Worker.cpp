@@ -558,7 +558,7 @@ int Worker::run()
         }
         // A repository that several machines share is locked for a while when one of them
         // thins it: wait and try again, for two minutes at most, rather than fail.
-        constexpr int kLockedWait = 3, kLockedTries = 40;
+        constexpr int kLockedWait = 2, kLockedTries = 60;
         for (int tries = 0; !sawSummary_ && !stopRequested_ && problem == ResticProblem::Locked &&
                             tries < kLockedTries;
              ++tries) {
