@@ -183,6 +183,31 @@ std::string withPassword(const std::string &repository, const std::string &passw
     return repository.substr(0, u->at) + ":" + password + repository.substr(u->at);
 }
 
+Address withServerPassword(Address a, const std::string &password)
+{
+    auto u = locateUserInfo(a.repository);
+    if (a.isLocal() || !u || u->colon == u->start || a.repository.find("://") == std::string::npos)
+        throw Failure("A server password needs an address with a user name, such as "
+                      "rest:https://USER@host/path.",
+                      ExitUsage);
+    if (password.empty() || !isPrintable(password))
+        throw Failure("The server password is empty or contains control characters.", ExitUsage);
+    // Typed as it is: every reserved character, '%' included, is encoded.
+    static const char digits[] = "0123456789ABCDEF";
+    a.password.clear();
+    for (unsigned char c : password) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            a.password += static_cast<char>(c);
+        } else {
+            a.password += '%';
+            a.password += digits[c >> 4];
+            a.password += digits[c & 15];
+        }
+    }
+    a.url = maskPassword(withPassword(a.repository, "***"));
+    return a;
+}
+
 Address parseAddress(const std::string &argument, const std::string &home)
 {
     if (argument.empty())

@@ -37,6 +37,10 @@ std::string maskPassword(const std::string &address);
 // part: what restic is given, through a pipe.
 std::string withPassword(const std::string &repository, const std::string &password);
 
+// `password` as typed (not encoded) put into the address's user-info part; Failure when the
+// address names no user ("scheme://USER@host/...").
+Address withServerPassword(Address address, const std::string &password);
+
 // True for text without control characters (what may go into the config and the log).
 bool isPrintable(const std::string &text);
 

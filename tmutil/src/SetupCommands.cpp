@@ -28,7 +28,7 @@ void say(const std::string &s)
 
 int setDestination(const std::vector<std::string> &args)
 {
-    bool append = false, askPassword = false;
+    bool append = false, askPassword = false, serverPassword = false;
     std::string target;
     for (const auto &a : args) {
         if (a == "-a")
@@ -37,18 +37,20 @@ int setDestination(const std::vector<std::string> &args)
             askPassword = true;
         else if (a == "-ap" || a == "-pa")
             append = askPassword = true;
+        else if (a == "-s")
+            serverPassword = true; // the address's password, read like the repository's
         else if (a.size() > 1 && a[0] == '-')
             throw Failure("Unknown option " + a +
-                              ". Usage: tmutil setdestination [-a] [-p] "
+                              ". Usage: tmutil setdestination [-a] [-p] [-s] "
                               "PATH-OR-ADDRESS",
                           ExitUsage);
         else if (target.empty())
             target = a;
         else
-            throw Failure("Usage: tmutil setdestination [-a] [-p] PATH-OR-ADDRESS", ExitUsage);
+            throw Failure("Usage: tmutil setdestination [-a] [-p] [-s] PATH-OR-ADDRESS", ExitUsage);
     }
     if (target.empty())
-        throw Failure("Usage: tmutil setdestination [-a] [-p] PATH-OR-ADDRESS", ExitUsage);
+        throw Failure("Usage: tmutil setdestination [-a] [-p] [-s] PATH-OR-ADDRESS", ExitUsage);
 
     Paths paths = Paths::fromEnvironment();
     Address address = parseAddress(target, paths.home);
@@ -66,12 +68,17 @@ int setDestination(const std::vector<std::string> &args)
         fs::ensureDir(fs::parent(address.repository), 0700);
     }
 
+    if (serverPassword && !address.password.empty())
+        throw Failure("The address already holds a password; leave it out with -s.", ExitUsage);
     // Ask before taking the configuration lock: typing may take a while.
     std::string password;
     if (askPassword) {
         password = readPassword();
         secrets::check(password);
     }
+    // Off the command line, where every user of the machine could read it.
+    if (serverPassword)
+        address = withServerPassword(address, readServerPassword());
     // A destination is stored only once its repository opens (or has been made) with this
     // password, so that a typing error shows now and not at the first backup.
     std::optional<OpenedRepository> opened;

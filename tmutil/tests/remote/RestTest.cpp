@@ -38,7 +38,12 @@ protected:
 TEST_F(RestDestination, BacksUpWithEncodedCredentialsThatNeverShowAnywhere)
 {
     startServer();
-    box.setDestination(address());
+    // The server's password read from standard input, so that it is on no command line.
+    const std::string plain = "rest:http://" + percentEncoded(kUser) +
+                              "@127.0.0.1:" + std::to_string(server->port()) + "/laptop";
+    auto set = box.tmutil({"setdestination", "-p", "-s", plain},
+                          std::string(Sandbox::kPassword) + "\n" + kServerPassword + "\n");
+    ASSERT_EQ(set.code, 0) << set.err;
 
     auto info = pl::parse(box.tmutil({"destinationinfo", "-X"}).out);
     ASSERT_TRUE(info);

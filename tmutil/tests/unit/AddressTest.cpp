@@ -156,3 +156,14 @@ TEST(BackupPlan, BacksUpHomeLessCachesTrashStateExclusionsAndTheRepository)
                                          "box"};
     EXPECT_EQ(thin, expected);
 }
+
+TEST(Address, AServerPasswordReadApartIsEncodedWhole)
+{
+    auto a = tmutil::withServerPassword(parseAddress("rest:https://al%20ice@h:8000/r", "/h"),
+                                        "p%41@ss/#?: x");
+    EXPECT_EQ(a.password, "p%2541%40ss%2F%23%3F%3A%20x");
+    EXPECT_EQ(a.url, "rest:https://al%20ice:***@h:8000/r");
+    for (const char *noUser : {"rest:https://h:8000/r", "/local/repo", "sftp:u@h:/x"})
+        EXPECT_THROW(tmutil::withServerPassword(parseAddress(noUser, "/h"), "pw"), Failure)
+            << noUser;
+}
