@@ -40,6 +40,18 @@ qsizetype userInfoEnd(const QString &rest)
 
 } // namespace
 
+AddressPassword splitAddressPassword(const QString &address)
+{
+    const QString masked = maskedAddress(address);
+    if (masked == address)
+        return {address, {}};
+    // maskedAddress() put "***" where the password was: the same prefix, the same tail.
+    const qsizetype start = masked.indexOf(QStringLiteral(":***@")) + 1;
+    const qsizetype tail = masked.size() - start - 3;
+    return {address.left(start - 1) + address.right(tail),
+            address.mid(start, address.size() - start - tail)};
+}
+
 QString maskedAddress(const QString &address)
 {
     qsizetype start = address.indexOf(QStringLiteral("://"));

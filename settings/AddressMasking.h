@@ -8,3 +8,12 @@
 // '/', '@', '#' or '?' as they are, which a URL parser would take for the end of the
 // authority. Where it cannot be told whether a ':' starts a password, it is taken as one.
 QString maskedAddress(const QString &address);
+
+// The address without the password of its user-info part, and that password as it was typed
+// (empty when there is none).
+struct AddressPassword
+{
+    QString address;
+    QString password;
+};
+AddressPassword splitAddressPassword(const QString &address);
