@@ -8,7 +8,10 @@ class Clock;
 class IdleSource;
 class Log;
 class LoginItems;
+class NetworkState;
+class PowerSource;
 class RunLoop;
+class SleepMonitor;
 class UnixTask;
 class UserDefaults;
 class Workspace;
@@ -26,6 +29,9 @@ struct Platform
     Workspace &workspace;
     Log &log;
     Application &application;
+    PowerSource &powerSource;
+    NetworkState &networkState;
+    SleepMonitor &sleepMonitor;
     QString tmutilPath; // the executable every backup command runs
     // The tool is this project's stand-in, which also sets up destinations and shows backups.
     bool toolIsStandIn = false;

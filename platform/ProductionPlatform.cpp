@@ -8,6 +8,9 @@
 #include "platform/SystemIdleSource.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemLoginItems.h"
+#include "platform/SystemNetworkState.h"
+#include "platform/SystemPowerSource.h"
+#include "platform/SystemSleepMonitor.h"
 #include "platform/UnixTask.h"
 #include "platform/UserDefaults.h"
 
@@ -25,6 +28,9 @@ struct ProductionPlatform::Seams
     DesktopWorkspace workspace;
     SystemLog log;
     QtApplication application;
+    SystemPowerSource powerSource;
+    SystemNetworkState networkState;
+    SystemSleepMonitor sleepMonitor;
     QString tmutilPath;
 };
 
@@ -38,8 +44,9 @@ ProductionPlatform::~ProductionPlatform() = default;
 Platform ProductionPlatform::platform()
 {
     Seams &s = *seams;
-    Platform p{s.clock,      s.runLoop,   s.defaults, s.alert,       s.unixTask,  s.idleSource,
-               s.loginItems, s.workspace, s.log,      s.application, s.tmutilPath};
+    Platform p{s.clock,       s.runLoop,      s.defaults,     s.alert,     s.unixTask,
+               s.idleSource,  s.loginItems,   s.workspace,    s.log,       s.application,
+               s.powerSource, s.networkState, s.sleepMonitor, s.tmutilPath};
     p.toolIsStandIn = BRINDLEWICK_STANDIN_COMMANDS;
     return p;
 }

@@ -1,5 +1,7 @@
 #include "RepositoryFolder.h"
 
+#include "Fs.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
@@ -37,6 +39,12 @@ bool isResticFileName(const std::string &name)
     return name.size() == 64 || name.compare(64, 5, "-tmp-") == 0;
 }
 
+bool modifiedSince(const stdfs::path &path, int64_t since)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && st.st_mtime >= since;
+}
+
 struct Entry
 {
     stdfs::path path;
@@ -45,7 +53,9 @@ struct Entry
 
 // Every entry below `folder` in restic's layout, deepest first; false when something else is
 // there (a symbolic link, a foreign name, a device, ...).
-bool collectLayout(const stdfs::path &folder, bool allowFiles, std::vector<Entry> &out)
+// Files are allowed only when `filesSince` is set, and only those modified since then.
+bool collectLayout(const stdfs::path &folder, std::optional<int64_t> filesSince,
+                   std::vector<Entry> &out)
 {
     std::error_code ec;
     for (const auto &top : stdfs::directory_iterator(folder, ec)) {
@@ -60,7 +70,8 @@ bool collectLayout(const stdfs::path &folder, bool allowFiles, std::vector<Entry
                 if (stdfs::is_directory(st) && name == "data" && dirs[i] == top.path() &&
                     n.size() == 2 && isHex(n)) {
                     dirs.push_back(e.path());
-                } else if (stdfs::is_regular_file(st) && allowFiles && isResticFileName(n)) {
+                } else if (stdfs::is_regular_file(st) && filesSince && isResticFileName(n) &&
+                           modifiedSince(e.path(), *filesSince)) {
                     out.push_back({e.path(), false});
                 } else {
                     return false;
@@ -94,18 +105,44 @@ std::optional<FileIdentity> identityOf(const std::string &path)
     return FileIdentity{st.st_dev, st.st_ino};
 }
 
+std::optional<ConfigWitness> ConfigWitness::take(const std::string &repository)
+{
+    ConfigWitness w;
+    w.path_ = repository + "/config";
+    std::optional<FileIdentity> id = identityOf(w.path_);
+    std::optional<std::string> content = fs::readFile(w.path_, 1 << 16);
+    if (!id || !content)
+        return std::nullopt;
+    w.identity_ = *id;
+    w.content_ = std::move(*content);
+    return w;
+}
+
+bool ConfigWitness::stillThere()
+{
+    std::optional<FileIdentity> now = identityOf(path_);
+    if (!now)
+        return false;
+    if (*now == identity_)
+        return true;
+    if (fs::readFile(path_, 1 << 16) != content_)
+        return false;
+    identity_ = *now;
+    return true;
+}
+
 bool isInterruptedInit(const std::string &folder)
 {
     std::vector<Entry> entries;
     std::error_code ec;
     return stdfs::is_directory(stdfs::symlink_status(folder, ec)) &&
-           collectLayout(folder, false, entries) && !entries.empty();
+           collectLayout(folder, std::nullopt, entries) && !entries.empty();
 }
 
 bool removeInterruptedInit(const std::string &folder)
 {
     std::vector<Entry> entries;
-    if (!collectLayout(folder, false, entries))
+    if (!collectLayout(folder, std::nullopt, entries))
         return false;
     bool ok = true;
     for (const auto &e : entries) {
@@ -122,7 +159,7 @@ Leftovers removeResticLeftovers(const std::string &folder, int64_t since)
     if (!stdfs::is_directory(stdfs::symlink_status(folder, ec)))
         return r;
     std::vector<Entry> entries;
-    if (!collectLayout(folder, true, entries)) {
+    if (!collectLayout(folder, since, entries)) {
         r.foreignLeft = true;
         return r;
     }

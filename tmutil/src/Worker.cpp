@@ -74,7 +74,8 @@ private:
     std::string snapshotId_;
     // The local repository as it was found before copying: a disk that goes away meanwhile
     // leaves other files (or none) at these paths.
-    std::optional<repofolder::FileIdentity> folderBefore_, configBefore_;
+    std::optional<repofolder::FileIdentity> folderBefore_;
+    std::optional<repofolder::ConfigWitness> configBefore_;
     int64_t copyStarted_ = 0;
     std::chrono::steady_clock::time_point lastGoneCheck_{};
     bool wentAway_ = false;
@@ -287,7 +288,7 @@ void Worker::identifyRepository()
     log_.line("Repository " + id->substr(0, 8) + " opened.");
     if (dest_.address.isLocal()) {
         folderBefore_ = repofolder::identityOf(dest_.address.repository);
-        configBefore_ = repofolder::identityOf(dest_.address.repository + "/config");
+        configBefore_ = repofolder::ConfigWitness::take(dest_.address.repository);
     }
 }
 
@@ -385,8 +386,7 @@ void Worker::removeStaleLocks()
 // has gone (its disk unplugged, the folder moved away).
 bool Worker::destinationGone()
 {
-    if (dest_.address.isLocal() &&
-        repofolder::identityOf(dest_.address.repository + "/config") != configBefore_)
+    if (configBefore_ && !configBefore_->stillThere())
         wentAway_ = true;
     return wentAway_;
 }

@@ -4,8 +4,10 @@
 #include "TempDir.h"
 
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tmutil;
@@ -70,21 +72,54 @@ TEST(RepositoryFolder, RemovesOnlyResticsWritingBesideAVanishedDisk)
     }
 }
 
-TEST(RepositoryFolder, KeepsAFolderThatExistedBeforeAndFollowsNoLink)
+TEST(RepositoryFolder, KeepsAFolderThatExistedBeforeOlderFilesAndLinkedOnes)
 {
     TempDir dir;
     const std::string repo = dir.path + "/mountpoint";
+    fs::ensureDir(repo);
+    ::sleep(1); // the folder is older than the backup that wrote into it
+    const int64_t since = std::time(nullptr);
     put(repo + "/snapshots/" + kId);
-    repofolder::Leftovers l = repofolder::removeResticLeftovers(repo, std::time(nullptr) + 3600);
+    repofolder::Leftovers l = repofolder::removeResticLeftovers(repo, since);
     EXPECT_EQ(l.removedFiles, 1);
     EXPECT_TRUE(fs::isEmptyDirectory(repo)); // the mount point stays
 
-    put(dir.path + "/elsewhere/" + kId);
-    fs::ensureDir(repo + "/data");
-    ASSERT_EQ(::symlink((dir.path + "/elsewhere").c_str(), (repo + "/data/00").c_str()), 0);
-    l = repofolder::removeResticLeftovers(repo, 0);
+    // A file from before the backup is no writing of its own: everything stays.
+    put(repo + "/index/" + kId);
+    put(repo + "/data/00/" + kId);
+    const timespec old[2] = {{since - 3600, 0}, {since - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (repo + "/index/" + kId).c_str(), old, 0), 0);
+    l = repofolder::removeResticLeftovers(repo, since);
     EXPECT_TRUE(l.foreignLeft);
-    EXPECT_TRUE(fs::exists(dir.path + "/elsewhere/" + kId));
+    EXPECT_EQ(filesBelow(repo), 2);
+
+    TempDir other;
+    put(other.path + "/elsewhere/" + kId);
+    fs::ensureDir(other.path + "/repo/data");
+    ASSERT_EQ(
+        ::symlink((other.path + "/elsewhere").c_str(), (other.path + "/repo/data/00").c_str()), 0);
+    l = repofolder::removeResticLeftovers(other.path + "/repo", 0);
+    EXPECT_TRUE(l.foreignLeft);
+    EXPECT_TRUE(fs::exists(other.path + "/elsewhere/" + kId));
+}
+
+TEST(RepositoryFolder, ConfigWitnessTellsTheSameRepositoryFromAnother)
+{
+    TempDir dir;
+    const std::string repo = dir.path + "/repo";
+    fs::ensureDir(repo);
+    fs::writeAtomic(repo + "/config", "encrypted config A");
+    auto w = repofolder::ConfigWitness::take(repo);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->stillThere());
+    // Rewritten with the same content (another inode, as on FUSE): the same repository.
+    fs::writeAtomic(repo + "/config", "encrypted config A");
+    EXPECT_TRUE(w->stillThere());
+    fs::writeAtomic(repo + "/config", "encrypted config B");
+    EXPECT_FALSE(w->stillThere());
+    ::unlink((repo + "/config").c_str());
+    EXPECT_FALSE(w->stillThere());
+    EXPECT_FALSE(repofolder::ConfigWitness::take(repo));
 }
 
 TEST(RepositoryFolder, RecognisesOnlyAnEmptyLayoutAsAnInterruptedCreation)
