@@ -1,5 +1,7 @@
 #include "settings/DestinationDialog.h"
 
+#include "settings/AddressMasking.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -291,11 +293,18 @@ void DestinationDialog::apply()
     connect(process, &QProcess::errorOccurred, this, &DestinationDialog::runFailedToStart);
     setBusy(true);
     showMessage(QStringLiteral("Opening the repository..."));
+    // A server password in the address goes to the tool on its standard input, where no other
+    // user of the machine can read it, not on its command line.
+    const AddressPassword parts = splitAddressPassword(target());
     QStringList arguments = {QStringLiteral("setdestination"), QStringLiteral("-p")};
+    if (!parts.password.isEmpty())
+        arguments << QStringLiteral("-s");
     if (opensExistingOnly())
         arguments << QStringLiteral("--existing");
-    process->start(tmutilPath, arguments << target());
+    process->start(tmutilPath, arguments << parts.address);
     process->write(passwordField->text().toUtf8() + '\n');
+    if (!parts.password.isEmpty())
+        process->write(QByteArray::fromPercentEncoding(parts.password.toUtf8()) + '\n');
     process->closeWriteChannel();
 }
 

@@ -1,6 +1,7 @@
 #include "app/HWAppDelegate.h"
 
 #include "platform/UserDefaults.h"
+#include "settings/AddressMasking.h"
 #include "settings/DestinationSetup.h"
 #include "settings/SettingsResources.h"
 #include "timemachine/PropertyList.h"
@@ -35,9 +36,7 @@ QString displayedAddress(const QVariantMap &record)
 {
     if (!record.contains(QStringLiteral("URL")))
         return QStringLiteral("-");
-    const QString address = record.value(QStringLiteral("URL")).toString();
-    const QUrl url(address);
-    return url.password().isEmpty() ? address : url.toDisplayString(QUrl::RemovePassword);
+    return maskedAddress(record.value(QStringLiteral("URL")).toString());
 }
 
 void setText(QLineEdit *field, const QString &text)

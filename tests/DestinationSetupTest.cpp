@@ -179,6 +179,24 @@ TEST_F(StandInSetup, TheToolsLineIsShownAndNothingElseHappensOnFailure)
     EXPECT_TRUE(controller.InfoVolumeName->text().isEmpty());
 }
 
+TEST_F(StandInSetup, AServerPasswordInTheAddressGoesOnStandardInputNotTheCommandLine)
+{
+    DestinationDialog *d = openDialog();
+    fillFolder(d, QString(), QStringLiteral("repo pw"), QStringLiteral("repo pw"));
+    part<QRadioButton>(d, "RemoteChoice")->setChecked(true);
+    part<QLineEdit>(d, "AddressField")
+        ->setText(QStringLiteral("rest:https://carol:se%40cret/#x@nas.local:8000/carol/"));
+    answer(QStringLiteral("setdestination"), {}, 0, 3);
+    tmutil.setDestinations(oneDestination);
+    test.alert.answerNext(Alert::DefaultButton);
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+
+    EXPECT_EQ(recorded("setdestination.args"),
+              "setdestination\n-p\n-s\nrest:https://carol@nas.local:8000/carol/\n");
+    EXPECT_EQ(recorded("setdestination.stdin"), "repo pw\nse@cret/#x\n");
+}
+
 TEST_F(StandInSetup, InputTheToolWouldMisreadIsRefusedBeforeItRuns)
 {
     struct Case

@@ -2,6 +2,7 @@
 
 #include "BrowseFolder.h"
 #include "Config.h"
+#include "DestinationAccess.h"
 #include "Failure.h"
 #include "Lock.h"
 #include "Log.h"
@@ -209,14 +210,10 @@ int browser()
         const Destination &d = latestDestination(config, History::read(paths.historyFile()));
         browsing::writeServed(place, {::getpid(), d.id});
 
-        ResticTarget t;
-        t.restic = proc::findInPath("restic");
-        t.repository = d.address.repository;
-        t.cacheDir = paths.resticCacheDir();
-        t.password = secrets::load(paths, d);
-        fs::ensureDir(t.cacheDir);
-        if (!d.address.isLocal())
-            log.mask(d.address.repository, d.address.url);
+        ResticTarget t = resticTarget(paths, d);
+        const SecretMasks masks = secretMasks(d.address, t.repository);
+        for (const auto &[secret, shown] : masks)
+            log.mask(secret, shown);
 
         // A server that died hard may have left its mount behind.
         if (!browsing::detach(place.folder))
@@ -278,11 +275,7 @@ int browser()
         log.line("restic's mount ended (" + std::to_string(rc) + ").");
         std::string why =
             explainResticError(classifyResticError(errors), d.address.name, lastError);
-        if (!d.address.isLocal())
-            for (size_t at = 0; (at = why.find(d.address.repository, at)) != std::string::npos;
-                 at += d.address.url.size())
-                why.replace(at, d.address.repository.size(), d.address.url);
-        tell("The backups could not be shown. " + why);
+        tell("The backups could not be shown. " + masked(why, masks));
         return rc == 0 ? ExitOk : ExitFailed;
     } catch (const Failure &f) {
         log.line(f.what());

@@ -30,14 +30,20 @@ std::string usageText()
            "                                     waits for it and exits with its result\n"
            "  stopbackup                         stop the running backup\n"
            "  destinationinfo [-X]               the configured destinations\n"
-           "  setdestination [-a] [-p [--existing]] PATH-OR-ADDRESS\n"
+           "  setdestination [-a] [-p [--existing]] [-s] PATH-OR-ADDRESS\n"
            "                                     set the destination (-a: add another one;\n"
            "                                     -p: ask for the repository password, from\n"
-           "                                     the terminal or the first line of stdin)\n"
+           "                                     the terminal or the first line of stdin;\n"
+           "                                     -s: ask for the password of the address's\n"
+           "                                     user, or read it from the next line)\n"
            "  removedestination ID               forget a destination and its password\n"
            "  addexclusion PATH...               leave paths out of the backups\n"
            "  removeexclusion PATH...            back them up again\n"
            "  setuploadlimit KIB                 limit the upload rate in KiB/s (0: none)\n"
+           "  setnoprogresstimeout SECONDS       end a backup that makes no progress for so\n"
+           "                                     long (default 600; 0: never)\n"
+           "  setsnapshothost NAME               the host name of this machine's snapshots\n"
+           "                                     (\"\": the system's)\n"
            "  listbackups                        snapshots at the latest destination\n"
            "  latestbackup                       the latest snapshot there\n"
            "  browse [--stop]                    show the backups as a read-only folder (FUSE)\n"
@@ -121,6 +127,10 @@ int runCommand(const std::vector<std::string> &args)
             return changeExclusions(rest, false);
         if (verb == "setuploadlimit")
             return rest.size() == 1 ? setUploadLimit(rest[0]) : usage();
+        if (verb == "setnoprogresstimeout")
+            return rest.size() == 1 ? setNoProgressTimeout(rest[0]) : usage();
+        if (verb == "setsnapshothost")
+            return rest.size() == 1 ? setSnapshotHost(rest[0]) : usage();
         if (verb == "listbackups")
             return rest.empty() ? listBackups(false) : usage();
         if (verb == "latestbackup")

@@ -23,6 +23,8 @@ std::string destinationsXml(const Config &config, const History &history)
         else
             pl::setString(e, "URL", d.address.url);
         pl::setInt(e, "LastDestination", d.id == latest ? 1 : 0);
+        if (history.isAppendOnly(d.id))
+            pl::setInt(e, "AppendOnly", 1);
         plist_array_append_item(arr, e);
     }
     plist_dict_set_item(root.get(), "Destinations", arr);
@@ -45,6 +47,8 @@ std::string destinationsText(const Config &config, const History &history)
         out += "ID            : " + d.id + "\n";
         if (d.id == history.lastDestinationId)
             out += "Last backup   : here\n";
+        if (history.isAppendOnly(d.id))
+            out += "Append-only   : yes (thinning is left to the server's owner)\n";
         out += rule;
     }
     return out;

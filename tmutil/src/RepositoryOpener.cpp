@@ -1,5 +1,8 @@
 #include "RepositoryOpener.h"
 
+#include "DestinationAccess.h"
+#include "SshCommand.h"
+
 #include "Failure.h"
 #include "Fs.h"
 #include "Json.h"
@@ -99,9 +102,11 @@ public:
         t.restic = proc::findInPath("restic");
         if (t.restic.empty())
             throw Failure("restic is not installed (Debian package: restic); nothing was changed.");
-        t.repository = address.repository;
+        t.repository = withPassword(address.repository, address.password);
+        t.options = resticOptions(paths, address.repository);
         t.cacheDir = paths.resticCacheDir();
         t.password = password;
+        masks_ = secretMasks(address, t.repository);
         fs::ensureDir(t.cacheDir);
         runner_.emplace(t, wake_.fd(), [this] {
             wake_.drain();
@@ -139,6 +144,7 @@ private:
     bool mayCreate_;
     Wake wake_;
     std::optional<ResticRunner> runner_;
+    SecretMasks masks_;
 
     std::string shown() const { return address_.isLocal() ? address_.repository : address_.url; }
 
@@ -162,11 +168,8 @@ private:
             },
             interruptible);
         // restic may repeat the address it was given: show it masked.
-        if (!address_.isLocal())
-            for (std::string *s : {&r.err, &r.lastError})
-                for (size_t at = 0; (at = s->find(address_.repository, at)) != std::string::npos;
-                     at += address_.url.size())
-                    s->replace(at, address_.repository.size(), address_.url);
+        for (std::string *s : {&r.err, &r.lastError})
+            *s = masked(*s, masks_);
         if (Wake::stopRequested())
             throw Failure("Stopped; nothing was changed.", ExitStopped);
         return r;
@@ -211,6 +214,16 @@ private:
                           ExitWrongPassword);
         case ResticProblem::Unreachable:
             throw Failure(shown() + " is not reachable; nothing was changed." + said,
+                          ExitUnreachable);
+        case ResticProblem::Unauthorized:
+            throw Failure("The server at " + shown() +
+                              " refused the user name or password in the address; nothing was "
+                              "changed.",
+                          ExitPermissionDenied);
+        case ResticProblem::HostKeyChanged:
+        case ResticProblem::HostKeyUnknown:
+            throw Failure(explainResticError(classifyResticError(r.err), shown(), "") +
+                              " Nothing was changed.",
                           ExitUnreachable);
         case ResticProblem::NoRepository:
             throw Failure("There is no restic repository at " + shown() + "; nothing was changed." +

@@ -2,6 +2,7 @@
 
 #include "BrowseFolder.h"
 #include "Config.h"
+#include "DestinationAccess.h"
 #include "Failure.h"
 #include "Json.h"
 #include "Process.h"
@@ -97,13 +98,7 @@ public:
     Restorer(const Paths &paths, const browsing::Place &place, const Destination &d)
         : place_(place), dest_(d)
     {
-        target_.restic = proc::findInPath("restic");
-        if (target_.restic.empty())
-            throw Failure("restic is not installed (Debian package: restic).");
-        target_.repository = d.address.repository;
-        target_.cacheDir = paths.resticCacheDir();
-        target_.password = secrets::load(paths, d);
-        fs::ensureDir(target_.cacheDir);
+        target_ = resticTarget(paths, d);
     }
 
     // Where `source` lies in which snapshot, read from its place in the browse folder:
@@ -172,7 +167,8 @@ public:
                 throw Failure("The disk at " + parent + " is full; " + item.target +
                               " was not restored and the partial copy was removed.");
             throw Failure(rc == 0 ? item.source + " is not in that backup; nothing was restored."
-                                  : explainResticError(p, dest_.address.name, lastError) +
+                                  : masked(explainResticError(p, dest_.address.name, lastError),
+                                           secretMasks(dest_.address, target_.repository)) +
                                         " Nothing was restored to " + item.target + ".");
         }
         if (::renameat2(AT_FDCWD, restored.c_str(), AT_FDCWD, item.target.c_str(),
@@ -207,8 +203,9 @@ private:
                 });
             auto doc = json::parse(json);
             if (rc != 0 || !doc || !doc->is_array())
-                throw Failure(
-                    explainResticError(classifyResticError(errors), dest_.address.name, lastError));
+                throw Failure(masked(
+                    explainResticError(classifyResticError(errors), dest_.address.name, lastError),
+                    secretMasks(dest_.address, target_.repository)));
             for (const auto &s : *doc)
                 names_.emplace_back(mountName(json::string(s, "time")), json::string(s, "id"));
         }
