@@ -71,6 +71,7 @@ History History::read(const std::string &path)
     h.lastSnapshotId = pl::getString(r, "LastSnapshotID");
     h.lastEnd = pl::getInt(r, "LastEnd");
     h.lastSuccess = pl::getInt(r, "LastSuccess");
+    h.unreadableFiles = pl::getInt(r, "UnreadableFiles");
     h.initializedIds = pl::getStrings(r, "InitializedDestinations");
     return h;
 }
@@ -86,6 +87,7 @@ void History::write(const std::string &path) const
     pl::setString(r, "LastSnapshotID", lastSnapshotId);
     pl::setInt(r, "LastEnd", lastEnd);
     pl::setInt(r, "LastSuccess", lastSuccess);
+    pl::setInt(r, "UnreadableFiles", unreadableFiles);
     pl::setStrings(r, "InitializedDestinations", initializedIds);
     fs::writeAtomic(path, pl::toXml(r), 0600, true);
 }
