@@ -1,6 +1,7 @@
 #include "app/HWAppDelegate.h"
 
 #include "platform/UserDefaults.h"
+#include "statusmenu/BackupHealth.h"
 
 #include <QTimeZone>
 
@@ -21,6 +22,7 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     : QObject(parent), platform(platform), naturalDateReader(platform.clock)
 {
     platform.defaults.registerDefaults(getAppDefaults());
+    backupHealth = std::make_unique<BackupHealth>(*this);
     CacheFilesCopied = 0;
     CacheBytesCopied = 0;
 }

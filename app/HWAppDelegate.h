@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+class BackupHealth;
+
 // Preference keys.
 namespace PreferenceKey {
 inline const QString BackupTimeInterval = QStringLiteral("BackupTimeInterval");
@@ -41,6 +43,8 @@ inline const QString FilesTotal = QStringLiteral("FilesTotal");
 inline const QString BytesThisBackup = QStringLiteral("BytesThisBackup");
 inline const QString BytesLastBackup = QStringLiteral("BytesLastBackup");
 inline const QString BytesTotal = QStringLiteral("BytesTotal");
+// Days without a backup that ended well before a reminder; 0 turns it off.
+inline const QString OverdueDays = QStringLiteral("OverdueDays");
 } // namespace PreferenceKey
 
 // "No backup recorded yet": 1987-03-24 10:45:32 +0600, built afresh on every call.
@@ -160,6 +164,7 @@ public:
     qint64 CacheFilesCopied = 0;
     qint64 CacheBytesCopied = 0;
     bool FoundScript = false;
+    std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
 
     QPointer<QAction> RunTimeMachineItem;
     QPointer<QAction> StatusLine2;

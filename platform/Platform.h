@@ -8,6 +8,7 @@ class Clock;
 class IdleSource;
 class Log;
 class LoginItems;
+class Notifier;
 class RunLoop;
 class UnixTask;
 class UserDefaults;
@@ -26,5 +27,6 @@ struct Platform
     Workspace &workspace;
     Log &log;
     Application &application;
+    Notifier &notifier;
     QString tmutilPath; // the executable every backup command runs
 };

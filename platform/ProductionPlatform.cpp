@@ -8,6 +8,7 @@
 #include "platform/SystemIdleSource.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemLoginItems.h"
+#include "platform/SystemNotifier.h"
 #include "platform/UnixTask.h"
 #include "platform/UserDefaults.h"
 
@@ -25,6 +26,7 @@ struct ProductionPlatform::Seams
     DesktopWorkspace workspace;
     SystemLog log;
     QtApplication application;
+    SystemNotifier notifier{log};
     QString tmutilPath;
 };
 
@@ -38,6 +40,6 @@ ProductionPlatform::~ProductionPlatform() = default;
 Platform ProductionPlatform::platform()
 {
     Seams &s = *seams;
-    return Platform{s.clock,      s.runLoop,   s.defaults, s.alert,       s.unixTask,  s.idleSource,
-                    s.loginItems, s.workspace, s.log,      s.application, s.tmutilPath};
+    return Platform{s.clock,      s.runLoop,   s.defaults, s.alert,       s.unixTask, s.idleSource,
+                    s.loginItems, s.workspace, s.log,      s.application, s.notifier, s.tmutilPath};
 }

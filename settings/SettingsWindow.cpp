@@ -1,5 +1,6 @@
 #include "app/HWAppDelegate.h"
 
+#include "settings/OverdueDaysPopUp.h"
 #include "ui_SettingsWindow.h"
 
 namespace {
@@ -57,6 +58,7 @@ void HWAppDelegate::loadSettingsWindow()
                   &HWAppDelegate::SettingsTime2Changed);
     connectAction(this, ui.SettingsAndOr, &QComboBox::activated,
                   &HWAppDelegate::SettingsAndOrChanged);
+    connectOverdueDaysPopUp(ui.SettingsOverdueDays, *this);
     connectAction(this, ui.SettingsAutostart, &QCheckBox::clicked,
                   &HWAppDelegate::SettingsAutoStartChanged);
     connectAction(this, ui.SettingsBackupNow, &QPushButton::clicked,

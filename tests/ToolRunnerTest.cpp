@@ -43,14 +43,15 @@ TEST_F(ToolRunner, HungToolIsEndedAtTheBoundAndSaysSo)
     const Platform base = test.platform();
     const Platform platform{base.clock, base.runLoop,     base.defaults,   base.alert,
                             shortTask,  base.idleSource,  base.loginItems, base.workspace,
-                            base.log,   base.application, base.tmutilPath};
+                            base.log,   base.application, base.notifier,   base.tmutilPath};
     HWAppDelegate controller(platform);
     controller.FoundScript = true;
     tool.setAnswer({"status", "-X"}, propertyListDocument("<key>Running</key><integer>1</integer>"),
                    0, 30);
 
     EXPECT_EQ(controller.BackupStatus(), QVariantMap({{"Status", "Idle"}}));
-    EXPECT_EQ(test.log.lines, QStringList{"tmutil status -X did not finish within 0.3 seconds and was ended"});
+    EXPECT_EQ(test.log.lines,
+              QStringList{"tmutil status -X did not finish within 0.3 seconds and was ended"});
 }
 
 } // namespace

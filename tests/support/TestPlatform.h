@@ -36,5 +36,6 @@ public:
     RecordingWorkspace workspace;
     CapturedLog log;
     RecordingApplication application;
+    RecordingNotifier notifier;
     QString tmutilPath;
 };
