@@ -111,8 +111,8 @@ void BackupHealth::startRequestEnded(const TaskResult &result)
     }
     QString message;
     if (!result.started)
-        message = QStringLiteral("The backup tool %1 could not be run.")
-                      .arg(controller.platform.tmutilPath);
+        message =
+            QStringLiteral("The backup tool %1 could not be run.").arg(scriptURL.toLocalFile());
     else if (result.timedOut)
         message = QStringLiteral("The backup tool did not answer and was ended.");
     else
@@ -132,7 +132,7 @@ void BackupHealth::backupDueWithoutTool(bool userStartedOne)
         return;
     }
     noteStartProblem(QStringLiteral("A backup was due, but the backup tool %1 is missing.")
-                         .arg(controller.platform.tmutilPath));
+                         .arg(scriptURL.toLocalFile()));
 }
 
 void BackupHealth::noteStartProblem(const QString &message)

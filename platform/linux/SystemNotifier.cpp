@@ -116,7 +116,11 @@ void SystemNotifier::Private::flushWaiting()
 void SystemNotifier::Private::send(const QString &title, const QString &body)
 {
     // A server that reads markup would take a "<" in a tool's message for a tag.
-    const QString text = markup == Markup::Yes ? body.toHtmlEscaped() : body;
+    QString text = body;
+    if (markup == Markup::Yes)
+        text.replace(u'&', QStringLiteral("&amp;"))
+            .replace(u'<', QStringLiteral("&lt;"))
+            .replace(u'>', QStringLiteral("&gt;"));
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
                             {QStringLiteral("desktop-entry"), QStringLiteral("brindlewick")}};
     const QStringList actions{defaultAction, QStringLiteral("Show Details")};
