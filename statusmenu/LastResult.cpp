@@ -62,9 +62,10 @@ QString oneLineText(const QString &text)
                 break;
             continue;
         }
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            continue;
-        line.append(c.isSpace() ? QChar(u' ') : c);
+        if (c.isSpace())
+            line.append(u' ');
+        else if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            line.append(c);
     }
     line = line.simplified();
     if (line.size() <= maximumTextLength)
