@@ -53,6 +53,7 @@ BackupHealth::~BackupHealth()
 void BackupHealth::setMenuLine(QAction *line)
 {
     menuLine = line;
+    shownState.clear();
     showMenuLine();
 }
 
@@ -229,6 +230,18 @@ void BackupHealth::showMenuLine()
 {
     if (!menuLine)
         return;
+    // Every refresh gets here; laying the line out again only when it can read differently
+    // keeps the refresh as cheap as one without a result (the date's wording moves daily).
+    const QString state =
+        QStringLiteral("%1|%2|%3|%4|%5")
+            .arg(failure ? failure->date.toString(Qt::ISODateWithMs) + failure->message : QString(),
+                 overdue ? QString::number(*overdue) : QString(),
+                 unreadable ? unreadable->date.toString(Qt::ISODateWithMs) : QString(),
+                 controller.platform.clock.now().date().toString(Qt::ISODate),
+                 menuLine->font().key());
+    if (state == shownState)
+        return;
+    shownState = state;
     QString shown;
     QString full;
     if (failure) {

@@ -57,6 +57,7 @@ private:
 
     HWAppDelegate &controller;
     QPointer<QAction> menuLine;
+    QString shownState; // what the menu line was laid out for
     std::optional<Problem> failure;
     std::optional<LastResult> latestResult; // as last read; nothing when the engine tells none
     QDateTime seenResultDate;
