@@ -1,5 +1,6 @@
 #include "app/HWAppDelegate.h"
 
+#include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
 #include "statusmenu/BackupHealth.h"
 
@@ -19,7 +20,10 @@ QDateTime LastBackupSentinelDate()
 }
 
 HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
-    : QObject(parent), platform(platform), naturalDateReader(platform.clock)
+    : QObject(parent), platform(platform), naturalDateReader(platform.clock),
+      catchUp(platform.defaults, platform.clock, platform.log),
+      startConditions(platform.defaults, platform.powerSource, platform.networkState, platform.log,
+                      [this] { return getDestinationInfo(); })
 {
     platform.defaults.registerDefaults(getAppDefaults());
     backupHealth = std::make_unique<BackupHealth>(*this);
@@ -27,7 +31,15 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     CacheBytesCopied = 0;
 }
 
-HWAppDelegate::~HWAppDelegate() = default;
+HWAppDelegate::~HWAppDelegate()
+{
+    // The run loop and the platform outlive the controller: nothing may call back into it.
+    platform.sleepMonitor.onWake({});
+    for (const std::shared_ptr<Timer> &timer :
+         {menuRefreshTimer, globalRefreshTimer, backupScheduler})
+        if (timer)
+            timer->invalidate();
+}
 
 QVariantMap HWAppDelegate::getAppDefaults()
 {
@@ -49,6 +61,9 @@ QVariantMap HWAppDelegate::getAppDefaults()
         {BytesThisBackup, qint64(0)},
         {BytesLastBackup, qint64(0)},
         {BytesTotal, qint64(0)},
+        {CatchUpMissedBackups, true},
+        {SkipOnBattery, false},
+        {SkipOnMeteredNetwork, true},
     };
 }
 

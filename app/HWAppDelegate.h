@@ -5,6 +5,9 @@
 #include "platform/Platform.h"
 #include "platform/RunLoop.h"
 #include "platform/UnixTask.h"
+#include "scheduler/CatchUp.h"
+#include "scheduler/StartConditions.h"
+#include "timemachine/ToolGate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,6 +46,10 @@ inline const QString FilesTotal = QStringLiteral("FilesTotal");
 inline const QString BytesThisBackup = QStringLiteral("BytesThisBackup");
 inline const QString BytesLastBackup = QStringLiteral("BytesLastBackup");
 inline const QString BytesTotal = QStringLiteral("BytesTotal");
+inline const QString CatchUpMissedBackups = QStringLiteral("CatchUpMissedBackups");
+inline const QString LastTick = QStringLiteral("LastTick");
+inline const QString SkipOnBattery = QStringLiteral("SkipOnBattery");
+inline const QString SkipOnMeteredNetwork = QStringLiteral("SkipOnMeteredNetwork");
 // Days without a backup that ended well before a reminder; 0 turns it off.
 inline const QString OverdueDays = QStringLiteral("OverdueDays");
 } // namespace PreferenceKey
@@ -90,6 +97,8 @@ public:
     QDateTime calculateNextBackupDate(qint64 minutes);
     void resetMinutesUntilNextBackup();
     qint64 getIdleTime();
+    // The system woke: catch up on what its sleep skipped, then show the new plan.
+    void systemDidWake();
 
     // --- timemachine/ ---------------------------------------------------------------------
     TaskResult runScriptTask(const QStringList &arguments, bool captureStandardError);
@@ -97,6 +106,8 @@ public:
     // The status record the tool's "status -X" bytes condense to; a pure function.
     static QVariantMap backupStatusFromOutput(const QByteArray &output);
     std::optional<QVariantList> getDestinationInfo();
+    // The "Destinations" array the tool's "destinationinfo -X" bytes hold; a pure function.
+    static std::optional<QVariantList> destinationsFromOutput(const QByteArray &output);
     void runTimeMachineBackup();
     void cancelTimeMachineBackup();
     void RunTimeMachineClicked(QObject *sender);
@@ -143,10 +154,16 @@ public:
     void setAutoStart(bool wanted);
     void SettingsAutoStartChanged(QObject *sender);
     void MenuStartAtLoginClicked(QObject *sender);
+    void SettingsCatchUpChanged(QObject *sender);
+    void SettingsSkipOnBatteryChanged(QObject *sender);
+    void SettingsSkipOnMeteredNetworkChanged(QObject *sender);
+    void setScheduleOptionBoxes();
 
     // --- fields ---------------------------------------------------------------------------
     Platform platform;
     NaturalDateReader naturalDateReader;
+    CatchUp catchUp;
+    StartConditions startConditions;
 
     std::unique_ptr<QWidget> settingsWindow; // `window`: strong, see window()/setWindow()
     std::unique_ptr<QMenu> statusMenu;
@@ -164,6 +181,8 @@ public:
     qint64 CacheFilesCopied = 0;
     qint64 CacheBytesCopied = 0;
     bool FoundScript = false;
+    ToolGate toolGate;
+    bool fallbackAlertOpen = false;
     std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
 
     QPointer<QAction> RunTimeMachineItem;
@@ -180,6 +199,9 @@ public:
     QPointer<QLineEdit> SettingsLastBackup;
     QPointer<QCheckBox> SettingsAutostart;
     QPointer<QComboBox> SettingsAndOr;
+    QPointer<QCheckBox> SettingsCatchUp;
+    QPointer<QCheckBox> SettingsSkipOnBattery;
+    QPointer<QCheckBox> SettingsSkipOnMeteredNetwork;
     QPointer<QGroupBox> InfoLastBox;
     QPointer<QLineEdit> InfoLastFiles;
     QPointer<QLineEdit> InfoLastBytes;

@@ -8,8 +8,11 @@ class Clock;
 class IdleSource;
 class Log;
 class LoginItems;
+class NetworkState;
 class Notifier;
+class PowerSource;
 class RunLoop;
+class SleepMonitor;
 class UnixTask;
 class UserDefaults;
 class Workspace;
@@ -27,6 +30,9 @@ struct Platform
     Workspace &workspace;
     Log &log;
     Application &application;
+    PowerSource &powerSource;
+    NetworkState &networkState;
+    SleepMonitor &sleepMonitor;
     Notifier &notifier;
     QString tmutilPath; // the executable every backup command runs
 };

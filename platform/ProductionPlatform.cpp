@@ -8,7 +8,10 @@
 #include "platform/SystemIdleSource.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemLoginItems.h"
+#include "platform/SystemNetworkState.h"
 #include "platform/SystemNotifier.h"
+#include "platform/SystemPowerSource.h"
+#include "platform/SystemSleepMonitor.h"
 #include "platform/UnixTask.h"
 #include "platform/UserDefaults.h"
 
@@ -26,6 +29,9 @@ struct ProductionPlatform::Seams
     DesktopWorkspace workspace;
     SystemLog log;
     QtApplication application;
+    SystemPowerSource powerSource;
+    SystemNetworkState networkState;
+    SystemSleepMonitor sleepMonitor;
     SystemNotifier notifier{log};
     QString tmutilPath;
 };
@@ -40,6 +46,7 @@ ProductionPlatform::~ProductionPlatform() = default;
 Platform ProductionPlatform::platform()
 {
     Seams &s = *seams;
-    return Platform{s.clock,      s.runLoop,   s.defaults, s.alert,       s.unixTask, s.idleSource,
-                    s.loginItems, s.workspace, s.log,      s.application, s.notifier, s.tmutilPath};
+    return Platform{s.clock,       s.runLoop,      s.defaults,     s.alert,    s.unixTask,
+                    s.idleSource,  s.loginItems,   s.workspace,    s.log,      s.application,
+                    s.powerSource, s.networkState, s.sleepMonitor, s.notifier, s.tmutilPath};
 }

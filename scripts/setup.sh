@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   restic libsecret-tools python3-dbusmock
   xvfb xauth trayer x11-apps x11-utils xdotool imagemagick dbus dbus-daemon dbus-x11 openssl
+  python3-dbusmock
 )
 
 missing=()

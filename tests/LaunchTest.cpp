@@ -53,6 +53,21 @@ TEST_F(Launch, LaterLaunchWithTheToolShowsNothingAndStartsBothTimers)
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup), 59);
 }
 
+TEST_F(Launch, TimersAndTheWakeNoticeDieWithTheController)
+{
+    test.defaults->setBool(false, PreferenceKey::FirstStart);
+    launch();
+    test.runLoop.advance(60s);
+    ASSERT_TRUE(test.sleepMonitor.handler);
+    const qsizetype calls = tool.calls().size();
+
+    controller.reset();
+    EXPECT_EQ(test.runLoop.scheduledTimerCount(), 0);
+    EXPECT_FALSE(test.sleepMonitor.handler);
+    test.runLoop.advance(120s);
+    EXPECT_EQ(tool.calls().size(), calls);
+}
+
 TEST_F(Launch, FirstLaunchWelcomesOpensTheWindowAndOffersStartAtLogin)
 {
     for (const int answer : {Alert::DefaultButton, Alert::AlternateButton}) {

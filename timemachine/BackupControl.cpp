@@ -7,6 +7,8 @@
 #include "platform/Workspace.h"
 #include "statusmenu/BackupHealth.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 const QString cancelTitle = QStringLiteral("Cancel currently running Backup");
@@ -43,6 +45,15 @@ void recordBackupStart(HWAppDelegate &controller)
     defaults.setDate(controller.platform.clock.now(), PreferenceKey::LastBackup);
 }
 
+// What a cancel restores when the latest start recorded nothing: the date as it stands.
+void keepBackupDateForCancel(HWAppDelegate &controller)
+{
+    UserDefaults &defaults = controller.platform.defaults;
+    controller.lastBackupDate = defaults.hasStoredValue(PreferenceKey::LastBackup)
+                                    ? defaults.dateForKey(PreferenceKey::LastBackup)
+                                    : QDateTime();
+}
+
 AlertSpec startBackupByHandAlert()
 {
     AlertSpec alert;
@@ -63,6 +74,10 @@ AlertSpec startBackupByHandAlert()
 void HWAppDelegate::runTimeMachineBackup()
 {
     if (!FoundScript) {
+        // The scheduler keeps ticking while the alert is open: one alert asks for them all.
+        if (fallbackAlertOpen)
+            return;
+        QScopedValueRollback<bool> alertOpen(fallbackAlertOpen, true);
         const bool startedByHand =
             platform.alert.runModal(startBackupByHandAlert()) == Alert::DefaultButton;
         backupHealth->backupDueWithoutTool(startedByHand);
@@ -80,12 +95,15 @@ void HWAppDelegate::runTimeMachineBackup()
     if (backupStatusText(*this) != QLatin1String("Idle"))
         return;
     // A failed start records nothing, yet the countdown still restarts so that a broken
-    // tool is not asked again every minute.
+    // tool is not asked again every minute. A cancel after it gives back the date as it is
+    // now, not the one an earlier start kept.
     const TaskResult started =
         runControlCommand(*this, QStringLiteral("startbackup"), QStringLiteral("startbackup"));
     backupHealth->startRequestEnded(started);
     if (started.succeeded())
         recordBackupStart(*this);
+    else
+        keepBackupDateForCancel(*this);
     resetMinutesUntilNextBackup();
     updateLastBackupDate();
     updateStatus();

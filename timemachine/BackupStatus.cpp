@@ -1,5 +1,6 @@
 #include "app/HWAppDelegate.h"
 
+#include "platform/Clock.h"
 #include "timemachine/PropertyList.h"
 
 #include <QStringDecoder>
@@ -8,6 +9,8 @@ namespace {
 
 const QString statusKey = QStringLiteral("Status");
 const QString runningKey = QStringLiteral("Running");
+const QString percentKey = QStringLiteral("Percent");
+const QString progressKey = QStringLiteral("Progress");
 const QString lastResultKey = QStringLiteral("LastResult");
 
 // Some tool versions print a "DateOfStateChange" key without a value, which no parser
@@ -23,22 +26,17 @@ std::optional<QVariantMap> repairedDocument(const QByteArray &output)
     return parsePropertyListDictionary(text.toUtf8());
 }
 
-QVariantMap condensedStatus(const QVariantMap &document)
+// Current macOS nests "Percent" in "Progress"; the older top-level one wins where both are.
+void liftNestedPercent(QVariantMap &document)
 {
-    if (propertyListInteger(document.value(QStringLiteral("Stopping"))) == 1)
-        return {{statusKey, QStringLiteral("Stopping")}};
-    if (propertyListInteger(document.value(runningKey)) != 1)
-        return {{statusKey, QStringLiteral("Idle")}};
-
-    QVariantMap record{{statusKey, QStringLiteral("Running")}};
-    // Each entry only makes sense with the ones before it, so copying stops at the first gap.
-    for (const QString &key :
-         {QStringLiteral("BackupPhase"), QStringLiteral("Percent"), QStringLiteral("Progress")}) {
-        if (!document.contains(key))
-            break;
-        record.insert(key, document.value(key));
-    }
-    return record;
+    if (document.contains(percentKey))
+        return;
+    const QVariant progress = document.value(progressKey);
+    if (progress.typeId() != QMetaType::QVariantMap)
+        return;
+    const QVariantMap nested = progress.toMap();
+    if (nested.contains(percentKey))
+        document.insert(percentKey, nested.value(percentKey));
 }
 
 } // namespace
@@ -47,6 +45,9 @@ std::optional<QVariantMap> HWAppDelegate::BackupStatus()
 {
     if (!FoundScript)
         return std::nullopt;
+    // A tool that hung is left alone for a while; meanwhile nothing is known to run.
+    if (!toolGate.allowsQuery(platform.clock.now()))
+        return QVariantMap{{statusKey, QStringLiteral("Idle")}};
     return backupStatusFromOutput(
         runScriptTask({QStringLiteral("status"), QStringLiteral("-X")}, false).output);
 }
@@ -56,10 +57,26 @@ QVariantMap HWAppDelegate::backupStatusFromOutput(const QByteArray &output)
     std::optional<QVariantMap> parsed = parsePropertyListDictionary(output);
     if (!parsed || !parsed->contains(runningKey))
         parsed = repairedDocument(output);
-    const QVariantMap document = parsed.value_or(QVariantMap());
-    QVariantMap record = condensedStatus(document);
+    QVariantMap document = parsed.value_or(QVariantMap());
+    liftNestedPercent(document);
     // How the last backup ended, for the health line; read, and checked, by the status menu.
-    if (document.contains(lastResultKey))
-        record.insert(lastResultKey, document.value(lastResultKey));
-    return record;
+    const auto withLastResult = [&document](QVariantMap record) {
+        if (document.contains(lastResultKey))
+            record.insert(lastResultKey, document.value(lastResultKey));
+        return record;
+    };
+
+    if (propertyListInteger(document.value(QStringLiteral("Stopping"))) == 1)
+        return withLastResult({{statusKey, QStringLiteral("Stopping")}});
+    if (propertyListInteger(document.value(runningKey)) != 1)
+        return withLastResult({{statusKey, QStringLiteral("Idle")}});
+
+    QVariantMap record{{statusKey, QStringLiteral("Running")}};
+    // Each entry only makes sense with the ones before it, so copying stops at the first gap.
+    for (const QString &key : {QStringLiteral("BackupPhase"), percentKey, progressKey}) {
+        if (!document.contains(key))
+            break;
+        record.insert(key, document.value(key));
+    }
+    return withLastResult(record);
 }

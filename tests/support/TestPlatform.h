@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/UnixTask.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/MachineStates.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/ScriptedAlert.h"
 #include "tests/support/VirtualClock.h"
@@ -36,6 +37,9 @@ public:
     RecordingWorkspace workspace;
     CapturedLog log;
     RecordingApplication application;
+    FixedPowerSource powerSource;
+    FixedNetworkState networkState;
+    ScriptedSleepMonitor sleepMonitor;
     RecordingNotifier notifier;
     QString tmutilPath;
 };
