@@ -23,10 +23,11 @@ void connectOverdueDaysPopUp(QComboBox *list, HWAppDelegate &controller)
 
     UserDefaults &defaults = controller.platform.defaults;
     qint64 stored = defaults.integerForKey(PreferenceKey::OverdueDays);
-    if (stored < 0)
+    // Negative or beyond a lifetime (set by hand) the reminder is off, as the menu treats it.
+    if (stored < 0 || stored > 36500)
         stored = 0;
-    // A value set by hand that the list lacks is still shown as it is.
-    if (list->findData(QVariant::fromValue(stored)) < 0 && stored <= 36500)
+    // Another value set by hand is still shown as it is.
+    if (list->findData(QVariant::fromValue(stored)) < 0)
         appendEntry(list, daysTitle(stored), stored);
     selectTag(list, stored);
 
