@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+#include "BuildSettings.h"
+
 #include <QDBusAbstractInterface>
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
@@ -121,8 +123,10 @@ void SystemNotifier::Private::send(const QString &title, const QString &body)
         text.replace(u'&', QStringLiteral("&amp;"))
             .replace(u'<', QStringLiteral("&lt;"))
             .replace(u'>', QStringLiteral("&gt;"));
-    const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
-                            {QStringLiteral("desktop-entry"), QStringLiteral("brindlewick")}};
+    const QVariantMap hints{
+        {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
+        // The desktop file's name, which the login item shares.
+        {QStringLiteral("desktop-entry"), QStringLiteral(BRINDLEWICK_LOGIN_ITEM_ID)}};
     const QStringList actions{defaultAction, QStringLiteral("Show Details")};
     auto *watcher = new QDBusPendingCallWatcher(
         notifications->asyncCall(QStringLiteral("Notify"), QStringLiteral("Brindlewick"), 0u,
