@@ -2,6 +2,8 @@
 
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
+#include "settings/DestinationSetup.h"
+#include "statusmenu/BackupBrowser.h"
 #include "statusmenu/BackupHealth.h"
 
 #include <QTimeZone>
@@ -29,6 +31,10 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     backupHealth = std::make_unique<BackupHealth>(*this);
     CacheFilesCopied = 0;
     CacheBytesCopied = 0;
+    if (platform.toolIsStandIn) {
+        destinationSetup = std::make_unique<DestinationSetup>(*this);
+        backupBrowser = std::make_unique<BackupBrowser>(this->platform);
+    }
 }
 
 HWAppDelegate::~HWAppDelegate()

@@ -27,6 +27,8 @@
 #include <optional>
 
 class BackupHealth;
+class BackupBrowser;
+class DestinationSetup;
 
 // Preference keys.
 namespace PreferenceKey {
@@ -217,4 +219,9 @@ public:
     QPointer<QWidget> InstructionView;
     std::unique_ptr<QWidget> AskScriptView;
     std::unique_ptr<QWidget> TimeMachineSystemView;
+
+    // Where the tool is the stand-in (null elsewhere): destination set-up in the Info pane,
+    // "Browse Backups..." in the status menu.
+    std::unique_ptr<DestinationSetup> destinationSetup;
+    std::unique_ptr<BackupBrowser> backupBrowser;
 };

@@ -2,11 +2,20 @@
 #include "fuzz/FuzzFile.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace {
 FuzzFileCleanup cleanup{"preferences.ini"};
+}
+
+// The app reads its preferences with a GUI application in place; so does this target, so that
+// a stored value of a GUI type is read as the app would read it.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

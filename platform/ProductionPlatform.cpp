@@ -46,7 +46,9 @@ ProductionPlatform::~ProductionPlatform() = default;
 Platform ProductionPlatform::platform()
 {
     Seams &s = *seams;
-    return Platform{s.clock,       s.runLoop,      s.defaults,     s.alert,    s.unixTask,
-                    s.idleSource,  s.loginItems,   s.workspace,    s.log,      s.application,
-                    s.powerSource, s.networkState, s.sleepMonitor, s.notifier, s.tmutilPath};
+    Platform p{s.clock,       s.runLoop,      s.defaults,     s.alert,    s.unixTask,
+               s.idleSource,  s.loginItems,   s.workspace,    s.log,      s.application,
+               s.powerSource, s.networkState, s.sleepMonitor, s.notifier, s.tmutilPath};
+    p.toolIsStandIn = BRINDLEWICK_STANDIN_COMMANDS;
+    return p;
 }

@@ -1,6 +1,7 @@
 #include "app/HWAppDelegate.h"
 
 #include "platform/UserDefaults.h"
+#include "settings/DestinationSetup.h"
 #include "settings/SettingsResources.h"
 #include "timemachine/PropertyList.h"
 
@@ -68,7 +69,12 @@ void HWAppDelegate::updateInfo()
             setText(InfoVolumeName, record.value(QStringLiteral("Name")).toString());
             setText(InfoVolumeID, record.value(QStringLiteral("ID")).toString());
             setText(InfoVolumeURL, displayedAddress(record));
+            if (destinationSetup)
+                destinationSetup->showDestination(record.value(QStringLiteral("ID")).toString(),
+                                                  record.value(QStringLiteral("Name")).toString());
         }
+    } else if (destinations && destinationSetup) {
+        destinationSetup->showDestination({}, {});
     }
 
     // Before start-up has created the formatters there is nothing to render with.

@@ -1,5 +1,6 @@
 #include "app/HWAppDelegate.h"
 
+#include "settings/DestinationSetup.h"
 #include "settings/OverdueDaysPopUp.h"
 #include "ui_SettingsWindow.h"
 
@@ -46,6 +47,8 @@ void HWAppDelegate::loadSettingsWindow()
     InfoTotalFiles = ui.InfoTotalFiles;
     InfoTotalBytes = ui.InfoTotalBytes;
     AboutImage = ui.AboutImage;
+    if (destinationSetup)
+        destinationSetup->attach(ui.InfoDestinationBox);
 
     // Designer entries carry no item data; the layout lists "and" first, "or" second.
     for (int index = 0; index < ui.SettingsAndOr->count(); ++index)

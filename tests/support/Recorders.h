@@ -46,7 +46,7 @@ public:
     bool openUrl(const QUrl &url) override
     {
         openedUrls.append(url);
-        return true;
+        return opensUrls;
     }
     bool launchApplication(const QString &path) override
     {
@@ -54,6 +54,7 @@ public:
         return true;
     }
     QList<QUrl> openedUrls;
+    bool opensUrls = true; // false: no desktop handler for the address
     QStringList launchedApplications;
 };
 

@@ -260,7 +260,8 @@ int listBackups(bool latestOnly)
         std::string name = d->address.name;
         std::string msg = explainResticError(classifyResticError(errors), name, lastError);
         if (!d->address.isLocal())
-            for (size_t at; (at = msg.find(d->address.repository)) != std::string::npos;)
+            for (size_t at = 0; (at = msg.find(d->address.repository, at)) != std::string::npos;
+                 at += d->address.url.size())
                 msg.replace(at, d->address.repository.size(), d->address.url);
         throw Failure(msg);
     }

@@ -1,12 +1,14 @@
 #include "Commands.h"
 
 #include "BackupCommands.h"
+#include "BrowseCommands.h"
 #include "Config.h"
 #include "DestinationDocument.h"
 #include "Failure.h"
 #include "Fs.h"
 #include "Liveness.h"
 #include "Paths.h"
+#include "RestoreCommand.h"
 #include "SetupCommands.h"
 #include "StatusDocument.h"
 
@@ -26,7 +28,7 @@ std::string usageText()
            "                                     waits for it and exits with its result\n"
            "  stopbackup                         stop the running backup\n"
            "  destinationinfo [-X]               the configured destinations\n"
-           "  setdestination [-a] [-p] PATH-OR-ADDRESS\n"
+           "  setdestination [-a] [-p [--existing]] PATH-OR-ADDRESS\n"
            "                                     set the destination (-a: add another one;\n"
            "                                     -p: ask for the repository password, from\n"
            "                                     the terminal or the first line of stdin)\n"
@@ -36,11 +38,18 @@ std::string usageText()
            "  setuploadlimit KIB                 limit the upload rate in KiB/s (0: none)\n"
            "  listbackups                        snapshots at the latest destination\n"
            "  latestbackup                       the latest snapshot there\n"
+           "  browse [--stop]                    show the backups as a read-only folder (FUSE)\n"
+           "                                     and print it; --stop: no longer\n"
+           "  restore [-v] SRC... DST            copy files or folders out of that folder;\n"
+           "                                     never overwrites (-v: list them)\n"
            "\n"
-           "A destination is a folder path (a local restic repository, made on the first\n"
-           "backup) or an sftp:, rest: or s3: address of a restic repository.\n"
+           "A destination is a folder path (a local restic repository) or an sftp:, rest: or\n"
+           "s3: address of a restic repository; setdestination -p opens it, or makes it where\n"
+           "there is none yet, before storing anything.\n"
            "Exit codes: 0 done, 1 failed, 2 usage, 3 backup saved but some files could not be\n"
-           "read, 130 backup stopped.\n";
+           "read, 130 stopped; setdestination: 10 wrong password, 11 not reachable, 12 not a\n"
+           "repository, 13 permission denied, 14 parent folder missing, 15 no repository\n"
+           "there yet (--existing: open one, never make one).\n";
 }
 
 namespace {
@@ -115,6 +124,12 @@ int runCommand(const std::vector<std::string> &args)
             return rest.empty() ? listBackups(false) : usage();
         if (verb == "latestbackup")
             return rest.empty() ? listBackups(true) : usage();
+        if (verb == "browse")
+            return browse(rest);
+        if (verb == "restore")
+            return restore(rest);
+        if (verb == "__browser")
+            return rest.empty() ? browser() : usage();
         if (verb == "__worker")
             return worker(rest);
         if (verb == "help" || verb == "--help" || verb == "-h") {

@@ -4,11 +4,14 @@
 #include "Config.h"
 #include "Failure.h"
 #include "PasswordPrompt.h"
+#include "RepositoryOpener.h"
 #include "Secrets.h"
+#include "StateFile.h"
 #include "Uuid.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace tmutil {
@@ -25,7 +28,7 @@ void say(const std::string &s)
 
 int setDestination(const std::vector<std::string> &args)
 {
-    bool append = false, askPassword = false;
+    bool append = false, askPassword = false, existingOnly = false;
     std::string target;
     for (const auto &a : args) {
         if (a == "-a")
@@ -34,18 +37,22 @@ int setDestination(const std::vector<std::string> &args)
             askPassword = true;
         else if (a == "-ap" || a == "-pa")
             append = askPassword = true;
+        else if (a == "--existing")
+            existingOnly = true;
         else if (a.size() > 1 && a[0] == '-')
             throw Failure("Unknown option " + a +
-                              ". Usage: tmutil setdestination [-a] [-p] "
+                              ". Usage: tmutil setdestination [-a] [-p [--existing]] "
                               "PATH-OR-ADDRESS",
                           ExitUsage);
         else if (target.empty())
             target = a;
         else
-            throw Failure("Usage: tmutil setdestination [-a] [-p] PATH-OR-ADDRESS", ExitUsage);
+            throw Failure("Usage: tmutil setdestination [-a] [-p [--existing]] PATH-OR-ADDRESS",
+                          ExitUsage);
     }
     if (target.empty())
-        throw Failure("Usage: tmutil setdestination [-a] [-p] PATH-OR-ADDRESS", ExitUsage);
+        throw Failure("Usage: tmutil setdestination [-a] [-p [--existing]] PATH-OR-ADDRESS",
+                      ExitUsage);
 
     Paths paths = Paths::fromEnvironment();
     Address address = parseAddress(target, paths.home);
@@ -58,7 +65,8 @@ int setDestination(const std::vector<std::string> &args)
         // mount point of a disk that is not plugged in, where nothing must be created.
         if (!fs::isInside(address.repository, paths.home))
             throw Failure("The folder " + fs::parent(address.repository) +
-                          " does not exist. Mount its disk, or create the folder first.");
+                              " does not exist. Mount its disk, or create the folder first.",
+                          ExitParentMissing);
         fs::ensureDir(fs::parent(address.repository), 0700);
     }
 
@@ -68,6 +76,11 @@ int setDestination(const std::vector<std::string> &args)
         password = readPassword();
         secrets::check(password);
     }
+    // A destination is stored only once its repository opens (or has been made) with this
+    // password, so that a typing error shows now and not at the first backup.
+    std::optional<OpenedRepository> opened;
+    if (askPassword)
+        opened = openOrCreateRepository(paths, address, password, !existingOnly);
 
     ConfigEdit edit(paths);
     Config &config = edit.config();
@@ -82,6 +95,8 @@ int setDestination(const std::vector<std::string> &args)
         dest.passwordStore = "file";
     }
     dest.address = address;
+    if (opened)
+        dest.repositoryId = opened->id;
 
     if (askPassword) {
         secrets::Stored s = secrets::store(
@@ -108,6 +123,19 @@ int setDestination(const std::vector<std::string> &args)
     edit.commit();
     for (const auto &d : removed)
         secrets::remove(paths, d);
+    if (opened && address.isLocal()) {
+        // The repository is known to exist now: a later backup that finds it missing must
+        // not make a new one beside an unplugged disk.
+        History history = History::read(paths.historyFile());
+        if (!history.wasInitialized(dest.id)) {
+            history.initializedIds.push_back(dest.id);
+            fs::ensureDir(paths.stateDir());
+            history.write(paths.historyFile());
+        }
+    }
+    if (opened)
+        say(std::string(opened->created ? "Created" : "Opened") + " the restic repository " +
+            opened->id.substr(0, 8) + ".");
     say("Destination \"" + address.name + "\" (" + address.kind + ") set, ID " + dest.id + ".");
     return ExitOk;
 }
