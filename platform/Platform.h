@@ -9,6 +9,7 @@ class IdleSource;
 class Log;
 class LoginItems;
 class NetworkState;
+class Notifier;
 class PowerSource;
 class RunLoop;
 class SleepMonitor;
@@ -32,6 +33,7 @@ struct Platform
     PowerSource &powerSource;
     NetworkState &networkState;
     SleepMonitor &sleepMonitor;
+    Notifier &notifier;
     QString tmutilPath; // the executable every backup command runs
     // The tool is this project's stand-in, which also sets up destinations and shows backups.
     bool toolIsStandIn = false;

@@ -9,6 +9,7 @@
 #include "platform/SystemLog.h"
 #include "platform/SystemLoginItems.h"
 #include "platform/SystemNetworkState.h"
+#include "platform/SystemNotifier.h"
 #include "platform/SystemPowerSource.h"
 #include "platform/SystemSleepMonitor.h"
 #include "platform/UnixTask.h"
@@ -31,6 +32,7 @@ struct ProductionPlatform::Seams
     SystemPowerSource powerSource;
     SystemNetworkState networkState;
     SystemSleepMonitor sleepMonitor;
+    SystemNotifier notifier{log};
     QString tmutilPath;
 };
 
@@ -44,9 +46,9 @@ ProductionPlatform::~ProductionPlatform() = default;
 Platform ProductionPlatform::platform()
 {
     Seams &s = *seams;
-    Platform p{s.clock,       s.runLoop,      s.defaults,     s.alert,     s.unixTask,
-               s.idleSource,  s.loginItems,   s.workspace,    s.log,       s.application,
-               s.powerSource, s.networkState, s.sleepMonitor, s.tmutilPath};
+    Platform p{s.clock,       s.runLoop,      s.defaults,     s.alert,    s.unixTask,
+               s.idleSource,  s.loginItems,   s.workspace,    s.log,      s.application,
+               s.powerSource, s.networkState, s.sleepMonitor, s.notifier, s.tmutilPath};
     p.toolIsStandIn = BRINDLEWICK_STANDIN_COMMANDS;
     return p;
 }

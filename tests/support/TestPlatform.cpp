@@ -11,9 +11,9 @@ TestPlatform::TestPlatform()
 
 Platform TestPlatform::platform()
 {
-    return Platform{clock,       runLoop,      *defaults,    alert,     unixTask,
-                    idleSource,  loginItems,   workspace,    log,       application,
-                    powerSource, networkState, sleepMonitor, tmutilPath};
+    return Platform{clock,       runLoop,      *defaults,    alert,    unixTask,
+                    idleSource,  loginItems,   workspace,    log,      application,
+                    powerSource, networkState, sleepMonitor, notifier, tmutilPath};
 }
 
 void TestPlatform::reopenDefaults()

@@ -40,5 +40,6 @@ public:
     FixedPowerSource powerSource;
     FixedNetworkState networkState;
     ScriptedSleepMonitor sleepMonitor;
+    RecordingNotifier notifier;
     QString tmutilPath;
 };
