@@ -1,5 +1,6 @@
 #include "app/HWAppDelegate.h"
 
+#include "platform/RenderedIcon.h"
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
 #include "settings/DestinationSetup.h"
@@ -83,18 +84,9 @@ void HWAppDelegate::setWindow(QWidget *newWindow)
     settingsWindow.reset(newWindow);
 }
 
-// The resources live in a static library: nothing would pull them in without this call,
-// which must stand outside any namespace.
-static void initApplicationResources()
-{
-    Q_INIT_RESOURCE(app);
-}
-
 QIcon HWAppDelegate::applicationIconImage()
 {
-    static const bool initialised = (initApplicationResources(), true);
-    Q_UNUSED(initialised);
-    return QIcon(QStringLiteral(":/images/Brindlewick.svg"));
+    return renderedIcon(QStringLiteral("Brindlewick"));
 }
 
 void HWAppDelegate::loadMainInterface()

@@ -6,29 +6,21 @@
 #include "settings/SettingsResources.h"
 #include "timemachine/PropertyList.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QIcon>
 
 namespace {
 
 const QSize iconSize(64, 64);
 
-// The icon of a destination's kind, drawn afresh from its resource file; a missing or
-// unreadable file gives no image.
+// The icon of a destination's kind, drawn from its resource file; a missing or unreadable file
+// gives no image. Qt's SVG icon engine draws it, so that the SVG renderer is loaded only once
+// this panel shows, not with the program.
 QPixmap destinationIcon(const QString &kind, qreal devicePixelRatio)
 {
     const QString name = kind == QLatin1String("Network") ? QStringLiteral("GenericFileServerIcon")
                                                           : QStringLiteral("External");
     loadSettingsResources();
-    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
-    if (!renderer.isValid())
-        return {};
-    QPixmap icon(iconSize * devicePixelRatio);
-    icon.setDevicePixelRatio(devicePixelRatio);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    renderer.render(&painter, QRectF(QPointF(0, 0), iconSize));
-    return icon;
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(name)).pixmap(iconSize, devicePixelRatio);
 }
 
 // A network address may carry the account's password; the panel never shows it.

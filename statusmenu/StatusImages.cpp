@@ -1,14 +1,9 @@
 #include "statusmenu/StatusImages.h"
 
+#include "platform/RenderedIcon.h"
+
 #include <QSystemTrayIcon>
 #include <QVariant>
-
-// The resources live in a static library: nothing would pull them in without this call,
-// which must stand outside any namespace.
-static void initStatusMenuResources()
-{
-    Q_INIT_RESOURCE(statusmenu);
-}
 
 namespace {
 
@@ -48,9 +43,7 @@ StatusImagePair warningStatusImages()
 
 QIcon statusImageNamed(const QString &name)
 {
-    static const bool initialised = (initStatusMenuResources(), true);
-    Q_UNUSED(initialised);
-    return QIcon(QStringLiteral(":/images/%1.svg").arg(name));
+    return renderedIcon(name);
 }
 
 void setStatusImages(QSystemTrayIcon &item, const StatusImagePair &pair)
