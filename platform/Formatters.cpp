@@ -8,6 +8,7 @@
 #include <unicode/reldatefmt.h>
 #include <unicode/simpleformatter.h>
 #include <unicode/timezone.h>
+#include <unicode/uchar.h>
 
 namespace {
 
@@ -81,12 +82,13 @@ struct DateFormatter::Private
     LazyFormat dateAndTime{icu::DateFormat::kMedium, icu::DateFormat::kShort};
     std::unique_ptr<icu::RelativeDateTimeFormatter> dayNames;
     icu::SimpleFormatter dayAndTime; // {1} the day, {0} the time
+    const icu::Locale locale = icu::Locale::getDefault();
+    bool capitalizeDay = false;
 };
 
 DateFormatter::Private::Private(const Clock &clock) : clock(clock)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale = icu::Locale::getDefault();
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
     const icu::UnicodeString pattern =
@@ -94,12 +96,13 @@ DateFormatter::Private::Private(const Clock &clock) : clock(clock)
     dayAndTime.applyPatternMinMaxArguments(pattern, 2, 2, status);
 
     // The day name opens the text in most locales and is capitalized there ("Today, 2:00 PM").
-    const UDisplayContext capitalization = pattern.startsWith(u"{1}")
-                                               ? UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE
-                                               : UDISPCTX_CAPITALIZATION_FOR_MIDDLE_OF_SENTENCE;
+    // A day name is one word, so capitalizing its first letter here gives what ICU's
+    // beginning-of-sentence context gives, without the sentence break iterator that context
+    // loads and keeps.
+    capitalizeDay = pattern.startsWith(u"{1}");
     status = U_ZERO_ERROR;
-    dayNames = std::make_unique<icu::RelativeDateTimeFormatter>(locale, nullptr, UDAT_STYLE_LONG,
-                                                                capitalization, status);
+    dayNames = std::make_unique<icu::RelativeDateTimeFormatter>(
+        locale, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_FOR_MIDDLE_OF_SENTENCE, status);
     if (U_FAILURE(status))
         dayNames.reset();
 }
@@ -111,7 +114,13 @@ QString DateFormatter::Private::relativeDay(int daysFromToday) const
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString day;
     dayNames->format(directions[daysFromToday + 1], UDAT_ABSOLUTE_DAY, day, status);
-    return U_SUCCESS(status) ? toQString(day) : QString();
+    if (U_FAILURE(status))
+        return QString();
+    if (capitalizeDay && !day.isEmpty() && u_islower(day.char32At(0)))
+        day.toTitle(nullptr, locale,
+                    U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_LOWERCASE |
+                        U_TITLECASE_NO_BREAK_ADJUSTMENT);
+    return toQString(day);
 }
 
 DateFormatter::DateFormatter(const Clock &clock) : d(std::make_unique<Private>(clock)) {}
