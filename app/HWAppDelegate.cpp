@@ -84,7 +84,24 @@ void HWAppDelegate::setWindow(QWidget *newWindow)
     settingsWindow.reset(newWindow);
 }
 
+// The resources live in a static library: nothing would pull them in without this call,
+// which must stand outside any namespace.
+static void initApplicationResources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
+// Drawn from the SVG source at the size asked: alerts and the About pane show it large.
 QIcon HWAppDelegate::applicationIconImage()
+{
+    static const bool initialised = (initApplicationResources(), true);
+    Q_UNUSED(initialised);
+    return QIcon(QStringLiteral(":/images/Brindlewick.svg"));
+}
+
+// The sizes Qt would draw a scalable window icon at, drawn at build time: windows carry the
+// icon from start-up on, and drawing it then would load the SVG renderer for good.
+QIcon HWAppDelegate::windowIconImage()
 {
     return renderedIcon(QStringLiteral("Brindlewick"));
 }

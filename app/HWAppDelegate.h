@@ -82,6 +82,7 @@ public:
     QWidget *window() const;
     void setWindow(QWidget *newWindow);
     static QIcon applicationIconImage();
+    static QIcon windowIconImage();
 
     void showWelcomeAlert();
     void runMissingScriptFlow();

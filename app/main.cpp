@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(BRINDLEWICK_VERSION));
     // A tray utility: closing the settings window must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(HWAppDelegate::applicationIconImage());
+    QApplication::setWindowIcon(HWAppDelegate::windowIconImage());
 
     ProductionPlatform production(QStringLiteral(BRINDLEWICK_TMUTIL_PATH));
     // Qt has taken its own options out by now.

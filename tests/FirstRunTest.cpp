@@ -10,6 +10,12 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+// The icon lives in the core library's resources, whose initialiser a static link drops.
+static void loadCoreResources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -22,6 +28,8 @@ const QString setupFailed = QStringLiteral("Setup not Successful!");
 class FirstRun : public testing::Test
 {
 protected:
+    static void SetUpTestSuite() { loadCoreResources(); }
+
     // The tool is missing, in a folder the helper could be installed into.
     void removeTool()
     {
