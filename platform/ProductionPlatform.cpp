@@ -17,13 +17,13 @@ struct ProductionPlatform::Seams
 {
     SystemClock clock;
     QtRunLoop runLoop;
-    UserDefaults defaults;
+    SystemLog log; // before the store, which reports to it
+    UserDefaults defaults{log};
     DialogAlert alert{runLoop};
     UnixTask unixTask{std::chrono::seconds(BRINDLEWICK_TOOL_TIMEOUT)};
     SystemIdleSource idleSource;
     SystemLoginItems loginItems;
     DesktopWorkspace workspace;
-    SystemLog log;
     QtApplication application;
     QString tmutilPath;
 };

@@ -1,5 +1,10 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/Log.h"
+#include "platform/PreferencesFile.h"
+#include "platform/UserSettingsFormat.h"
+
+#include <QFileInfo>
 #include <optional>
 
 namespace {
@@ -60,19 +65,88 @@ T read(const QVariant &stored, const QVariant &registered,
 
 } // namespace
 
-UserDefaults::UserDefaults()
-    : settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                           QStringLiteral("Brindlewick"),
-                                           QStringLiteral("Brindlewick")))
+UserDefaults::UserDefaults(Log &log)
+    : log(log), settings(std::make_unique<QSettings>(userSettingsFormat(), QSettings::UserScope,
+                                                     QStringLiteral("Brindlewick"),
+                                                     QStringLiteral("Brindlewick")))
 {
+    start();
 }
 
-UserDefaults::UserDefaults(const QString &filePath)
-    : settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+UserDefaults::UserDefaults(const QString &filePath, Log &log)
+    : log(log), settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
 {
+    start();
 }
 
 UserDefaults::~UserDefaults() = default;
+
+void UserDefaults::start()
+{
+    checksFile = settings->format() == QSettings::IniFormat;
+    setDamagedFileAside();
+}
+
+UserDefaults::FileState UserDefaults::currentFileState() const
+{
+    const QFileInfo info(settings->fileName());
+    if (!info.exists())
+        return FileState{};
+    return FileState{true, info.size(), info.lastModified(), info.metadataChangeTime()};
+}
+
+// Checks the file whenever it changed since the store last wrote or read it: at the start, and
+// before a write after someone edited it meanwhile.
+void UserDefaults::setDamagedFileAside()
+{
+    if (!checksFile)
+        return;
+    const FileState state = currentFileState();
+    if (state == knownFileState)
+        return;
+    knownFileState = state;
+    if (!state.exists)
+        return;
+
+    // Taken before the reading, which shares Qt's cached copy of the file with this store.
+    QVariantMap values;
+    for (const QString &key : settings->allKeys())
+        if (!key.isEmpty())
+            values.insert(key, settings->value(key));
+    const QString path = settings->fileName();
+    const PreferencesFileReading reading = readPreferencesFile(path);
+    if (reading.whole)
+        return;
+    values.insert(reading.values);
+
+    const QString aside = setPreferencesFileAside(path, QDateTime::currentDateTime());
+    if (aside.isEmpty()) {
+        log.write(QStringLiteral("The preferences file %1 does not read back whole and cannot "
+                                 "be moved aside")
+                      .arg(path));
+        return;
+    }
+    settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings->setValue(it.key(), it.value());
+    settings->sync();
+    knownFileState = currentFileState();
+    log.write(QStringLiteral("The preferences file did not read back whole; it was moved to %1 "
+                             "and a new one started from what could be read")
+                  .arg(aside));
+}
+
+void UserDefaults::store(const QString &key, const QVariant &value)
+{
+    setDamagedFileAside();
+    if (value.isNull())
+        settings->remove(key);
+    else
+        settings->setValue(key, value);
+    // At once, not at the next turn of the event loop: a kill or a logout loses nothing shown.
+    settings->sync();
+    knownFileState = currentFileState();
+}
 
 void UserDefaults::registerDefaults(const QVariantMap &defaults)
 {
@@ -134,23 +208,23 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
         setInteger(value.toLongLong(), key);
         break;
     default:
-        settings->setValue(key, value);
+        store(key, value);
     }
 }
 
 void UserDefaults::setInteger(qint64 value, const QString &key)
 {
-    settings->setValue(key, QString::number(value));
+    store(key, QString::number(value));
 }
 
 void UserDefaults::setBool(bool value, const QString &key)
 {
-    settings->setValue(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+    store(key, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void UserDefaults::setString(const QString &value, const QString &key)
 {
-    settings->setValue(key, value);
+    store(key, value);
 }
 
 void UserDefaults::setDate(const QDateTime &value, const QString &key)
@@ -159,12 +233,12 @@ void UserDefaults::setDate(const QDateTime &value, const QString &key)
         removeObject(key);
         return;
     }
-    settings->setValue(key, value.toUTC().toString(Qt::ISODateWithMs));
+    store(key, value.toUTC().toString(Qt::ISODateWithMs));
 }
 
 void UserDefaults::removeObject(const QString &key)
 {
-    settings->remove(key);
+    store(key, QVariant());
 }
 
 QString UserDefaults::fileName() const

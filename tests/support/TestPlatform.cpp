@@ -4,7 +4,7 @@
 
 TestPlatform::TestPlatform()
     : clock(QDateTime(QDate(2026, 6, 15), QTime(10, 0))),
-      defaults(std::make_unique<UserDefaults>(directory.filePath("Brindlewick.conf"))),
+      defaults(std::make_unique<UserDefaults>(directory.filePath("Brindlewick.conf"), log)),
       tmutilPath(FakeTmutil::path())
 {
 }
@@ -18,5 +18,5 @@ Platform TestPlatform::platform()
 void TestPlatform::reopenDefaults()
 {
     defaults.reset();
-    defaults = std::make_unique<UserDefaults>(directory.filePath("Brindlewick.conf"));
+    defaults = std::make_unique<UserDefaults>(directory.filePath("Brindlewick.conf"), log);
 }

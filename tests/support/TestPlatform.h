@@ -28,13 +28,13 @@ public:
     QTemporaryDir directory;
     VirtualClock clock;
     VirtualRunLoop runLoop{clock};
+    CapturedLog log; // before the store, which reports to it
     std::unique_ptr<UserDefaults> defaults;
     ScriptedAlert alert{runLoop};
     UnixTask unixTask{std::chrono::seconds(10)};
     FixedIdleSource idleSource;
     ScriptedLoginItems loginItems;
     RecordingWorkspace workspace;
-    CapturedLog log;
     RecordingApplication application;
     QString tmutilPath;
 };
