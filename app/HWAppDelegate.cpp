@@ -1,5 +1,6 @@
 #include "app/HWAppDelegate.h"
 
+#include "platform/InstanceGuard.h"
 #include "platform/UserDefaults.h"
 
 #include <QTimeZone>
@@ -23,9 +24,18 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     platform.defaults.registerDefaults(getAppDefaults());
     CacheFilesCopied = 0;
     CacheBytesCopied = 0;
+    platform.instanceGuard.setHandoverHandler([this] { PreferencesClicked(nullptr); });
 }
 
-HWAppDelegate::~HWAppDelegate() = default;
+HWAppDelegate::~HWAppDelegate()
+{
+    platform.instanceGuard.setHandoverHandler({});
+    // The run loop keeps attached timers alive; their actions must not reach a dead controller.
+    for (const std::shared_ptr<Timer> &timer :
+         {menuRefreshTimer, globalRefreshTimer, backupScheduler})
+        if (timer)
+            timer->invalidate();
+}
 
 QVariantMap HWAppDelegate::getAppDefaults()
 {

@@ -6,6 +6,7 @@ class Alert;
 class Application;
 class Clock;
 class IdleSource;
+class InstanceGuard;
 class Log;
 class LoginItems;
 class RunLoop;
@@ -26,5 +27,6 @@ struct Platform
     Workspace &workspace;
     Log &log;
     Application &application;
+    InstanceGuard &instanceGuard;
     QString tmutilPath; // the executable every backup command runs
 };

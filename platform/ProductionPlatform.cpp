@@ -2,6 +2,8 @@
 
 #include "platform/DesktopWorkspace.h"
 #include "platform/DialogAlert.h"
+#include "platform/InstanceFolder.h"
+#include "platform/LocalInstanceGuard.h"
 #include "platform/QtApplication.h"
 #include "platform/QtRunLoop.h"
 #include "platform/SystemClock.h"
@@ -13,31 +15,46 @@
 
 #include "BuildSettings.h"
 
+struct ProductionPlatform::Early
+{
+    SystemLog log;
+    LocalInstanceGuard instanceGuard{instanceFolder(), log};
+};
+
 struct ProductionPlatform::Seams
 {
+    explicit Seams(Log &log) : defaults(log) {}
+
     SystemClock clock;
     QtRunLoop runLoop;
-    SystemLog log; // before the store, which reports to it
-    UserDefaults defaults{log};
+    UserDefaults defaults;
     DialogAlert alert{runLoop};
     UnixTask unixTask{std::chrono::seconds(BRINDLEWICK_TOOL_TIMEOUT)};
     SystemIdleSource idleSource;
     SystemLoginItems loginItems;
     DesktopWorkspace workspace;
     QtApplication application;
-    QString tmutilPath;
 };
 
-ProductionPlatform::ProductionPlatform(const QString &tmutilPath) : seams(std::make_unique<Seams>())
+ProductionPlatform::ProductionPlatform(const QString &tmutilPath)
+    : early(std::make_unique<Early>()), tmutilPath(tmutilPath)
 {
-    seams->tmutilPath = tmutilPath;
 }
 
 ProductionPlatform::~ProductionPlatform() = default;
 
+InstanceGuard::Claim ProductionPlatform::claimInstance()
+{
+    return early->instanceGuard.claim();
+}
+
 Platform ProductionPlatform::platform()
 {
+    if (!seams)
+        seams = std::make_unique<Seams>(early->log);
     Seams &s = *seams;
-    return Platform{s.clock,      s.runLoop,   s.defaults, s.alert,       s.unixTask,  s.idleSource,
-                    s.loginItems, s.workspace, s.log,      s.application, s.tmutilPath};
+    Early &e = *early;
+    return Platform{s.clock,    s.runLoop,     s.defaults,      s.alert,
+                    s.unixTask, s.idleSource,  s.loginItems,    s.workspace,
+                    e.log,      s.application, e.instanceGuard, tmutilPath};
 }

@@ -53,6 +53,39 @@ TEST_F(Launch, LaterLaunchWithTheToolShowsNothingAndStartsBothTimers)
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup), 59);
 }
 
+TEST_F(Launch, ALaterStartOfTheProgramBringsUpPreferences)
+{
+    test.defaults->setBool(false, PreferenceKey::FirstStart);
+    launch();
+    ASSERT_TRUE(controller->window());
+    EXPECT_FALSE(controller->window()->isVisible());
+    const int activations = test.application.activations;
+
+    test.instanceGuard.handOver();
+
+    EXPECT_TRUE(controller->window()->isVisible());
+    EXPECT_EQ(test.application.activations, activations + 1);
+}
+
+TEST_F(Launch, AGoneControllerLeavesNoTimerOrHandlerBehind)
+{
+    test.defaults->setBool(false, PreferenceKey::FirstStart);
+    launch();
+    controller->menuWillOpen(controller->statusMenu.get()); // all three timers attached
+    ASSERT_EQ(test.runLoop.scheduledTimerCount(), 3);
+    const std::vector<std::shared_ptr<Timer>> timers = {
+        controller->menuRefreshTimer, controller->globalRefreshTimer, controller->backupScheduler};
+
+    controller.reset();
+
+    for (const auto &timer : timers)
+        EXPECT_FALSE(timer->isValid());
+    EXPECT_EQ(test.runLoop.scheduledTimerCount(), 0);
+    EXPECT_FALSE(test.instanceGuard.hasHandler());
+    test.runLoop.advance(120s); // would call into the freed controller
+    EXPECT_EQ(statusQueries(), 0);
+}
+
 TEST_F(Launch, FirstLaunchWelcomesOpensTheWindowAndOffersStartAtLogin)
 {
     for (const int answer : {Alert::DefaultButton, Alert::AlternateButton}) {

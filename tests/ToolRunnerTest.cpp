@@ -41,9 +41,9 @@ TEST_F(ToolRunner, HungToolIsEndedAtTheBoundAndSaysSo)
 {
     UnixTask shortTask(300ms);
     const Platform base = test.platform();
-    const Platform platform{base.clock, base.runLoop,     base.defaults,   base.alert,
-                            shortTask,  base.idleSource,  base.loginItems, base.workspace,
-                            base.log,   base.application, base.tmutilPath};
+    const Platform platform{base.clock, base.runLoop,     base.defaults,      base.alert,
+                            shortTask,  base.idleSource,  base.loginItems,    base.workspace,
+                            base.log,   base.application, base.instanceGuard, base.tmutilPath};
     HWAppDelegate controller(platform);
     controller.FoundScript = true;
     tool.setAnswer({"status", "-X"}, propertyListDocument("<key>Running</key><integer>1</integer>"),

@@ -11,8 +11,8 @@ TestPlatform::TestPlatform()
 
 Platform TestPlatform::platform()
 {
-    return Platform{clock,      runLoop,   *defaults, alert,       unixTask,  idleSource,
-                    loginItems, workspace, log,       application, tmutilPath};
+    return Platform{clock,      runLoop,   *defaults, alert,       unixTask,      idleSource,
+                    loginItems, workspace, log,       application, instanceGuard, tmutilPath};
 }
 
 void TestPlatform::reopenDefaults()

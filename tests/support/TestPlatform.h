@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/ScriptedAlert.h"
+#include "tests/support/ScriptedInstanceGuard.h"
 #include "tests/support/VirtualClock.h"
 #include "tests/support/VirtualRunLoop.h"
 
@@ -36,5 +37,6 @@ public:
     ScriptedLoginItems loginItems;
     RecordingWorkspace workspace;
     RecordingApplication application;
+    ScriptedInstanceGuard instanceGuard;
     QString tmutilPath;
 };
