@@ -1,8 +1,8 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/Log.h"
+#include "platform/NativeSettingsForm.h"
 #include "platform/PreferencesFile.h"
-#include "platform/UserSettingsFormat.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -66,15 +66,21 @@ T read(const QVariant &stored, const QVariant &registered,
 } // namespace
 
 UserDefaults::UserDefaults(Log &log)
-    : log(log), settings(std::make_unique<QSettings>(userSettingsFormat(), QSettings::UserScope,
-                                                     QStringLiteral("Brindlewick"),
-                                                     QStringLiteral("Brindlewick")))
+    : log(log), openSettings([] {
+          return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QStringLiteral("Brindlewick"),
+                                             QStringLiteral("Brindlewick"));
+      }),
+      checksFile(nativeSettingsAreIniFiles())
 {
     start();
 }
 
 UserDefaults::UserDefaults(const QString &filePath, Log &log)
-    : log(log), settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : log(log), openSettings([filePath] {
+          return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+      }),
+      checksFile(true)
 {
     start();
 }
@@ -83,7 +89,7 @@ UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::start()
 {
-    checksFile = settings->format() == QSettings::IniFormat;
+    settings = openSettings();
     setDamagedFileAside();
 }
 
@@ -126,7 +132,7 @@ void UserDefaults::setDamagedFileAside()
                       .arg(path));
         return;
     }
-    settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    settings = openSettings();
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         settings->setValue(it.key(), it.value());
     settings->sync();

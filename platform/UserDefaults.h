@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class Log;
@@ -62,8 +63,9 @@ private:
     FileState currentFileState() const;
 
     Log &log;
+    const std::function<std::unique_ptr<QSettings>()> openSettings;
+    const bool checksFile;
     std::unique_ptr<QSettings> settings;
     QVariantMap registered;
-    bool checksFile = false;
     FileState knownFileState;
 };

@@ -1,0 +1,6 @@
+#include "platform/NativeSettingsForm.h"
+
+bool nativeSettingsAreIniFiles()
+{
+    return true;
+}
