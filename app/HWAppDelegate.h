@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/RunLoop.h"
 #include "platform/UnixTask.h"
+#include "timemachine/ToolGate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -93,6 +94,8 @@ public:
     // The status record the tool's "status -X" bytes condense to; a pure function.
     static QVariantMap backupStatusFromOutput(const QByteArray &output);
     std::optional<QVariantList> getDestinationInfo();
+    // The "Destinations" array the tool's "destinationinfo -X" bytes hold; a pure function.
+    static std::optional<QVariantList> destinationsFromOutput(const QByteArray &output);
     void runTimeMachineBackup();
     void cancelTimeMachineBackup();
     void RunTimeMachineClicked(QObject *sender);
@@ -160,6 +163,8 @@ public:
     qint64 CacheFilesCopied = 0;
     qint64 CacheBytesCopied = 0;
     bool FoundScript = false;
+    ToolGate toolGate;
+    bool fallbackAlertOpen = false;
 
     QPointer<QAction> RunTimeMachineItem;
     QPointer<QAction> StatusLine2;

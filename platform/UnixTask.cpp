@@ -72,9 +72,27 @@ void killAndReap(pid_t pid, int &status)
 
 UnixTask::UnixTask(std::chrono::milliseconds timeout) : timeout(timeout) {}
 
-TaskResult UnixTask::run(const QString &executable, const QStringList &arguments,
-                         bool joinStandardError) const
+// What is still running at exit is left to init: quitting never waits for a tool.
+UnixTask::~UnixTask()
 {
+    reapFinished();
+}
+
+void UnixTask::reapFinished() const
+{
+    std::erase_if(leftRunning, [](pid_t pid) {
+        int status = 0;
+        pid_t result = 0;
+        while ((result = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        return result != 0;
+    });
+}
+
+TaskResult UnixTask::run(const QString &executable, const QStringList &arguments,
+                         bool joinStandardError, std::chrono::milliseconds bound) const
+{
+    reapFinished();
     TaskResult result;
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -112,13 +130,19 @@ TaskResult UnixTask::run(const QString &executable, const QStringList &arguments
     }
     result.started = true;
 
-    const Deadline deadline = std::chrono::steady_clock::now() + timeout;
+    const Deadline deadline = std::chrono::steady_clock::now() + bound;
     const bool ended = readToEnd(pipeEnds[0], result.output, deadline);
     close(pipeEnds[0]);
     int status = 0;
-    if (!ended || !waitUntil(pid, status, deadline)) {
+    if (!ended) {
         result.timedOut = true;
         killAndReap(pid, status);
+        return result;
+    }
+    // The output has ended, so the answer stands whether or not the exit status follows.
+    if (!waitUntil(pid, status, std::chrono::steady_clock::now() + exitGrace)) {
+        result.leftRunning = true;
+        leftRunning.push_back(pid);
         return result;
     }
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -4,14 +4,17 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <vector>
 
 struct TaskResult
 {
     QByteArray output;
-    bool started = false;  // the executable could be started
-    bool timedOut = false; // ran past the bound and was ended
-    int exitStatus = -1;   // the exit code; -1 when it did not exit normally
-    bool succeeded() const { return started && !timedOut && exitStatus == 0; }
+    bool started = false;     // the executable could be started
+    bool timedOut = false;    // ran past the bound and was ended
+    int exitStatus = -1;      // the exit code; -1 when it did not exit normally
+    bool leftRunning = false; // closed its output but had not exited after a short grace
+    // A tool that printed its answer and closed its output has answered, exited or not.
+    bool succeeded() const { return started && !timedOut && (exitStatus == 0 || leftRunning); }
 };
 
 // Runs an executable with an argument vector (never through a shell) and reads its output
@@ -20,13 +23,28 @@ class UnixTask
 {
 public:
     explicit UnixTask(std::chrono::milliseconds timeout);
+    ~UnixTask();
+    UnixTask(const UnixTask &) = delete;
+    UnixTask &operator=(const UnixTask &) = delete;
 
-    // Standard input is the null device. Past the timeout the tool and its whole process
-    // group are killed and what was read so far is returned. The child is always reaped.
+    // How long a tool that closed its output may take to exit before it is left running.
+    static constexpr std::chrono::milliseconds exitGrace{500};
+
+    // Standard input is the null device. Past the bound the tool and its whole process
+    // group are killed and what was read so far is returned. A tool left running after its
+    // output ended is reaped by a later run, without waiting for it.
     TaskResult run(const QString &executable, const QStringList &arguments,
-                   bool joinStandardError) const;
+                   bool joinStandardError) const
+    {
+        return run(executable, arguments, joinStandardError, timeout);
+    }
+    TaskResult run(const QString &executable, const QStringList &arguments, bool joinStandardError,
+                   std::chrono::milliseconds bound) const;
     std::chrono::milliseconds bound() const { return timeout; }
 
 private:
+    void reapFinished() const;
+
     std::chrono::milliseconds timeout;
+    mutable std::vector<int> leftRunning; // process ids
 };

@@ -4,6 +4,8 @@
 #include "statusmenu/StatusImages.h"
 #include "timemachine/PropertyList.h"
 
+#include <algorithm>
+
 namespace {
 
 // RunTimeMachineClicked tells a start from a cancel by this very title.
@@ -89,7 +91,8 @@ void showCopying(HWAppDelegate &controller, const QVariantMap &status)
     // A percentage of -1 carries no news: the earlier progress line stays.
     const qint64 percent = percentTimes100(status.value(QStringLiteral("Percent")));
     if (percent != -100)
-        showLine(controller.StatusLine3, QStringLiteral("Progress: %1 %").arg(percent));
+        showLine(controller.StatusLine3,
+                 QStringLiteral("Progress: %1 %").arg(std::clamp<qint64>(percent, 0, 100)));
 
     const std::optional<QVariantMap> progress = progressRecord(status);
     if (!progress) {
@@ -132,7 +135,41 @@ void showTotals(HWAppDelegate &controller, const QVariantMap &status, const QStr
     controller.HideUnusedStatusLines(5);
 }
 
-void showPhase(HWAppDelegate &controller, const QVariantMap &status)
+// A phase this program has no words for, readable: "FindingChanges" gives "Finding Changes".
+// Anything but letters and digits separates words, so no menu markup gets through.
+QString readablePhase(const QString &phase)
+{
+    const qsizetype longestReadable = 40;
+    QString words;
+    for (qsizetype at = 0; at < phase.size(); ++at) {
+        const QChar character = phase[at];
+        const bool wordCharacter = character.isLetterOrNumber() && character.unicode() < 128;
+        // A word starts at a capital after a small letter, or at the last capital of a run
+        // that a small letter follows ("APFSSnapshots").
+        const bool startsWord =
+            wordCharacter && character.isUpper() && at > 0 &&
+            (phase[at - 1].isLower() ||
+             (phase[at - 1].isUpper() && at + 1 < phase.size() && phase[at + 1].isLower()));
+        if (startsWord)
+            words += u' ';
+        words += wordCharacter ? character : u' ';
+    }
+    words = words.simplified();
+    return words.size() <= longestReadable ? words : QString();
+}
+
+// A backup under way in a phase without its own lines: after another state the lines of that
+// state would contradict the busy image, so they go; a running backup's lines stay.
+void showOtherPhase(HWAppDelegate &controller, const QString &phase, bool wasRunning)
+{
+    const QString words = readablePhase(phase);
+    setTitle(controller.StatusLine2, words.isEmpty() ? QStringLiteral("Backup under way ...")
+                                                     : words + QStringLiteral(" ..."));
+    if (!wasRunning)
+        controller.HideUnusedStatusLines(3);
+}
+
+void showPhase(HWAppDelegate &controller, const QVariantMap &status, bool wasRunning)
 {
     const QString phase = status.value(QStringLiteral("BackupPhase")).toString();
     if (phase == QLatin1String("Starting")) {
@@ -146,6 +183,8 @@ void showPhase(HWAppDelegate &controller, const QVariantMap &status)
     } else if (phase == QLatin1String("MountingBackupVol")) {
         setTitle(controller.StatusLine2, QStringLiteral("Mounting Backup Volume ..."));
         controller.HideUnusedStatusLines(3);
+    } else {
+        showOtherPhase(controller, phase, wasRunning);
     }
 }
 
@@ -171,9 +210,11 @@ bool HWAppDelegate::updateMenuStatus()
         return true;
     }
     if (status == QLatin1String("Running")) {
+        // Only a running backup gives the command this title.
+        const bool wasRunning = RunTimeMachineItem && RunTimeMachineItem->text() == cancelTitle;
         showImages(*this, busyStatusImages());
         setTitle(RunTimeMachineItem, cancelTitle);
-        showPhase(*this, *record);
+        showPhase(*this, *record, wasRunning);
         if (RunTimeMachineItem)
             RunTimeMachineItem->setEnabled(true);
         return true;

@@ -62,7 +62,11 @@ void HWAppDelegate::loadStatusMenu()
     MenuStartAtLogin->setCheckable(true);
     menu.addSeparator();
     QAction *quit = menu.addAction(QStringLiteral("Quit Brindlewick"));
-    connect(quit, &QAction::triggered, this, [this] { platform.application.terminate(); });
+    connect(quit, &QAction::triggered, this, [this] {
+        // No tool may hold up the main loop on its way out.
+        toolGate.closeForQuit();
+        platform.application.terminate();
+    });
 
     QMenu *sender = &menu;
     connect(sender, &QMenu::aboutToShow, this, [this, sender] {

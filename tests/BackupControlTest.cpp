@@ -80,8 +80,25 @@ TEST_F(BackupControl, FailedStartRecordsNothingButStillRestartsTheCountdown)
     EXPECT_EQ(test.log.lines, QStringList({"startbackup returned: No destination configured",
                                            "startbackup failed with exit status 3"}));
     EXPECT_EQ(lastBackup(), earlier);
-    EXPECT_FALSE(controller.lastBackupDate.isValid());
     EXPECT_EQ(countdown(), 15);
+}
+
+// A cancel after a failed start leaves the date as it stands: it must not take back the
+// successful start before the failed one.
+TEST_F(BackupControl, CancelAfterAFailedStartKeepsTheLatestRecordedStart)
+{
+    tool.setStatus(idleDocument);
+    controller.runTimeMachineBackup();
+    const QDateTime recorded = lastBackup();
+    test.clock.advance(90min);
+    tool.setAnswer({"startbackup"}, "No destination configured\n", 3);
+    controller.runTimeMachineBackup();
+    ASSERT_EQ(lastBackup(), recorded);
+
+    tool.setStatus(runningDocument);
+    controller.cancelTimeMachineBackup();
+    EXPECT_EQ(test.log.lines.last(), "cancelbackup returned: Backup stopped");
+    EXPECT_EQ(lastBackup(), recorded);
 }
 
 TEST_F(BackupControl, ToolGoneAfterLaunchFailsTheStart)

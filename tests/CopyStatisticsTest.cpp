@@ -28,34 +28,41 @@ TEST(CopyStatistics, ReadingsOfOneBackupAreCommittedWhenItEnds)
         {"CounterStartsAgain", {{10, 100}, {50, 500}, {20, 200}, {70, 700}}, 50, 120, 1200},
         {"BytesDropAlone", {{10, 100}, {50, 500}, {60, 200}}, 0, 60, 700},
     };
-    for (const BackupCase &row : cases) {
-        SCOPED_TRACE(row.name);
-        StatusMenuHarness menu;
-        UserDefaults &defaults = *menu.test.defaults;
-        defaults.setInteger(1000, FilesTotal);
-        defaults.setInteger(100000, BytesTotal);
-        defaults.setInteger(3, FilesLastBackup);
+    // The older document form and the current one, with "Percent" nested in "Progress".
+    const std::vector<std::pair<const char *, QByteArray (*)(qint64, qint64)>> forms = {
+        {"top-level Percent", [](qint64 files, qint64 bytes) { return copying(files, bytes); }},
+        {"nested Percent", [](qint64 files, qint64 bytes) { return currentCopying(files, bytes); }},
+    };
+    for (const auto &[formName, copyingDocument] : forms)
+        for (const BackupCase &row : cases) {
+            SCOPED_TRACE(std::string(row.name) + ", " + formName);
+            StatusMenuHarness menu;
+            UserDefaults &defaults = *menu.test.defaults;
+            defaults.setInteger(1000, FilesTotal);
+            defaults.setInteger(100000, BytesTotal);
+            defaults.setInteger(3, FilesLastBackup);
 
-        for (const auto &[files, bytes] : row.readings)
-            menu.update(copying(files, bytes));
-        EXPECT_EQ(defaults.hasStoredValue(FilesThisBackup), row.filesThisBackupAfterReadings != 0);
-        EXPECT_EQ(defaults.integerForKey(FilesThisBackup), row.filesThisBackupAfterReadings);
-        // While the backup runs the figures are still those of the previous one.
-        EXPECT_EQ(menu.controller.getFilesCopiedLastBackup(), 3);
-        EXPECT_EQ(menu.controller.getFilesCopiedTotal(), 1000);
+            for (const auto &[files, bytes] : row.readings)
+                menu.update(copyingDocument(files, bytes));
+            EXPECT_EQ(defaults.hasStoredValue(FilesThisBackup),
+                      row.filesThisBackupAfterReadings != 0);
+            EXPECT_EQ(defaults.integerForKey(FilesThisBackup), row.filesThisBackupAfterReadings);
+            // While the backup runs the figures are still those of the previous one.
+            EXPECT_EQ(menu.controller.getFilesCopiedLastBackup(), 3);
+            EXPECT_EQ(menu.controller.getFilesCopiedTotal(), 1000);
 
-        menu.update(idle);
-        EXPECT_EQ(menu.controller.getFilesCopiedLastBackup(), row.filesLastBackup);
-        EXPECT_EQ(menu.controller.getFilesCopiedTotal(), 1000 + row.filesLastBackup);
-        EXPECT_EQ(menu.controller.getBytesCopiedLastBackup(), row.bytesLastBackup);
-        EXPECT_EQ(menu.controller.getBytesCopiedTotal(), 100000 + row.bytesLastBackup);
-        EXPECT_EQ(defaults.integerForKey(FilesThisBackup), 0);
-        EXPECT_EQ(defaults.integerForKey(BytesThisBackup), 0);
+            menu.update(idle);
+            EXPECT_EQ(menu.controller.getFilesCopiedLastBackup(), row.filesLastBackup);
+            EXPECT_EQ(menu.controller.getFilesCopiedTotal(), 1000 + row.filesLastBackup);
+            EXPECT_EQ(menu.controller.getBytesCopiedLastBackup(), row.bytesLastBackup);
+            EXPECT_EQ(menu.controller.getBytesCopiedTotal(), 100000 + row.bytesLastBackup);
+            EXPECT_EQ(defaults.integerForKey(FilesThisBackup), 0);
+            EXPECT_EQ(defaults.integerForKey(BytesThisBackup), 0);
 
-        // A second idle status finds nothing to commit.
-        menu.update(idle);
-        EXPECT_EQ(menu.controller.getFilesCopiedTotal(), 1000 + row.filesLastBackup);
-    }
+            // A second idle status finds nothing to commit.
+            menu.update(idle);
+            EXPECT_EQ(menu.controller.getFilesCopiedTotal(), 1000 + row.filesLastBackup);
+        }
 }
 
 TEST(CopyStatistics, IdleWithoutABackupWritesNothing)

@@ -6,6 +6,12 @@
 
 namespace {
 
+// The whole literal, NUL bytes included.
+template <size_t size> QByteArray literal(const char (&text)[size])
+{
+    return QByteArray(text, size - 1);
+}
+
 class DestinationInfo : public testing::Test
 {
 protected:
@@ -50,6 +56,9 @@ TEST_F(DestinationInfo, UnusableAnswersGiveNothing)
         {"Destinations not a list",
          propertyListDocument("<key>Destinations</key><string>Disk</string>")},
         {"garbage", "destinationinfo: not available\n"},
+        {"NUL in a destination's name",
+         propertyListDocument(literal("<key>Destinations</key><array><dict><key>Name</key>"
+                                      "<string>Disk\0</string></dict></array>"))},
         {"empty", ""},
     };
     for (const auto &[name, output] : answers) {

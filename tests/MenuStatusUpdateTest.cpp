@@ -130,11 +130,34 @@ std::vector<UpdateCase> updateCases()
         {"Mounting", true, running(phase("MountingBackupVol")), {}, {}, "TMBackingUp", cancel, true,
          true, {titled("Mounting Backup Volume ..."), hidden, hidden, hidden, hidden},
          Statistics::Untouched},
-        {"UnknownPhase", true, running(phase("HealthCheck") + percent("<real>0.5</real>")), {}, {},
+        {"CopyingNestedPercent", true, currentCopying(7, 900, "<real>0.25</real>"), {}, {},
          "TMBackingUp", cancel, true, true,
-         {unchanged, unchanged, unchanged, unchanged, unchanged}, Statistics::Untouched},
-        {"NoPhase", true, running(), {}, {}, "TMBackingUp", cancel, true, true,
-         {unchanged, unchanged, unchanged, unchanged, unchanged}, Statistics::Untouched},
+         {titled("Copying Data ..."), shown("Progress: 25 %"), shown("Files Copied: 7 of 1000"),
+          shown("Data Copied: " + bytes(900) + " of " + bytes(100000)),
+          shown("Time Remaining: 120 Seconds")},
+         Statistics::Recorded},
+        {"CopyingNestedPercentAsText", true, currentCopying(7, 900, "<string>0.75</string>"), {},
+         {}, "TMBackingUp", cancel, true, true,
+         {titled("Copying Data ..."), shown("Progress: 75 %"), shown("Files Copied: 7 of 1000"),
+          shown("Data Copied: " + bytes(900) + " of " + bytes(100000)),
+          shown("Time Remaining: 120 Seconds")},
+         Statistics::Recorded},
+        {"CopyingPercentAboveTheRange", true,
+         running(phase("Copying") + percent("<integer>150</integer>")), {}, {}, "TMBackingUp",
+         cancel, true, true,
+         {titled("Copying Data ..."), shown("Progress: 100 %"), hidden, hidden, hidden},
+         Statistics::Untouched},
+        {"CopyingPercentBelowTheRange", true,
+         running(phase("Copying") + percent("<real>-0.5</real>")), {}, {}, "TMBackingUp",
+         cancel, true, true,
+         {titled("Copying Data ..."), shown("Progress: 0 %"), hidden, hidden, hidden},
+         Statistics::Untouched},
+        {"UnknownPhaseAfterAnotherState", true,
+         running(phase("HealthCheck") + percent("<real>0.5</real>")), {}, {}, "TMBackingUp",
+         cancel, true, true, {titled("Health Check ..."), hidden, hidden, hidden, hidden},
+         Statistics::Untouched},
+        {"NoPhaseAfterAnotherState", true, running(), {}, {}, "TMBackingUp", cancel, true, true,
+         {titled("Backup under way ..."), hidden, hidden, hidden, hidden}, Statistics::Untouched},
         {"Stopping", true, running("<key>Stopping</key><integer>1</integer>"), next, {},
          "TMBackingUp", "Backup stopping...", false, false,
          {titled("Backup stopping..."), hidden, hidden, hidden, hidden}, Statistics::Untouched},
@@ -229,6 +252,42 @@ TEST(MenuStatusUpdate, LinesPersistFromOneUpdateToTheNext)
     EXPECT_EQ(texts(), QStringList({"No Backup running", "Last Backup initiated: -", next,
                                     "(hidden)", "(hidden)"}));
     EXPECT_TRUE(menu.showsImage("TMRotatingArrow"));
+}
+
+// A phase without words of its own says that a backup is under way; the lines a running
+// backup showed stay, those of the idle state go.
+TEST(MenuStatusUpdate, PhasesWithoutTheirOwnLinesSayABackupIsUnderWay)
+{
+    const std::vector<std::pair<QByteArray, QString>> phases = {
+        {"FindingChanges", "Finding Changes ..."},
+        {"ThinningPreBackup", "Thinning Pre Backup ..."},
+        {"Preparing", "Preparing ..."},
+        {"DeletingOldAPFSSnapshots", "Deleting Old APFS Snapshots ..."},
+        {"&amp;Quit_now", "Quit now ..."},
+        {"", "Backup under way ..."},
+        {"???", "Backup under way ..."},
+        {QByteArray(60, 'a'), "Backup under way ..."},
+    };
+    for (const auto &[name, line2] : phases) {
+        SCOPED_TRACE(name.toStdString());
+        StatusMenuHarness menu;
+        menu.controller.nextBackupDateMenuString = next;
+        menu.update(idle);
+        menu.update(running(phase(name)));
+        EXPECT_EQ(menu.lines()[0]->text(), line2);
+        for (size_t i = 1; i < menu.lines().size(); ++i)
+            EXPECT_FALSE(menu.lines()[i]->isVisible()) << "line " << i + 2;
+
+        menu.update(
+            running(phase("Copying") + percent("<real>0.3</real>") + progress(7, 20, 900, 5000)));
+        menu.update(running(phase(name)));
+        EXPECT_EQ(menu.lines()[0]->text(), line2);
+        EXPECT_EQ(menu.lines()[1]->text(), "Progress: 30 %");
+        for (size_t i = 1; i < menu.lines().size(); ++i)
+            EXPECT_TRUE(menu.lines()[i]->isVisible()) << "line " << i + 2;
+        menu.update(running(phase(name)));
+        EXPECT_TRUE(menu.lines()[4]->isVisible());
+    }
 }
 
 TEST(MenuStatusUpdate, HidingStartsAtTheNamedLineAndNeverShows)

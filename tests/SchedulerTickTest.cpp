@@ -216,7 +216,8 @@ TEST_F(SchedulerTick, FixedHourAsNearAsTheIdlePlanDropsIfIdle)
     EXPECT_EQ(controller.nextBackupDateMenuString, dated(today(14, 0)));
 }
 
-TEST_F(SchedulerTick, TickWaitingOnTheFallbackAlertFinishesWithWhatItRead)
+// Ticks go on while the fallback alert waits for an answer; they open no second one.
+TEST_F(SchedulerTick, TickWhileTheFallbackAlertIsOpenOpensNoSecondOne)
 {
     controller.FoundScript = false;
     controller.backupScheduler =
@@ -226,11 +227,10 @@ TEST_F(SchedulerTick, TickWaitingOnTheFallbackAlertFinishesWithWhatItRead)
     setIdleMinutes(12);
     // The first alert stays open long enough for the next tick to run inside it.
     test.alert.answerNext(1, 90s);
-    test.alert.answerNext(0);
 
     test.runLoop.advance(60s);
 
-    EXPECT_EQ(test.alert.shown.size(), 2u);
+    EXPECT_EQ(test.alert.shown.size(), 1u);
     EXPECT_EQ(test.clock.now(), today(10, 2, 30));
     EXPECT_EQ(test.defaults->dateForKey(PreferenceKey::LastBackup), today(10, 2, 30));
     // Both ticks read 30 before either stored anything.

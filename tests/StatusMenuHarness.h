@@ -93,4 +93,25 @@ inline QByteArray copying(qint64 files, qint64 bytes)
                    progress(files, 1000, bytes, 100000));
 }
 
+// A copying document as current macOS prints it: "Percent" only inside "Progress", beside
+// private "_raw_" keys, and top-level keys the program does not read.
+inline QByteArray currentCopying(qint64 files, qint64 bytes,
+                                 const QByteArray &percentValue = "<real>0.5</real>")
+{
+    return running(phase("Copying") +
+                   "<key>ClientID</key><string>com.apple.backupd</string>"
+                   "<key>DestinationMountPoint</key><string>/Volumes/Backups</string>"
+                   "<key>FirstBackup</key><false/>"
+                   "<key>FractionOfProgressBar</key><real>0.9</real>"
+                   "<key>Progress</key><dict><key>Percent</key>" +
+                   percentValue + "<key>TimeRemaining</key><integer>120</integer>" +
+                   "<key>_raw_Percent</key><real>0.4</real>"
+                   "<key>_raw_totalBytes</key><integer>7</integer>"
+                   "<key>bytes</key><integer>" +
+                   QByteArray::number(bytes) + "</integer><key>files</key><integer>" +
+                   QByteArray::number(files) +
+                   "</integer><key>totalBytes</key><integer>100000</integer>"
+                   "<key>totalFiles</key><integer>1000</integer></dict>");
+}
+
 inline const QByteArray idle = "<key>Running</key><integer>0</integer>";

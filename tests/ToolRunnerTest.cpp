@@ -1,6 +1,7 @@
 #include "app/HWAppDelegate.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/TestPlatform.h"
+#include "timemachine/ToolGate.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,87 @@ TEST_F(ToolRunner, HungToolIsEndedAtTheBoundAndSaysSo)
                    0, 30);
 
     EXPECT_EQ(controller.BackupStatus(), QVariantMap({{"Status", "Idle"}}));
-    EXPECT_EQ(test.log.lines, QStringList{"tmutil status -X did not finish within 0.3 seconds and was ended"});
+    EXPECT_EQ(test.log.lines.first(),
+              "tmutil status -X did not finish within 0.3 seconds and was ended");
+}
+
+// After a hang the queries leave the tool alone (the status reads "Idle"), for a pause that
+// doubles while it keeps hanging and ends with its next answer.
+TEST_F(ToolRunner, AHungToolIsLeftAloneForAPauseThatDoublesUntilItAnswers)
+{
+    UnixTask shortTask(300ms);
+    const Platform base = test.platform();
+    const Platform platform{base.clock, base.runLoop,     base.defaults,   base.alert,
+                            shortTask,  base.idleSource,  base.loginItems, base.workspace,
+                            base.log,   base.application, base.tmutilPath};
+    HWAppDelegate controller(platform);
+    controller.FoundScript = true;
+    const QByteArray runningDocument =
+        propertyListDocument("<key>Running</key><integer>1</integer>");
+    tool.setAnswer({"status", "-X"}, runningDocument, 0, 30);
+    const QVariantMap idle{{"Status", "Idle"}};
+
+    EXPECT_EQ(controller.BackupStatus(), idle);
+    EXPECT_EQ(test.log.lines.last(), "tmutil does not answer; status queries pause for 5 minutes");
+    test.clock.advance(299s);
+    EXPECT_EQ(controller.BackupStatus(), idle);
+    EXPECT_FALSE(controller.getDestinationInfo().has_value());
+    EXPECT_EQ(tool.calls(), QStringList{"status -X"});
+
+    test.clock.advance(1s);
+    EXPECT_EQ(controller.BackupStatus(), idle);
+    EXPECT_EQ(test.log.lines.last(), "tmutil does not answer; status queries pause for 10 minutes");
+    test.clock.advance(599s);
+    EXPECT_EQ(controller.BackupStatus(), idle);
+    EXPECT_EQ(tool.calls().size(), 2);
+
+    test.clock.advance(1s);
+    tool.setStatus(runningDocument);
+    EXPECT_EQ(controller.BackupStatus(), QVariantMap({{"Status", "Running"}}));
+    EXPECT_EQ(test.log.lines.last(), "tmutil answers again; status queries resume");
+    EXPECT_EQ(test.log.lines.size(), 5);
+    EXPECT_EQ(controller.BackupStatus(), QVariantMap({{"Status", "Running"}}));
+    EXPECT_EQ(tool.calls().size(), 4);
+}
+
+TEST(ToolGate, PausesAreCappedAndAClockSetBackDoesNotStretchThem)
+{
+    CapturedLog log;
+    ToolGate gate;
+    const QDateTime start(QDate(2026, 6, 15), QTime(10, 0));
+    QDateTime now = start;
+    for (int hang = 0; hang < 8; ++hang) {
+        gate.toolHung(now, log);
+        now = now.addSecs(24 * 3600);
+    }
+    EXPECT_EQ(log.lines.last(), "tmutil does not answer; status queries pause for 160 minutes");
+    EXPECT_EQ(gate.bound(60s), ToolGate::probeBound);
+
+    gate.toolHung(start, log);
+    EXPECT_FALSE(gate.allowsQuery(start.addSecs(159 * 60)));
+    EXPECT_TRUE(gate.allowsQuery(start.addSecs(-3600)));
+    gate.toolAnswered(log);
+    EXPECT_EQ(gate.bound(60s), 60s);
+}
+
+// The way out is never held up by the tool.
+TEST_F(ToolRunner, AfterQuitIsChosenNoCommandRuns)
+{
+    HWAppDelegate controller(test.platform());
+    controller.FoundScript = true;
+    controller.loadStatusMenu();
+    QAction *quit = nullptr;
+    for (QAction *item : controller.statusMenu->actions())
+        if (item->text() == "Quit Brindlewick")
+            quit = item;
+    ASSERT_NE(quit, nullptr);
+    quit->trigger();
+    EXPECT_EQ(test.application.terminations, 1);
+
+    EXPECT_FALSE(controller.runScriptTask({"startbackup"}, true).started);
+    controller.updateMenuStatus();
+    controller.getDestinationInfo();
+    EXPECT_TRUE(tool.calls().isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -81,6 +82,40 @@ TEST(UnixTask, AHangingToolIsEndedAtTheBoundTogetherWithWhatItStarted)
     for (int attempt = 0; attempt < 100 && isRunning(grandchild); ++attempt)
         std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(isRunning(grandchild));
+}
+
+// Once the output has ended the answer stands: an exit within the grace gives its status, a
+// tool still there after it is left running, its answer taken as a success, and reaped by a
+// later run without waiting for it.
+TEST(UnixTask, AToolThatClosedItsOutputIsNotKeptWaitingFor)
+{
+    QTemporaryDir pids;
+    const QString pidFile = pids.filePath("tool");
+    const UnixTask task(10s);
+
+    const TaskResult quick =
+        task.run(fixture("platform-answer-then-linger"), {pidFile, "0.1", "3"}, false);
+    EXPECT_FALSE(quick.leftRunning);
+    EXPECT_EQ(quick.exitStatus, 3);
+    EXPECT_FALSE(quick.succeeded());
+
+    const auto started = std::chrono::steady_clock::now();
+    const TaskResult lingering =
+        task.run(fixture("platform-answer-then-linger"), {pidFile, "30", "3"}, false);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_EQ(lingering.output, "answered\n");
+    EXPECT_FALSE(lingering.timedOut);
+    EXPECT_TRUE(lingering.leftRunning);
+    EXPECT_TRUE(lingering.succeeded());
+
+    const qint64 tool = pidIn(pidFile);
+    ASSERT_GT(tool, 0);
+    EXPECT_TRUE(isRunning(tool));
+    kill(pid_t(tool), SIGKILL);
+    for (int attempt = 0; attempt < 100 && isRunning(tool); ++attempt)
+        std::this_thread::sleep_for(10ms);
+    task.run(fixture("platform-echo"), {"0"}, false);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(tool))) << "not reaped";
 }
 
 } // namespace

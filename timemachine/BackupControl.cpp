@@ -6,6 +6,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 const QString cancelTitle = QStringLiteral("Cancel currently running Backup");
@@ -42,6 +44,15 @@ void recordBackupStart(HWAppDelegate &controller)
     defaults.setDate(controller.platform.clock.now(), PreferenceKey::LastBackup);
 }
 
+// What a cancel restores when the latest start recorded nothing: the date as it stands.
+void keepBackupDateForCancel(HWAppDelegate &controller)
+{
+    UserDefaults &defaults = controller.platform.defaults;
+    controller.lastBackupDate = defaults.hasStoredValue(PreferenceKey::LastBackup)
+                                    ? defaults.dateForKey(PreferenceKey::LastBackup)
+                                    : QDateTime();
+}
+
 AlertSpec startBackupByHandAlert()
 {
     AlertSpec alert;
@@ -62,6 +73,10 @@ AlertSpec startBackupByHandAlert()
 void HWAppDelegate::runTimeMachineBackup()
 {
     if (!FoundScript) {
+        // The scheduler keeps ticking while the alert is open: one alert asks for them all.
+        if (fallbackAlertOpen)
+            return;
+        QScopedValueRollback<bool> alertOpen(fallbackAlertOpen, true);
         if (platform.alert.runModal(startBackupByHandAlert()) == Alert::DefaultButton) {
             recordBackupStart(*this);
             resetMinutesUntilNextBackup();
@@ -76,9 +91,12 @@ void HWAppDelegate::runTimeMachineBackup()
     if (backupStatusText(*this) != QLatin1String("Idle"))
         return;
     // A failed start records nothing, yet the countdown still restarts so that a broken
-    // tool is not asked again every minute.
+    // tool is not asked again every minute. A cancel after it gives back the date as it is
+    // now, not the one an earlier start kept.
     if (runControlCommand(*this, QStringLiteral("startbackup"), QStringLiteral("startbackup")))
         recordBackupStart(*this);
+    else
+        keepBackupDateForCancel(*this);
     resetMinutesUntilNextBackup();
     updateLastBackupDate();
     updateStatus();

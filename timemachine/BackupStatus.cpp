@@ -1,5 +1,6 @@
 #include "app/HWAppDelegate.h"
 
+#include "platform/Clock.h"
 #include "timemachine/PropertyList.h"
 
 #include <QStringDecoder>
@@ -8,6 +9,8 @@ namespace {
 
 const QString statusKey = QStringLiteral("Status");
 const QString runningKey = QStringLiteral("Running");
+const QString percentKey = QStringLiteral("Percent");
+const QString progressKey = QStringLiteral("Progress");
 
 // Some tool versions print a "DateOfStateChange" key without a value, which no parser
 // accepts; giving every such key a value makes the rest of the document readable.
@@ -22,12 +25,28 @@ std::optional<QVariantMap> repairedDocument(const QByteArray &output)
     return parsePropertyListDictionary(text.toUtf8());
 }
 
+// Current macOS nests "Percent" in "Progress"; the older top-level one wins where both are.
+void liftNestedPercent(QVariantMap &document)
+{
+    if (document.contains(percentKey))
+        return;
+    const QVariant progress = document.value(progressKey);
+    if (progress.typeId() != QMetaType::QVariantMap)
+        return;
+    const QVariantMap nested = progress.toMap();
+    if (nested.contains(percentKey))
+        document.insert(percentKey, nested.value(percentKey));
+}
+
 } // namespace
 
 std::optional<QVariantMap> HWAppDelegate::BackupStatus()
 {
     if (!FoundScript)
         return std::nullopt;
+    // A tool that hung is left alone for a while; meanwhile nothing is known to run.
+    if (!toolGate.allowsQuery(platform.clock.now()))
+        return QVariantMap{{statusKey, QStringLiteral("Idle")}};
     return backupStatusFromOutput(
         runScriptTask({QStringLiteral("status"), QStringLiteral("-X")}, false).output);
 }
@@ -37,7 +56,8 @@ QVariantMap HWAppDelegate::backupStatusFromOutput(const QByteArray &output)
     std::optional<QVariantMap> parsed = parsePropertyListDictionary(output);
     if (!parsed || !parsed->contains(runningKey))
         parsed = repairedDocument(output);
-    const QVariantMap document = parsed.value_or(QVariantMap());
+    QVariantMap document = parsed.value_or(QVariantMap());
+    liftNestedPercent(document);
 
     if (propertyListInteger(document.value(QStringLiteral("Stopping"))) == 1)
         return {{statusKey, QStringLiteral("Stopping")}};
@@ -46,8 +66,7 @@ QVariantMap HWAppDelegate::backupStatusFromOutput(const QByteArray &output)
 
     QVariantMap record{{statusKey, QStringLiteral("Running")}};
     // Each entry only makes sense with the ones before it, so copying stops at the first gap.
-    for (const QString &key :
-         {QStringLiteral("BackupPhase"), QStringLiteral("Percent"), QStringLiteral("Progress")}) {
+    for (const QString &key : {QStringLiteral("BackupPhase"), percentKey, progressKey}) {
         if (!document.contains(key))
             break;
         record.insert(key, document.value(key));

@@ -1,14 +1,21 @@
 #include "app/HWAppDelegate.h"
 
+#include "platform/Clock.h"
 #include "timemachine/PropertyList.h"
 
 std::optional<QVariantList> HWAppDelegate::getDestinationInfo()
 {
-    if (!FoundScript)
+    // A tool that hung is left alone for a while: the panel keeps what it shows.
+    if (!FoundScript || !toolGate.allowsQuery(platform.clock.now()))
         return std::nullopt;
     const TaskResult result =
         runScriptTask({QStringLiteral("destinationinfo"), QStringLiteral("-X")}, false);
-    const std::optional<QVariantMap> document = parsePropertyListDictionary(result.output);
+    return destinationsFromOutput(result.output);
+}
+
+std::optional<QVariantList> HWAppDelegate::destinationsFromOutput(const QByteArray &output)
+{
+    const std::optional<QVariantMap> document = parsePropertyListDictionary(output);
     if (!document)
         return std::nullopt;
     const QVariant destinations = document->value(QStringLiteral("Destinations"));

@@ -5,8 +5,10 @@
 #include <QVariantMap>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <plist/plist.h>
+#include <utility>
 
 namespace {
 
@@ -36,13 +38,11 @@ QVariant toVariant(plist_t node)
         plist_get_real_val(node, &value);
         return value;
     }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        char *value = nullptr;
-        plist_get_string_val(node, &value);
-        QString text = QString::fromUtf8(value ? value : "");
-        free(value);
-        return text;
+    case PLIST_STRING: {
+        // The length-aware accessor: the copying one asserts on an embedded NUL.
+        uint64_t length = 0;
+        const char *value = plist_get_string_ptr(node, &length);
+        return value ? QString::fromUtf8(value, qsizetype(length)) : QString();
     }
     case PLIST_DATA: {
         char *value = nullptr;
@@ -87,6 +87,86 @@ QVariant toVariant(plist_t node)
     }
 }
 
+// Far above any document the tool prints (a few kilobytes, four levels deep), far below what
+// exhausts the parser's or the conversion's stack or the memory.
+constexpr qsizetype maximumDocumentBytes = 1 << 20;
+constexpr int maximumNestingDepth = 64;
+
+bool isContainerTag(QByteArrayView name)
+{
+    return name == "dict" || name == "array";
+}
+
+// Where a comment, character data or processing instruction that starts the text ends
+// (nothing inside them nests); 0 when the text starts with none, -1 when it is not closed.
+qsizetype endOfUnparsedSection(QByteArrayView text)
+{
+    for (const auto &[opening, closing] :
+         {std::pair{"<!--", "-->"}, std::pair{"<![CDATA[", "]]>"}, std::pair{"<?", "?>"}}) {
+        if (!text.startsWith(opening))
+            continue;
+        const qsizetype end = text.indexOf(closing, qsizetype(strlen(opening)));
+        return end < 0 ? -1 : end + qsizetype(strlen(closing));
+    }
+    return 0;
+}
+
+// How an opening tag changes the nesting: 1 for a container, 0 for an empty one or anything
+// else, nothing for a container with attributes, whose text could hide where it ends.
+std::optional<int> openingDepthChange(QByteArrayView tag)
+{
+    qsizetype nameEnd = 0;
+    while (nameEnd < tag.size() && !QChar::isSpace(uchar(tag[nameEnd])) && tag[nameEnd] != '/')
+        ++nameEnd;
+    if (!isContainerTag(tag.first(nameEnd)))
+        return 0;
+    const QByteArrayView afterName = tag.sliced(nameEnd).trimmed();
+    if (afterName.isEmpty())
+        return 1;
+    if (afterName == "/")
+        return 0;
+    return std::nullopt;
+}
+
+// libplist asserts on a NUL in a key or string and recurses once per level of nesting, so a
+// document is looked over before it gets there. Anything unusual is refused: the tool's XML
+// has no internal DTD subset and no markup inside a tag.
+bool isWithinBounds(QByteArrayView bytes)
+{
+    if (bytes.size() > maximumDocumentBytes || bytes.contains('\0'))
+        return false;
+    int depth = 0;
+    qsizetype at = 0;
+    while ((at = bytes.indexOf('<', at)) >= 0) {
+        const QByteArrayView rest = bytes.sliced(at);
+        const qsizetype sectionEnd = endOfUnparsedSection(rest);
+        if (sectionEnd != 0) {
+            if (sectionEnd < 0)
+                return false;
+            at += sectionEnd;
+            continue;
+        }
+        const qsizetype end = rest.indexOf('>');
+        if (end < 0)
+            return false;
+        const QByteArrayView tag = rest.sliced(1, end - 1);
+        // A quote left open means the tag may really end further on, past text counted here.
+        if (tag.contains('<') || tag.count('"') % 2 != 0 || tag.count('\'') % 2 != 0 ||
+            (tag.startsWith('!') && tag.contains('[')))
+            return false;
+        if (tag.startsWith('/')) {
+            if (isContainerTag(tag.sliced(1).trimmed()) && depth > 0)
+                --depth;
+        } else if (!tag.startsWith('!')) {
+            const std::optional<int> change = openingDepthChange(tag);
+            if (!change || (depth += *change) > maximumNestingDepth)
+                return false;
+        }
+        at += end + 1;
+    }
+    return true;
+}
+
 qint64 leadingInteger(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -111,10 +191,11 @@ qint64 leadingInteger(const QString &text)
 
 std::optional<QVariant> parsePropertyList(const QByteArray &bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max())
+    if (bytes.isEmpty() || !isWithinBounds(bytes))
         return std::nullopt;
+    // XML only: the binary form can expand a few shared references into gigabytes.
     plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
     if (!root)
         return std::nullopt;
     QVariant value = toVariant(root);

@@ -5,9 +5,10 @@
 #include <QVariantMap>
 #include <optional>
 
-// Parses an XML (or binary) property list into Qt values: dictionaries become QVariantMap,
-// arrays QVariantList, texts QString, integers qint64, reals double, booleans bool,
-// dates QDateTime and data QByteArray. Nothing when the bytes are not a property list.
+// Parses an XML property list into Qt values: dictionaries become QVariantMap, arrays
+// QVariantList, texts QString, integers qint64, reals double, booleans bool, dates QDateTime
+// and data QByteArray. Nothing when the bytes are not an XML property list, or hold a NUL
+// byte, or are larger or nested deeper than any real document.
 std::optional<QVariant> parsePropertyList(const QByteArray &bytes);
 
 // The tool's documents: a property list whose root is a dictionary, else nothing.

@@ -42,6 +42,8 @@ std::string statusXml(const LiveState &s)
     pl::setInt(p, "bytes", s.progress.bytes);
     pl::setInt(p, "totalBytes", s.progress.totalBytes);
     pl::setInt(p, "TimeRemaining", s.progress.timeRemaining);
+    // Current macOS nests "Percent" in "Progress"; older versions keep it at the top level.
+    pl::setReal(p, "Percent", s.percent);
     plist_dict_set_item(r, "Progress", p);
     pl::setDate(r, "DateOfStateChange", s.dateOfStateChange);
     pl::setString(r, "DestinationID", s.destinationId);

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) into
+# build-fuzz/ and runs each for SECONDS (default 60) from the seed corpus in fuzz/corpus.
+# Exits non-zero when any target crashes; the crashing input is kept in build-fuzz/crashes/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+bash scripts/setup.sh
+
+tmutil_path=/usr/bin/tmutil
+[ "$(uname -s)" = Linux ] && tmutil_path="$PWD/build-fuzz/tmutil/tmutil"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBRINDLEWICK_FUZZ=ON -DBRINDLEWICK_TMUTIL_PATH="$tmutil_path" >/dev/null
+cmake --build build-fuzz --target fuzz_all -j"$(nproc)"
+
+crashes="$PWD/build-fuzz/crashes"
+mkdir -p "$crashes"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export ASAN_OPTIONS=abort_on_error=0:detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=offscreen
+
+failed=()
+for target in build-fuzz/fuzz/fuzz_*; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
+  name=$(basename "$target")
+  seeds="fuzz/corpus/${name#fuzz_}"
+  mkdir -p "$work/$name"
+  echo "== $name: ${seconds} s"
+  # New inputs go to the temporary folder; the committed seeds are only read.
+  if ! "$target" "$work/$name" "$seeds" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=2048 -max_len=65536 -print_final_stats=0 \
+      -artifact_prefix="$crashes/$name-" >"$work/$name.log" 2>&1; then
+    tail -n 40 "$work/$name.log"
+    failed+=("$name")
+  else
+    grep -E '^(#[0-9]+.*DONE|Done [0-9]+ runs)' "$work/$name.log" | tail -n 1 || true
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzzing found crashes in: ${failed[*]} (inputs in $crashes)"
+  exit 1
+fi
+echo "fuzzing: every target ran ${seconds} s without a crash"
