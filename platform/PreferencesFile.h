@@ -13,7 +13,9 @@ struct PreferencesFileReading
     bool whole = true;
 };
 
-// Reads the file at the path; a missing or empty file reads as whole and empty.
+// Reads the file at the path; a missing or empty file reads as whole and empty. Lines that
+// could make the INI reader decode a binary value are left out (the file is then not whole),
+// and so is a file past 1 MiB. Safe on any bytes: the entry point for fuzzing.
 PreferencesFileReading readPreferencesFile(const QString &path);
 
 // Renames the file to "<name>.damaged-<yyyyMMdd-HHmmss>" beside it (with a counter when that

@@ -5,6 +5,7 @@
 #include "platform/PreferencesFile.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <optional>
 
 namespace {
@@ -71,7 +72,8 @@ UserDefaults::UserDefaults(Log &log)
                                              QStringLiteral("Brindlewick"),
                                              QStringLiteral("Brindlewick"));
       }),
-      checksFile(nativeSettingsAreIniFiles())
+      checkedPath(
+          nativeSettingsIniPath(QStringLiteral("Brindlewick"), QStringLiteral("Brindlewick")))
 {
     start();
 }
@@ -80,32 +82,41 @@ UserDefaults::UserDefaults(const QString &filePath, Log &log)
     : log(log), openSettings([filePath] {
           return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
       }),
-      checksFile(true)
+      checkedPath(filePath)
 {
     start();
 }
 
 UserDefaults::~UserDefaults() = default;
 
+// The file is read safely first: the INI reader opens it only once it reads back whole.
 void UserDefaults::start()
 {
-    settings = openSettings();
-    setDamagedFileAside();
+    if (checkedPath.isEmpty()) {
+        settings = openSettings();
+        return;
+    }
+    knownFileState = currentFileState();
+    const PreferencesFileReading reading = readPreferencesFile(checkedPath);
+    if (reading.whole) {
+        settings = openSettings();
+        return;
+    }
+    replaceDamagedFile(reading.values);
 }
 
 UserDefaults::FileState UserDefaults::currentFileState() const
 {
-    const QFileInfo info(settings->fileName());
+    const QFileInfo info(checkedPath);
     if (!info.exists())
         return FileState{};
     return FileState{true, info.size(), info.lastModified(), info.metadataChangeTime()};
 }
 
-// Checks the file whenever it changed since the store last wrote or read it: at the start, and
-// before a write after someone edited it meanwhile.
-void UserDefaults::setDamagedFileAside()
+// Before a write, a file someone changed since the store last wrote it is checked again.
+void UserDefaults::checkChangedFile()
 {
-    if (!checksFile)
+    if (checkedPath.isEmpty() || standIn)
         return;
     const FileState state = currentFileState();
     if (state == knownFileState)
@@ -113,38 +124,45 @@ void UserDefaults::setDamagedFileAside()
     knownFileState = state;
     if (!state.exists)
         return;
-
-    // Taken before the reading, which shares Qt's cached copy of the file with this store.
+    const PreferencesFileReading reading = readPreferencesFile(checkedPath);
+    if (reading.whole)
+        return;
+    // What the store holds, with the edit's readable part over it.
     QVariantMap values;
     for (const QString &key : settings->allKeys())
         if (!key.isEmpty())
             values.insert(key, settings->value(key));
-    const QString path = settings->fileName();
-    const PreferencesFileReading reading = readPreferencesFile(path);
-    if (reading.whole)
-        return;
     values.insert(reading.values);
+    replaceDamagedFile(values);
+}
 
-    const QString aside = setPreferencesFileAside(path, QDateTime::currentDateTime());
+void UserDefaults::replaceDamagedFile(const QVariantMap &values)
+{
+    const QString aside = setPreferencesFileAside(checkedPath, QDateTime::currentDateTime());
     if (aside.isEmpty()) {
+        // Never written over, never handed to the INI reader: this session keeps its
+        // preferences in a private copy.
+        standIn = std::make_unique<QTemporaryDir>();
+        settings = std::make_unique<QSettings>(
+            standIn->filePath(QStringLiteral("Brindlewick.conf")), QSettings::IniFormat);
         log.write(QStringLiteral("The preferences file %1 does not read back whole and cannot "
-                                 "be moved aside")
-                      .arg(path));
-        return;
+                                 "be moved aside; changes are not saved until it is fixed")
+                      .arg(checkedPath));
+    } else {
+        settings = openSettings();
+        log.write(QStringLiteral("The preferences file did not read back whole; it was moved to "
+                                 "%1 and a new one started from what could be read")
+                      .arg(aside));
     }
-    settings = openSettings();
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         settings->setValue(it.key(), it.value());
     settings->sync();
     knownFileState = currentFileState();
-    log.write(QStringLiteral("The preferences file did not read back whole; it was moved to %1 "
-                             "and a new one started from what could be read")
-                  .arg(aside));
 }
 
 void UserDefaults::store(const QString &key, const QVariant &value)
 {
-    setDamagedFileAside();
+    checkChangedFile();
     if (value.isNull())
         settings->remove(key);
     else

@@ -8,6 +8,7 @@
 #include <memory>
 
 class Log;
+class QTemporaryDir;
 
 // The preferences store: a stored layer that persists and a registration layer of defaults
 // that is never written. A read gives the stored value, else the registered default.
@@ -59,12 +60,14 @@ private:
     QVariant storedValue(const QString &key) const;
     // A null value removes the key.
     void store(const QString &key, const QVariant &value);
-    void setDamagedFileAside();
+    void checkChangedFile();
+    void replaceDamagedFile(const QVariantMap &values);
     FileState currentFileState() const;
 
     Log &log;
     const std::function<std::unique_ptr<QSettings>()> openSettings;
-    const bool checksFile;
+    const QString checkedPath;              // the INI file checked before use; empty: none
+    std::unique_ptr<QTemporaryDir> standIn; // holds the session's copy of an unmovable file
     std::unique_ptr<QSettings> settings;
     QVariantMap registered;
     FileState knownFileState;

@@ -185,6 +185,12 @@ TEST(Preferences, AFileThatDoesNotReadBackWholeIsMovedAsideNotOverwritten)
         {"unmatched quote", "[General]\nTime1=8\nAndOr=\"or\nLastBackup=2026-06-14T22:05:00.000Z\n"
                             "FilesTotal=42\n"},
         {"continued line", "Time1=8\nAndOr=or\\\nFilesTotal=42\n"},
+        // A string of four gigabytes as the binary form claims it, plainly and spelt in escapes.
+        {"binary value", "Time1=8\nFilesTotal=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n"},
+        {"escaped binary value",
+         "Time1=8\nLastBackup=\\x40Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n"},
+        {"binary value in a list",
+         "Time1=8\nFilesTotal=1, @DateTime(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

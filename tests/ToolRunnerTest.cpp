@@ -61,9 +61,9 @@ TEST_F(ToolRunner, AHungToolIsLeftAloneForAPauseThatDoublesUntilItAnswers)
 {
     UnixTask shortTask(300ms);
     const Platform base = test.platform();
-    const Platform platform{base.clock, base.runLoop,     base.defaults,   base.alert,
-                            shortTask,  base.idleSource,  base.loginItems, base.workspace,
-                            base.log,   base.application, base.tmutilPath};
+    const Platform platform{base.clock, base.runLoop,     base.defaults,      base.alert,
+                            shortTask,  base.idleSource,  base.loginItems,    base.workspace,
+                            base.log,   base.application, base.instanceGuard, base.tmutilPath};
     HWAppDelegate controller(platform);
     controller.FoundScript = true;
     const QByteArray runningDocument =
