@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,7 +18,6 @@ namespace {
 
 const QByteArray handoverRequest = QByteArrayLiteral("brindlewick-come-forward\n");
 constexpr int longestRequest = 64;
-// The first instance may be starting up itself: its socket appears a moment after its lock.
 constexpr int handoverMilliseconds = 5000;
 constexpr int retryMilliseconds = 100;
 
@@ -50,6 +50,33 @@ InstanceGuard::Claim LocalInstanceGuard::claim()
                                  "without checking for another one"));
         return Claim::First;
     }
+    // The holder may be starting (its socket appears a moment after its lock) or quitting (its
+    // socket is gone a moment before its lock): both are tried until one answers.
+    const QDeadlineTimer deadline(handoverMilliseconds);
+    while (true) {
+        switch (takeLock()) {
+        case LockOutcome::Taken:
+            listen();
+            return Claim::First;
+        case LockOutcome::Unusable:
+            return Claim::First;
+        case LockOutcome::Held:
+            break;
+        }
+        if (handOver(deadline))
+            return Claim::HandedOver;
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(retryMilliseconds);
+    }
+    log.write(QStringLiteral("Brindlewick runs already but does not answer at %1; this start "
+                             "ends")
+                  .arg(socketPath));
+    return Claim::NoAnswer;
+}
+
+LocalInstanceGuard::LockOutcome LocalInstanceGuard::takeLock()
+{
     // Close-on-exec: a tool started from here must not keep the lock after this process ends.
     const int descriptor = ::open(QFile::encodeName(lockPath).constData(),
                                   O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -57,22 +84,21 @@ InstanceGuard::Claim LocalInstanceGuard::claim()
         log.write(QStringLiteral("The instance lock %1 cannot be opened (%2); this start runs "
                                  "without checking for another one")
                       .arg(lockPath, systemError()));
-        return Claim::First;
+        return LockOutcome::Unusable;
     }
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        const QString problem = systemError();
-        ::close(descriptor);
-        if (held)
-            return handOver();
-        log.write(QStringLiteral("The instance lock %1 cannot be taken (%2); this start runs "
-                                 "without checking for another one")
-                      .arg(lockPath, problem));
-        return Claim::First;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        lockDescriptor = descriptor;
+        return LockOutcome::Taken;
     }
-    lockDescriptor = descriptor;
-    listen();
-    return Claim::First;
+    const bool held = errno == EWOULDBLOCK;
+    const QString problem = systemError();
+    ::close(descriptor);
+    if (held)
+        return LockOutcome::Held;
+    log.write(QStringLiteral("The instance lock %1 cannot be taken (%2); this start runs "
+                             "without checking for another one")
+                  .arg(lockPath, problem));
+    return LockOutcome::Unusable;
 }
 
 void LocalInstanceGuard::setHandoverHandler(std::function<void()> newHandler)
@@ -93,30 +119,20 @@ void LocalInstanceGuard::listen()
                       .arg(socketPath, server->errorString()));
 }
 
-InstanceGuard::Claim LocalInstanceGuard::handOver()
+bool LocalInstanceGuard::handOver(const QDeadlineTimer &deadline)
 {
-    const QDeadlineTimer deadline(handoverMilliseconds);
-    while (true) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath);
-        if (socket.waitForConnected(int(std::max<qint64>(1, deadline.remainingTime())))) {
-            socket.write(handoverRequest);
-            socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime())));
-            if (socket.bytesToWrite() == 0) {
-                socket.disconnectFromServer();
-                log.write(QStringLiteral("Brindlewick runs already; it was asked to show its "
-                                         "Preferences"));
-                return Claim::HandedOver;
-            }
-        }
-        if (deadline.hasExpired())
-            break;
-        QThread::msleep(retryMilliseconds);
-    }
-    log.write(QStringLiteral("Brindlewick runs already but does not answer at %1; this start "
-                             "ends")
-                  .arg(socketPath));
-    return Claim::NoAnswer;
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    // Connecting to a listening socket succeeds at once; waiting here only bounds a slow one.
+    if (!socket.waitForConnected(int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000))))
+        return false;
+    socket.write(handoverRequest);
+    socket.waitForBytesWritten(int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000)));
+    if (socket.bytesToWrite() > 0)
+        return false;
+    socket.disconnectFromServer();
+    log.write(QStringLiteral("Brindlewick runs already; it was asked to show its Preferences"));
+    return true;
 }
 
 void LocalInstanceGuard::acceptHandovers()

@@ -6,6 +6,7 @@
 #include <memory>
 
 class Log;
+class QDeadlineTimer;
 class QLocalServer;
 class QLocalSocket;
 
@@ -24,7 +25,9 @@ public:
     void setHandoverHandler(std::function<void()> handler) override;
 
 private:
-    Claim handOver();
+    enum class LockOutcome { Taken, Held, Unusable };
+    LockOutcome takeLock();
+    bool handOver(const QDeadlineTimer &deadline);
     void listen();
     void acceptHandovers();
     void readRequest(QLocalSocket *socket);
