@@ -1,6 +1,7 @@
 #include "app/HWAppDelegate.h"
 
 #include "platform/InstanceGuard.h"
+#include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
 
 #include <QTimeZone>
@@ -19,7 +20,10 @@ QDateTime LastBackupSentinelDate()
 }
 
 HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
-    : QObject(parent), platform(platform), naturalDateReader(platform.clock)
+    : QObject(parent), platform(platform), naturalDateReader(platform.clock),
+      catchUp(platform.defaults, platform.clock, platform.log),
+      startConditions(platform.defaults, platform.powerSource, platform.networkState, platform.log,
+                      [this] { return getDestinationInfo(); })
 {
     platform.defaults.registerDefaults(getAppDefaults());
     CacheFilesCopied = 0;
@@ -29,8 +33,9 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
 
 HWAppDelegate::~HWAppDelegate()
 {
+    // The run loop and the platform outlive the controller: nothing may call back into it.
+    platform.sleepMonitor.onWake({});
     platform.instanceGuard.setHandoverHandler({});
-    // The run loop keeps attached timers alive; their actions must not reach a dead controller.
     for (const std::shared_ptr<Timer> &timer :
          {menuRefreshTimer, globalRefreshTimer, backupScheduler})
         if (timer)
@@ -57,6 +62,9 @@ QVariantMap HWAppDelegate::getAppDefaults()
         {BytesThisBackup, qint64(0)},
         {BytesLastBackup, qint64(0)},
         {BytesTotal, qint64(0)},
+        {CatchUpMissedBackups, true},
+        {SkipOnBattery, false},
+        {SkipOnMeteredNetwork, true},
     };
 }
 

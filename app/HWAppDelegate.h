@@ -5,6 +5,8 @@
 #include "platform/Platform.h"
 #include "platform/RunLoop.h"
 #include "platform/UnixTask.h"
+#include "scheduler/CatchUp.h"
+#include "scheduler/StartConditions.h"
 #include "timemachine/ToolGate.h"
 
 #include <QAction>
@@ -42,6 +44,10 @@ inline const QString FilesTotal = QStringLiteral("FilesTotal");
 inline const QString BytesThisBackup = QStringLiteral("BytesThisBackup");
 inline const QString BytesLastBackup = QStringLiteral("BytesLastBackup");
 inline const QString BytesTotal = QStringLiteral("BytesTotal");
+inline const QString CatchUpMissedBackups = QStringLiteral("CatchUpMissedBackups");
+inline const QString LastTick = QStringLiteral("LastTick");
+inline const QString SkipOnBattery = QStringLiteral("SkipOnBattery");
+inline const QString SkipOnMeteredNetwork = QStringLiteral("SkipOnMeteredNetwork");
 } // namespace PreferenceKey
 
 // "No backup recorded yet": 1987-03-24 10:45:32 +0600, built afresh on every call.
@@ -87,6 +93,8 @@ public:
     QDateTime calculateNextBackupDate(qint64 minutes);
     void resetMinutesUntilNextBackup();
     qint64 getIdleTime();
+    // The system woke: catch up on what its sleep skipped, then show the new plan.
+    void systemDidWake();
 
     // --- timemachine/ ---------------------------------------------------------------------
     TaskResult runScriptTask(const QStringList &arguments, bool captureStandardError);
@@ -142,10 +150,16 @@ public:
     void setAutoStart(bool wanted);
     void SettingsAutoStartChanged(QObject *sender);
     void MenuStartAtLoginClicked(QObject *sender);
+    void SettingsCatchUpChanged(QObject *sender);
+    void SettingsSkipOnBatteryChanged(QObject *sender);
+    void SettingsSkipOnMeteredNetworkChanged(QObject *sender);
+    void setScheduleOptionBoxes();
 
     // --- fields ---------------------------------------------------------------------------
     Platform platform;
     NaturalDateReader naturalDateReader;
+    CatchUp catchUp;
+    StartConditions startConditions;
 
     std::unique_ptr<QWidget> settingsWindow; // `window`: strong, see window()/setWindow()
     std::unique_ptr<QMenu> statusMenu;
@@ -180,6 +194,9 @@ public:
     QPointer<QLineEdit> SettingsLastBackup;
     QPointer<QCheckBox> SettingsAutostart;
     QPointer<QComboBox> SettingsAndOr;
+    QPointer<QCheckBox> SettingsCatchUp;
+    QPointer<QCheckBox> SettingsSkipOnBattery;
+    QPointer<QCheckBox> SettingsSkipOnMeteredNetwork;
     QPointer<QGroupBox> InfoLastBox;
     QPointer<QLineEdit> InfoLastFiles;
     QPointer<QLineEdit> InfoLastBytes;

@@ -3,6 +3,7 @@
 #include "platform/Alert.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
+#include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
@@ -50,6 +51,9 @@ void HWAppDelegate::initFinalize()
     if (MenuStartAtLogin)
         MenuStartAtLogin->setChecked(platform.defaults.boolForKey(PreferenceKey::AutoStart));
 
+    // What the time since the last run skipped shows in the first plan already.
+    catchUp.launched();
+    platform.sleepMonitor.onWake([this] { systemDidWake(); });
     updateBackupSchedulerNoTrigger();
 
     if (!platform.defaults.boolForKey(PreferenceKey::FirstStart))

@@ -24,6 +24,8 @@ const tmutil::Paths &fuzzPaths()
 
 struct Cleanup
 {
+    // Made first, the paths are destroyed after this cleanup has used them.
+    Cleanup() { (void)fuzzPaths(); }
     ~Cleanup()
     {
         unlink(fuzzPaths().configFile().c_str());

@@ -5,7 +5,7 @@
 #include "platform/PreferencesFile.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace {
@@ -17,6 +17,15 @@ public:
     void write(const QString &) override {}
 };
 } // namespace
+
+// The app reads its preferences with a GUI application in place; so does this target, so that
+// a stored value of a GUI type is read as the app would read it.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -9,7 +9,10 @@ class IdleSource;
 class InstanceGuard;
 class Log;
 class LoginItems;
+class NetworkState;
+class PowerSource;
 class RunLoop;
+class SleepMonitor;
 class UnixTask;
 class UserDefaults;
 class Workspace;
@@ -27,6 +30,9 @@ struct Platform
     Workspace &workspace;
     Log &log;
     Application &application;
+    PowerSource &powerSource;
+    NetworkState &networkState;
+    SleepMonitor &sleepMonitor;
     InstanceGuard &instanceGuard;
     QString tmutilPath; // the executable every backup command runs
 };

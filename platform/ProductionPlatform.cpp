@@ -10,6 +10,9 @@
 #include "platform/SystemIdleSource.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemLoginItems.h"
+#include "platform/SystemNetworkState.h"
+#include "platform/SystemPowerSource.h"
+#include "platform/SystemSleepMonitor.h"
 #include "platform/UnixTask.h"
 #include "platform/UserDefaults.h"
 
@@ -34,6 +37,9 @@ struct ProductionPlatform::Seams
     SystemLoginItems loginItems;
     DesktopWorkspace workspace;
     QtApplication application;
+    SystemPowerSource powerSource;
+    SystemNetworkState networkState;
+    SystemSleepMonitor sleepMonitor;
 };
 
 ProductionPlatform::ProductionPlatform(const QString &tmutilPath)
@@ -54,7 +60,7 @@ Platform ProductionPlatform::platform()
         seams = std::make_unique<Seams>(early->log);
     Seams &s = *seams;
     Early &e = *early;
-    return Platform{s.clock,    s.runLoop,     s.defaults,      s.alert,
-                    s.unixTask, s.idleSource,  s.loginItems,    s.workspace,
-                    e.log,      s.application, e.instanceGuard, tmutilPath};
+    return Platform{s.clock,       s.runLoop,      s.defaults,     s.alert,         s.unixTask,
+                    s.idleSource,  s.loginItems,   s.workspace,    e.log,           s.application,
+                    s.powerSource, s.networkState, s.sleepMonitor, e.instanceGuard, tmutilPath};
 }

@@ -59,6 +59,26 @@ IntervalPlan planInterval(qint64 minutes, const QString &andOr, qint64 idleThres
 
 void HWAppDelegate::updateBackupScheduler(bool trigger)
 {
+    // A scheduled start request; a condition may hold it back to a later tick.
+    int requests = 0;
+    bool held = false;
+    const auto startRequest = [this, &requests, &held] {
+        ++requests;
+        if (startConditions.admit())
+            runTimeMachineBackup();
+        else
+            held = true;
+    };
+
+    // What a sleep skipped or a held request still owes is one request at this tick, made
+    // below unless a rule asks anyway. A sleep also shortens the countdown read next.
+    bool owed = false;
+    if (trigger) {
+        catchUp.ticked();
+        const bool missed = catchUp.takeMissedRequest();
+        owed = startConditions.takeOwedRequest() || missed;
+    }
+
     // Every value is read before a start request: a request may wait on an alert while
     // nested ticks run, and this tick then finishes with what it saw.
     const QDateTime now = platform.clock.now();
@@ -74,8 +94,9 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
 
     IntervalPlan plan = planInterval(minutes, andOr, idleThreshold, idleMinutes, trigger);
     if (trigger && plan.startRequest)
-        runTimeMachineBackup();
-    if (trigger && minutes != 0 && minutes != -1)
+        startRequest();
+    // A held request keeps the countdown at 0.
+    if (trigger && minutes != 0 && minutes != -1 && !held)
         defaults.setInteger(minutes - 1, PreferenceKey::MinutesUntilNextBackup);
 
     qint64 dynamic = plan.countdown;
@@ -100,12 +121,16 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
         platform.log.write(QStringLiteral("%1: %2\tTimeCompareString: %3")
                                .arg(label, hourShown, timeStyle.stringFromDate(now)));
         if (trigger && now.time().hour() == hour && now.time().minute() == 0)
-            runTimeMachineBackup();
+            startRequest();
     }
+    if (owed && requests == 0)
+        startRequest();
     platform.log.write(QStringLiteral("Fixed: %1\tDynamic: %2").arg(fixed).arg(dynamic));
 
     const qint64 nearest = minimumNotMinusOne(dynamic, fixed);
-    if (nearest == -1) {
+    if (const QString waiting = startConditions.waitingLine(); !waiting.isEmpty()) {
+        nextBackupDateMenuString = waiting;
+    } else if (nearest == -1) {
         nextBackupDateMenuString = QStringLiteral("Next Backup: Automatic Backup not Active");
     } else {
         nextBackupDate = calculateNextBackupDate(nearest);

@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake python3 ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-  libgl-dev libplist-dev libicu-dev libx11-dev libxss-dev
+  libgl-dev libplist-dev libicu-dev libx11-dev libxss-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   restic libsecret-tools
   xvfb xauth trayer x11-apps x11-utils xdotool imagemagick dbus dbus-daemon dbus-x11 openssl
+  python3-dbusmock
 )
 
 missing=()

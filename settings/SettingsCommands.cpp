@@ -89,6 +89,8 @@ void HWAppDelegate::SettingsAppDefaultsClicked(QObject *)
     store.setInteger(defaults.value(IdleTime).toLongLong(), IdleTime);
     store.setInteger(defaults.value(Time1).toLongLong(), Time1);
     store.setInteger(defaults.value(Time2).toLongLong(), Time2);
+    for (const QString &option : {CatchUpMissedBackups, SkipOnBattery, SkipOnMeteredNetwork})
+        store.setBool(defaults.value(option).toBool(), option);
 
     setSettingsWindow();
     resetMinutesUntilNextBackup();

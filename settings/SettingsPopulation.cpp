@@ -88,6 +88,7 @@ void HWAppDelegate::setSettingsWindow()
     updateLastBackupDate();
     if (SettingsAutostart)
         SettingsAutostart->setChecked(defaults.boolForKey(AutoStart));
+    setScheduleOptionBoxes();
 
     const QString andOr = defaults.stringForKey(AndOr);
     platform.log.write(QStringLiteral("AndOr: %1").arg(andOr));

@@ -30,6 +30,9 @@ void HWAppDelegate::loadSettingsWindow()
     SettingsAndOr = ui.SettingsAndOr;
     SettingsLastBackup = ui.SettingsLastBackup;
     SettingsAutostart = ui.SettingsAutostart;
+    SettingsCatchUp = ui.SettingsCatchUp;
+    SettingsSkipOnBattery = ui.SettingsSkipOnBattery;
+    SettingsSkipOnMeteredNetwork = ui.SettingsSkipOnMeteredNetwork;
     InfoDestinationBox = ui.InfoDestinationBox;
     InfoVolumeImage = ui.InfoVolumeImage;
     InfoVolumeType = ui.InfoVolumeType;
@@ -59,6 +62,12 @@ void HWAppDelegate::loadSettingsWindow()
                   &HWAppDelegate::SettingsAndOrChanged);
     connectAction(this, ui.SettingsAutostart, &QCheckBox::clicked,
                   &HWAppDelegate::SettingsAutoStartChanged);
+    connectAction(this, ui.SettingsCatchUp, &QCheckBox::clicked,
+                  &HWAppDelegate::SettingsCatchUpChanged);
+    connectAction(this, ui.SettingsSkipOnBattery, &QCheckBox::clicked,
+                  &HWAppDelegate::SettingsSkipOnBatteryChanged);
+    connectAction(this, ui.SettingsSkipOnMeteredNetwork, &QCheckBox::clicked,
+                  &HWAppDelegate::SettingsSkipOnMeteredNetworkChanged);
     connectAction(this, ui.SettingsBackupNow, &QPushButton::clicked,
                   &HWAppDelegate::SettingsBackupNowClicked);
     connectAction(this, ui.SettingsAppDefaults, &QPushButton::clicked,

@@ -67,23 +67,27 @@ TEST_F(Launch, ALaterStartOfTheProgramBringsUpPreferences)
     EXPECT_EQ(test.application.activations, activations + 1);
 }
 
-TEST_F(Launch, AGoneControllerLeavesNoTimerOrHandlerBehind)
+TEST_F(Launch, TimersTheWakeNoticeAndTheHandoverDieWithTheController)
 {
     test.defaults->setBool(false, PreferenceKey::FirstStart);
     launch();
+    test.runLoop.advance(60s);
     controller->menuWillOpen(controller->statusMenu.get()); // all three timers attached
     ASSERT_EQ(test.runLoop.scheduledTimerCount(), 3);
+    ASSERT_TRUE(test.sleepMonitor.handler);
     const std::vector<std::shared_ptr<Timer>> timers = {
         controller->menuRefreshTimer, controller->globalRefreshTimer, controller->backupScheduler};
+    const qsizetype calls = tool.calls().size();
 
     controller.reset();
 
     for (const auto &timer : timers)
         EXPECT_FALSE(timer->isValid());
     EXPECT_EQ(test.runLoop.scheduledTimerCount(), 0);
+    EXPECT_FALSE(test.sleepMonitor.handler);
     EXPECT_FALSE(test.instanceGuard.hasHandler());
     test.runLoop.advance(120s); // would call into the freed controller
-    EXPECT_EQ(statusQueries(), 0);
+    EXPECT_EQ(tool.calls().size(), calls);
 }
 
 TEST_F(Launch, FirstLaunchWelcomesOpensTheWindowAndOffersStartAtLogin)

@@ -28,7 +28,12 @@ TEST(Preferences, FreshAccountReadsEveryRegisteredDefault)
     for (const QString &key : {FilesThisBackup, FilesLastBackup, FilesTotal, BytesThisBackup,
                                BytesLastBackup, BytesTotal})
         EXPECT_EQ(defaults.integerForKey(key), 0) << key.toStdString();
-    EXPECT_EQ(HWAppDelegate::getAppDefaults().size(), 16);
+    EXPECT_TRUE(defaults.boolForKey(CatchUpMissedBackups));
+    EXPECT_FALSE(defaults.boolForKey(SkipOnBattery));
+    EXPECT_TRUE(defaults.boolForKey(SkipOnMeteredNetwork));
+    // "LastTick" has no default: no tick has run yet.
+    EXPECT_FALSE(defaults.dateForKey(LastTick).isValid());
+    EXPECT_EQ(HWAppDelegate::getAppDefaults().size(), 19);
 }
 
 TEST(Preferences, SentinelIsTheFixedInstant)

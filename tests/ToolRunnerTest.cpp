@@ -14,6 +14,16 @@ class ToolRunner : public testing::Test
 protected:
     ToolRunner() { scriptURL = QUrl::fromLocalFile(FakeTmutil::path()); }
 
+    // The test seams with a process runner of the test's own.
+    Platform withTask(UnixTask &task)
+    {
+        const Platform b = test.platform();
+        return Platform{b.clock,       b.runLoop,      b.defaults,     b.alert,     task,
+                        b.idleSource,  b.loginItems,   b.workspace,    b.log,       b.application,
+                        b.powerSource, b.networkState, b.sleepMonitor, b.instanceGuard,
+                        b.tmutilPath};
+    }
+
     TestPlatform test;
     FakeTmutil tool;
 };
@@ -41,10 +51,7 @@ TEST_F(ToolRunner, MissingExecutableGivesNoBytes)
 TEST_F(ToolRunner, HungToolIsEndedAtTheBoundAndSaysSo)
 {
     UnixTask shortTask(300ms);
-    const Platform base = test.platform();
-    const Platform platform{base.clock, base.runLoop,     base.defaults,      base.alert,
-                            shortTask,  base.idleSource,  base.loginItems,    base.workspace,
-                            base.log,   base.application, base.instanceGuard, base.tmutilPath};
+    const Platform platform = withTask(shortTask);
     HWAppDelegate controller(platform);
     controller.FoundScript = true;
     tool.setAnswer({"status", "-X"}, propertyListDocument("<key>Running</key><integer>1</integer>"),
@@ -60,10 +67,7 @@ TEST_F(ToolRunner, HungToolIsEndedAtTheBoundAndSaysSo)
 TEST_F(ToolRunner, AHungToolIsLeftAloneForAPauseThatDoublesUntilItAnswers)
 {
     UnixTask shortTask(300ms);
-    const Platform base = test.platform();
-    const Platform platform{base.clock, base.runLoop,     base.defaults,      base.alert,
-                            shortTask,  base.idleSource,  base.loginItems,    base.workspace,
-                            base.log,   base.application, base.instanceGuard, base.tmutilPath};
+    const Platform platform = withTask(shortTask);
     HWAppDelegate controller(platform);
     controller.FoundScript = true;
     const QByteArray runningDocument =

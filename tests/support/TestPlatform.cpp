@@ -11,8 +11,9 @@ TestPlatform::TestPlatform()
 
 Platform TestPlatform::platform()
 {
-    return Platform{clock,      runLoop,   *defaults, alert,       unixTask,      idleSource,
-                    loginItems, workspace, log,       application, instanceGuard, tmutilPath};
+    return Platform{clock,       runLoop,      *defaults,    alert,         unixTask,
+                    idleSource,  loginItems,   workspace,    log,           application,
+                    powerSource, networkState, sleepMonitor, instanceGuard, tmutilPath};
 }
 
 void TestPlatform::reopenDefaults()

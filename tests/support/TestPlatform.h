@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/UnixTask.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/MachineStates.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/ScriptedAlert.h"
 #include "tests/support/ScriptedInstanceGuard.h"
@@ -37,6 +38,9 @@ public:
     ScriptedLoginItems loginItems;
     RecordingWorkspace workspace;
     RecordingApplication application;
+    FixedPowerSource powerSource;
+    FixedNetworkState networkState;
+    ScriptedSleepMonitor sleepMonitor;
     ScriptedInstanceGuard instanceGuard;
     QString tmutilPath;
 };

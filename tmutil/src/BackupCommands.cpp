@@ -245,8 +245,6 @@ int listBackups(bool latestOnly)
     t.cacheDir = paths.resticCacheDir();
     t.password = secrets::load(paths, *d);
     fs::ensureDir(t.cacheDir);
-    for (const char *v : {"RESTIC_PASSWORD", "RESTIC_PASSWORD_FILE", "RESTIC_PASSWORD_COMMAND"})
-        ::unsetenv(v);
 
     ResticRunner runner(t, -1, [] { return false; });
     std::string json, errors, lastError;
@@ -267,18 +265,17 @@ int listBackups(bool latestOnly)
         throw Failure(msg);
     }
     auto doc = json::parse(json);
-    const json::Value::Array *arr = doc ? doc->array() : nullptr;
-    if (!arr)
+    if (!doc || !doc->is_array())
         throw Failure("restic's list of snapshots could not be read.");
     std::vector<std::pair<std::string, std::string>> lines; // (time, id)
-    for (const auto &s : *arr) {
-        std::string time = s.string("time");
+    for (const auto &s : *doc) {
+        std::string time = json::string(s, "time");
         if (time.size() < 19)
             continue;
         // "2024-05-01T14:03:07.123+02:00" -> "2024-05-01-140307", Time Machine's name form.
         std::string name =
             time.substr(0, 10) + "-" + time.substr(11, 2) + time.substr(14, 2) + time.substr(17, 2);
-        lines.emplace_back(name, s.string("short_id"));
+        lines.emplace_back(name, json::string(s, "short_id"));
     }
     std::sort(lines.begin(), lines.end());
     if (latestOnly) {

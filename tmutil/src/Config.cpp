@@ -10,15 +10,23 @@ namespace tmutil {
 
 Config Config::load(const Paths &paths)
 {
-    Config c;
     const std::string file = paths.configFile();
     if (!fs::exists(file))
-        return c;
-    auto data = fs::readFile(file);
-    pl::Ptr root = data ? pl::parse(*data) : nullptr;
-    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+        return Config{};
+    auto data = fs::readFile(file, pl::kMaxOwnFileBytes);
+    std::optional<Config> c = data ? fromBytes(*data, paths.home) : std::nullopt;
+    if (!c)
         throw Failure("The configuration file " + file +
                       " cannot be read. Fix it, or remove it and set the destination again.");
+    return *c;
+}
+
+std::optional<Config> Config::fromBytes(std::string_view data, const std::string &home)
+{
+    Config c;
+    pl::Ptr root = pl::parseOwnFile(data);
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+        return std::nullopt;
 
     if (plist_t arr = plist_dict_get_item(root.get(), "Destinations");
         arr && plist_get_node_type(arr) == PLIST_ARRAY) {
@@ -28,10 +36,11 @@ Config Config::load(const Paths &paths)
             dest.id = pl::getString(d, "ID");
             std::string repo = pl::getString(d, "Address");
             dest.passwordStore = pl::getString(d, "PasswordStore", "file");
+            dest.repositoryId = pl::getString(d, "RepositoryID");
             if (dest.id.empty() || repo.empty())
                 continue;
             try {
-                dest.address = parseAddress(repo, paths.home);
+                dest.address = parseAddress(repo, home);
             } catch (const Failure &) {
                 continue;
             }
@@ -52,6 +61,8 @@ void Config::save(const Paths &paths) const
         pl::setString(e, "ID", d.id);
         pl::setString(e, "Address", d.address.repository);
         pl::setString(e, "PasswordStore", d.passwordStore);
+        if (!d.repositoryId.empty())
+            pl::setString(e, "RepositoryID", d.repositoryId);
         plist_array_append_item(arr, e);
     }
     plist_dict_set_item(root.get(), "Destinations", arr);
@@ -75,6 +86,22 @@ ConfigEdit::ConfigEdit(const Paths &paths) : paths_(paths)
     fs::ensureDir(paths.configDir());
     lock_ = lock::acquireBlocking(paths.configLockFile());
     config_ = Config::load(paths);
+}
+
+bool recordRepositoryId(const Paths &paths, const std::string &destinationId,
+                        const std::string &repositoryId)
+{
+    ConfigEdit edit(paths);
+    for (auto &d : edit.config().destinations) {
+        if (d.id != destinationId)
+            continue;
+        if (d.repositoryId != repositoryId) {
+            d.repositoryId = repositoryId;
+            edit.commit();
+        }
+        return true;
+    }
+    return false;
 }
 
 } // namespace tmutil

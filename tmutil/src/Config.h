@@ -5,7 +5,9 @@
 #include "Paths.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tmutil {
@@ -15,18 +17,25 @@ struct Destination
     std::string id;            // stable UUID
     Address address;           // what restic opens, and how it is shown
     std::string passwordStore; // "secret-service" or "file"
+    // restic's repository ID, once the destination has held a repository (empty: never). A
+    // backup checks it before and after copying; a destination with an ID never gets a new
+    // repository made for it.
+    std::string repositoryId;
 };
 
 // The stand-in's configuration: a property list in the config folder. It never holds a
-// password; only the user's own commands write it (the worker only reads it).
+// password. The user's commands write it; the worker only records a repository ID in it.
 struct Config
 {
     std::vector<Destination> destinations;
     std::vector<std::string> exclusions; // absolute paths
     int64_t uploadLimitKiB = 0;          // 0: no limit
 
-    // A missing file is an empty configuration; an unreadable one throws Failure.
+    // A missing file is an empty configuration; an unreadable or corrupt one throws Failure
+    // that names the file.
     static Config load(const Paths &paths);
+    // The configuration in `data`, relative paths taken against `home`; nothing when corrupt.
+    static std::optional<Config> fromBytes(std::string_view data, const std::string &home);
     void save(const Paths &paths) const;
 
     const Destination *find(const std::string &id) const;
@@ -46,5 +55,11 @@ private:
     UniqueFd lock_;
     Config config_;
 };
+
+// Records `repositoryId` for the destination `destinationId` under the configuration lock;
+// false when that destination is no longer configured. Throws Failure when the file cannot be
+// read or written.
+bool recordRepositoryId(const Paths &paths, const std::string &destinationId,
+                        const std::string &repositoryId);
 
 } // namespace tmutil

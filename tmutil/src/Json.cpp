@@ -1,283 +1,59 @@
 #include "Json.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 
 namespace tmutil::json {
 
-const Value *Value::get(std::string_view key) const
+std::optional<Value> parse(std::string_view text)
 {
-    if (!isObject())
-        return nullptr;
-    const auto &obj = *std::get<std::shared_ptr<Object>>(v);
-    auto it = obj.find(key);
-    return it == obj.end() ? nullptr : &it->second;
+    Value v = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (v.is_discarded())
+        return std::nullopt;
+    return v;
 }
 
-long long Value::integer(std::string_view key, long long fallback) const
+const Value *member(const Value &object, std::string_view key)
 {
-    const Value *m = get(key);
-    if (!m || !std::holds_alternative<double>(m->v))
+    if (!object.is_object())
+        return nullptr;
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+long long integer(const Value &object, std::string_view key, long long fallback)
+{
+    const Value *v = member(object, key);
+    if (!v || !v->is_number())
         return fallback;
-    double d = std::get<double>(m->v);
-    if (!std::isfinite(d) || std::fabs(d) > 9.0e18)
+    if (v->is_number_integer() && !v->is_number_unsigned())
+        return v->get<long long>();
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    if (v->is_number_unsigned())
+        return v->get<unsigned long long>() > static_cast<unsigned long long>(kMax)
+                   ? kMax
+                   : static_cast<long long>(v->get<unsigned long long>());
+    const double d = v->get<double>();
+    if (std::isnan(d))
         return fallback;
+    // Beyond ±2^63 the conversion would be undefined.
+    if (d >= 9.2e18)
+        return kMax;
+    if (d <= -9.2e18)
+        return std::numeric_limits<long long>::min();
     return static_cast<long long>(d);
 }
 
-double Value::number(std::string_view key, double fallback) const
+double number(const Value &object, std::string_view key, double fallback)
 {
-    const Value *m = get(key);
-    if (!m || !std::holds_alternative<double>(m->v))
-        return fallback;
-    return std::get<double>(m->v);
+    const Value *v = member(object, key);
+    return v && v->is_number() ? v->get<double>() : fallback;
 }
 
-std::string Value::string(std::string_view key) const
+std::string string(const Value &object, std::string_view key)
 {
-    const Value *m = get(key);
-    if (!m || !std::holds_alternative<std::string>(m->v))
-        return {};
-    return std::get<std::string>(m->v);
-}
-
-const Value::Array *Value::array() const
-{
-    return isArray() ? std::get<std::shared_ptr<Array>>(v).get() : nullptr;
-}
-
-namespace {
-
-class Parser
-{
-public:
-    explicit Parser(std::string_view s) : s_(s) {}
-
-    std::optional<Value> document()
-    {
-        auto v = value(0);
-        skipSpace();
-        if (!v || pos_ != s_.size())
-            return std::nullopt;
-        return v;
-    }
-
-private:
-    std::string_view s_;
-    size_t pos_ = 0;
-
-    void skipSpace()
-    {
-        while (pos_ < s_.size() &&
-               (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
-            ++pos_;
-    }
-    bool consume(char c)
-    {
-        skipSpace();
-        if (pos_ < s_.size() && s_[pos_] == c) {
-            ++pos_;
-            return true;
-        }
-        return false;
-    }
-    bool literal(std::string_view word)
-    {
-        if (s_.substr(pos_, word.size()) != word)
-            return false;
-        pos_ += word.size();
-        return true;
-    }
-
-    std::optional<Value> value(int depth)
-    {
-        if (depth > 64)
-            return std::nullopt;
-        skipSpace();
-        if (pos_ >= s_.size())
-            return std::nullopt;
-        char c = s_[pos_];
-        Value out;
-        if (c == '{') {
-            ++pos_;
-            auto obj = std::make_shared<Value::Object>();
-            if (!consume('}')) {
-                do {
-                    skipSpace();
-                    auto key = string();
-                    if (!key || !consume(':'))
-                        return std::nullopt;
-                    auto member = value(depth + 1);
-                    if (!member)
-                        return std::nullopt;
-                    (*obj)[*key] = std::move(*member);
-                } while (consume(','));
-                if (!consume('}'))
-                    return std::nullopt;
-            }
-            out.v = obj;
-        } else if (c == '[') {
-            ++pos_;
-            auto arr = std::make_shared<Value::Array>();
-            if (!consume(']')) {
-                do {
-                    auto e = value(depth + 1);
-                    if (!e)
-                        return std::nullopt;
-                    arr->push_back(std::move(*e));
-                } while (consume(','));
-                if (!consume(']'))
-                    return std::nullopt;
-            }
-            out.v = arr;
-        } else if (c == '"') {
-            auto str = string();
-            if (!str)
-                return std::nullopt;
-            out.v = std::move(*str);
-        } else if (literal("true")) {
-            out.v = true;
-        } else if (literal("false")) {
-            out.v = false;
-        } else if (literal("null")) {
-            out.v = nullptr;
-        } else {
-            auto n = number();
-            if (!n)
-                return std::nullopt;
-            out.v = *n;
-        }
-        return out;
-    }
-
-    std::optional<double> number()
-    {
-        size_t start = pos_;
-        if (pos_ < s_.size() && s_[pos_] == '-')
-            ++pos_;
-        while (pos_ < s_.size() &&
-               ((s_[pos_] >= '0' && s_[pos_] <= '9') || s_[pos_] == '.' || s_[pos_] == 'e' ||
-                s_[pos_] == 'E' || s_[pos_] == '+' || s_[pos_] == '-'))
-            ++pos_;
-        if (pos_ == start)
-            return std::nullopt;
-        std::string text(s_.substr(start, pos_ - start));
-        char *end = nullptr;
-        double d = std::strtod(text.c_str(), &end);
-        if (end != text.c_str() + text.size())
-            return std::nullopt;
-        return d;
-    }
-
-    static void appendUtf8(std::string &out, unsigned cp)
-    {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
-    std::optional<unsigned> hex4()
-    {
-        if (pos_ + 4 > s_.size())
-            return std::nullopt;
-        unsigned v = 0;
-        for (int i = 0; i < 4; ++i) {
-            char c = s_[pos_++];
-            v <<= 4;
-            if (c >= '0' && c <= '9')
-                v |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                v |= static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                v |= static_cast<unsigned>(c - 'A' + 10);
-            else
-                return std::nullopt;
-        }
-        return v;
-    }
-
-    std::optional<std::string> string()
-    {
-        if (pos_ >= s_.size() || s_[pos_] != '"')
-            return std::nullopt;
-        ++pos_;
-        std::string out;
-        while (pos_ < s_.size()) {
-            char c = s_[pos_++];
-            if (c == '"')
-                return out;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (pos_ >= s_.size())
-                return std::nullopt;
-            char e = s_[pos_++];
-            switch (e) {
-            case '"':
-                out += '"';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case '/':
-                out += '/';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'u': {
-                auto cp = hex4();
-                if (!cp)
-                    return std::nullopt;
-                unsigned code = *cp;
-                if (code >= 0xD800 && code < 0xDC00 && s_.substr(pos_, 2) == "\\u") {
-                    pos_ += 2;
-                    auto lo = hex4();
-                    if (!lo)
-                        return std::nullopt;
-                    code = 0x10000 + ((code - 0xD800) << 10) + (*lo - 0xDC00);
-                }
-                appendUtf8(out, code);
-                break;
-            }
-            default:
-                return std::nullopt;
-            }
-        }
-        return std::nullopt;
-    }
-};
-
-} // namespace
-
-std::optional<Value> parse(std::string_view text)
-{
-    return Parser(text).document();
+    const Value *v = member(object, key);
+    return v && v->is_string() ? v->get<std::string>() : std::string();
 }
 
 } // namespace tmutil::json

@@ -1,37 +1,25 @@
 #pragma once
 
-#include <map>
-#include <memory>
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 namespace tmutil::json {
 
-// A small reader for the one-object-per-line JSON that restic prints with --json.
-struct Value
-{
-    using Array = std::vector<Value>;
-    using Object = std::map<std::string, Value, std::less<>>;
-    std::variant<std::nullptr_t, bool, double, std::string, std::shared_ptr<Array>,
-                 std::shared_ptr<Object>>
-        v = nullptr;
+using Value = nlohmann::json;
 
-    bool isObject() const { return std::holds_alternative<std::shared_ptr<Object>>(v); }
-    bool isArray() const { return std::holds_alternative<std::shared_ptr<Array>>(v); }
-    // Member of an object, or null when absent or not an object.
-    const Value *get(std::string_view key) const;
-    // A number as an integer (truncated), a missing or non-numeric value as `fallback`.
-    long long integer(std::string_view key, long long fallback = 0) const;
-    double number(std::string_view key, double fallback = 0) const;
-    bool has(std::string_view key) const { return get(key) != nullptr; }
-    std::string string(std::string_view key) const;
-    const Array *array() const;
-};
-
-// Parses one complete JSON text; nothing when it is not valid JSON.
+// One complete JSON text (restic prints one object per line with --json); nothing when it is
+// not valid JSON.
 std::optional<Value> parse(std::string_view text);
+
+// Readers of an object's members that never throw: a missing member, one of another type or
+// a value that is no object gives the fallback.
+const Value *member(const Value &object, std::string_view key);
+// A number as an integer (truncated toward zero, clamped to the range of long long).
+long long integer(const Value &object, std::string_view key, long long fallback = 0);
+double number(const Value &object, std::string_view key, double fallback = 0);
+std::string string(const Value &object, std::string_view key);
 
 } // namespace tmutil::json

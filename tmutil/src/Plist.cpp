@@ -1,6 +1,8 @@
 #include "Plist.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace tmutil::pl {
 
@@ -14,13 +16,64 @@ Ptr newDict()
     return Ptr(plist_new_dict());
 }
 
-Ptr parse(const std::string &data)
+namespace {
+
+bool isBinary(std::string_view data)
+{
+    return data.substr(0, 8) == "bplist00";
+}
+
+// The deepest nesting of <dict> and <array> elements; a rough scan that errs toward deep.
+int nestingDepth(std::string_view xml)
+{
+    int depth = 0, deepest = 0;
+    for (size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+        std::string_view tag = xml.substr(at + 1);
+        const bool closing = !tag.empty() && tag.front() == '/';
+        if (closing)
+            tag.remove_prefix(1);
+        const bool container = tag.substr(0, 4) == "dict" || tag.substr(0, 5) == "array";
+        if (!container)
+            continue;
+        const size_t end = tag.find('>');
+        const bool selfClosing = end != std::string_view::npos && end > 0 && tag[end - 1] == '/';
+        if (closing)
+            depth = depth > 0 ? depth - 1 : 0;
+        else if (!selfClosing)
+            deepest = std::max(deepest, ++depth);
+    }
+    return deepest;
+}
+
+Ptr fromMemory(std::string_view data)
 {
     if (data.empty() || data.size() > UINT32_MAX)
         return nullptr;
     plist_t root = nullptr;
     plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &root);
     return Ptr(root);
+}
+
+} // namespace
+
+Ptr parse(const std::string &data)
+{
+    if (!isBinary(data) && data.find('\0') != std::string::npos)
+        return nullptr;
+    return fromMemory(data);
+}
+
+Ptr parseOwnFile(std::string_view data)
+{
+    if (data.empty() || data.size() > kMaxOwnFileBytes || isBinary(data) ||
+        data.find('\0') != std::string_view::npos)
+        return nullptr;
+    const size_t start = data.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || data[start] != '<')
+        return nullptr;
+    if (nestingDepth(data) > kMaxOwnFileDepth)
+        return nullptr;
+    return fromMemory(data);
 }
 
 std::string toXml(plist_t node)
@@ -35,6 +88,19 @@ std::string toXml(plist_t node)
 }
 
 namespace {
+// The string of a node; nothing for another kind or a string with a NUL inside (on which
+// libplist's own reader would abort).
+std::optional<std::string> stringOf(plist_t node)
+{
+    if (plist_get_node_type(node) != PLIST_STRING)
+        return std::nullopt;
+    uint64_t length = 0;
+    const char *p = plist_get_string_ptr(node, &length);
+    if (!p || std::memchr(p, '\0', length))
+        return std::nullopt;
+    return std::string(p, length);
+}
+
 plist_t item(plist_t dict, const char *key)
 {
     if (!dict || plist_get_node_type(dict) != PLIST_DICT)
@@ -46,13 +112,8 @@ plist_t item(plist_t dict, const char *key)
 std::string getString(plist_t dict, const char *key, const std::string &fallback)
 {
     plist_t v = item(dict, key);
-    if (!v || plist_get_node_type(v) != PLIST_STRING)
-        return fallback;
-    char *s = nullptr;
-    plist_get_string_val(v, &s);
-    std::string out = s ? s : "";
-    std::free(s);
-    return out;
+    std::optional<std::string> s = v ? stringOf(v) : std::nullopt;
+    return s ? *s : fallback;
 }
 
 int64_t getInt(plist_t dict, const char *key, int64_t fallback)
@@ -103,13 +164,8 @@ std::vector<std::string> getStrings(plist_t dict, const char *key)
     if (!v || plist_get_node_type(v) != PLIST_ARRAY)
         return out;
     for (uint32_t i = 0; i < plist_array_get_size(v); ++i) {
-        plist_t e = plist_array_get_item(v, i);
-        if (plist_get_node_type(e) != PLIST_STRING)
-            continue;
-        char *s = nullptr;
-        plist_get_string_val(e, &s);
-        out.emplace_back(s ? s : "");
-        std::free(s);
+        if (std::optional<std::string> s = stringOf(plist_array_get_item(v, i)))
+            out.push_back(std::move(*s));
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <plist/plist.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tmutil::pl {
@@ -18,9 +19,16 @@ using Ptr = std::unique_ptr<void, Deleter>;
 
 Ptr newDict();
 Ptr parse(const std::string &data); // XML or binary; null on failure
+// One of the stand-in's own files, which it always writes as XML: null unless `data` is an XML
+// property list within the bounds below. libplist 2.2 aborts on a NUL inside a string, and
+// a file of ours holds no NUL, binary form or deep nesting unless it was damaged.
+inline constexpr size_t kMaxOwnFileBytes = 1 << 20;
+inline constexpr int kMaxOwnFileDepth = 16;
+Ptr parseOwnFile(std::string_view data);
 std::string toXml(plist_t node);
 
-// Readers of a dictionary; a missing key or one of another kind gives the fallback.
+// Readers of a dictionary; a missing key, one of another kind or a string with a NUL inside
+// gives the fallback.
 std::string getString(plist_t dict, const char *key, const std::string &fallback = {});
 int64_t getInt(plist_t dict, const char *key, int64_t fallback = 0);
 double getReal(plist_t dict, const char *key, double fallback = 0);

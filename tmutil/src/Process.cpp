@@ -27,8 +27,8 @@ namespace {
 }
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void childSetup(const SpawnOptions &o, char *const *argv, int errorPipe,
-                             pid_t parentPid)
+[[noreturn]] void childSetup(const SpawnOptions &o, char *const *argv, char *const *envp,
+                             int errorPipe, pid_t parentPid)
 {
     sigset_t none;
     sigemptyset(&none);
@@ -70,7 +70,10 @@ namespace {
                       0);
     ::close_range(static_cast<unsigned>(errorPipe + 1), ~0U, 0);
 
-    ::execv(argv[0], argv);
+    if (envp)
+        ::execve(argv[0], argv, envp);
+    else
+        ::execv(argv[0], argv);
     childFail(errorPipe);
 }
 
@@ -84,6 +87,12 @@ pid_t spawn(const SpawnOptions &o)
     for (const auto &a : o.argv)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char *> envp;
+    if (o.environment) {
+        for (const auto &e : *o.environment)
+            envp.push_back(const_cast<char *>(e.c_str()));
+        envp.push_back(nullptr);
+    }
 
     int raw[2];
     if (::pipe2(raw, O_CLOEXEC) != 0)
@@ -102,7 +111,7 @@ pid_t spawn(const SpawnOptions &o)
         throw Failure(std::string("Cannot start ") + o.argv[0] + ": " + std::strerror(errno));
     }
     if (pid == 0)
-        childSetup(o, argv.data(), errWrite, parent);
+        childSetup(o, argv.data(), o.environment ? envp.data() : nullptr, errWrite, parent);
     ::close(errWrite);
 
     int childErrno = 0;

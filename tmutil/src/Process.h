@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -15,6 +16,8 @@ struct SpawnOptions
     std::vector<std::pair<int, int>> fds;
     bool newSession = false;   // setsid(): no controlling terminal, own process group
     int parentDeathSignal = 0; // sent to the child when this process dies (PR_SET_PDEATHSIG)
+    // NAME=value entries the child gets instead of this process's environment.
+    std::optional<std::vector<std::string>> environment;
 };
 
 // Starts the child with signal mask and dispositions reset. Throws Failure when it cannot be

@@ -6,17 +6,18 @@ ResticProgress progressFromStatus(const json::Value &m)
 {
     ResticProgress r;
     Progress &p = r.progress;
-    p.files = m.integer("files_done");
-    p.totalFiles = m.integer("total_files");
-    p.bytes = m.integer("bytes_done");
-    p.totalBytes = m.integer("total_bytes");
-    p.timeRemaining = m.integer("seconds_remaining");
+    p.files = json::integer(m, "files_done");
+    p.totalFiles = json::integer(m, "total_files");
+    p.bytes = json::integer(m, "bytes_done");
+    p.totalBytes = json::integer(m, "total_bytes");
+    p.timeRemaining = json::integer(m, "seconds_remaining");
     if (p.totalBytes > 0) {
-        double d = m.number("percent_done");
-        r.percent = d < 0 ? 0 : d > 1 ? 1 : d;
+        double d = json::number(m, "percent_done");
+        r.percent = !(d >= 0) ? 0 : d > 1 ? 1 : d;
     } else if (p.totalFiles > 0) {
         // Only empty files so far: count files instead.
-        r.percent = static_cast<double>(p.files) / static_cast<double>(p.totalFiles);
+        double d = static_cast<double>(p.files) / static_cast<double>(p.totalFiles);
+        r.percent = !(d >= 0) ? 0 : d > 1 ? 1 : d;
     }
     return r;
 }
@@ -24,10 +25,39 @@ ResticProgress progressFromStatus(const json::Value &m)
 ResticProgress progressFromSummary(const json::Value &m)
 {
     ResticProgress r;
-    r.progress.files = r.progress.totalFiles = m.integer("total_files_processed");
-    r.progress.bytes = r.progress.totalBytes = m.integer("total_bytes_processed");
+    r.progress.files = r.progress.totalFiles = json::integer(m, "total_files_processed");
+    r.progress.bytes = r.progress.totalBytes = json::integer(m, "total_bytes_processed");
     r.percent = 1;
     return r;
+}
+
+ResticMessage readResticLine(std::string_view line)
+{
+    ResticMessage out;
+    std::optional<json::Value> m = json::parse(line);
+    if (!m || !m->is_object())
+        return out;
+    const std::string type = json::string(*m, "message_type");
+    if (type == "status") {
+        out.kind = ResticMessage::Kind::Status;
+        out.progress = progressFromStatus(*m);
+    } else if (type == "summary") {
+        out.kind = ResticMessage::Kind::Summary;
+        out.progress = progressFromSummary(*m);
+        out.snapshotId = json::string(*m, "snapshot_id");
+        out.filesNew = json::integer(*m, "files_new");
+        out.filesChanged = json::integer(*m, "files_changed");
+        out.dataAdded = json::number(*m, "data_added");
+    } else if (type == "error") {
+        out.kind = ResticMessage::Kind::Error;
+        out.item = json::string(*m, "item");
+        out.during = json::string(*m, "during");
+        if (const json::Value *e = json::member(*m, "error"))
+            out.error = json::string(*e, "message");
+    } else {
+        out.kind = ResticMessage::Kind::Other;
+    }
+    return out;
 }
 
 } // namespace tmutil

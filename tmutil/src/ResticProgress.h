@@ -3,6 +3,9 @@
 #include "Json.h"
 #include "StateFile.h"
 
+#include <string>
+#include <string_view>
+
 namespace tmutil {
 
 // restic's JSON progress ("message_type": "status") mapped onto the status document's keys:
@@ -18,5 +21,18 @@ ResticProgress progressFromStatus(const json::Value &statusMessage);
 
 // restic's summary ("message_type": "summary"): the totals processed, complete.
 ResticProgress progressFromSummary(const json::Value &summaryMessage);
+
+// One line of `restic backup --json`, read without side effects.
+struct ResticMessage
+{
+    enum class Kind { NotJson, Status, Summary, Error, Other };
+    Kind kind = Kind::NotJson;
+    ResticProgress progress; // Status, Summary
+    std::string snapshotId;  // Summary
+    long long filesNew = 0, filesChanged = 0;
+    double dataAdded = 0;
+    std::string item, during, error; // Error: what could not be read, when, and why
+};
+ResticMessage readResticLine(std::string_view line);
 
 } // namespace tmutil

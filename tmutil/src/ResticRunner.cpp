@@ -89,11 +89,13 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     o.fds = {{0, devNull.get()}, {1, outWrite.get()}, {2, errWrite.get()},
              {3, pwRead.get()},  {4, outRead.get()},  {5, errRead.get()}};
     o.parentDeathSignal = SIGINT;
+    o.environment = resticEnvironment(target_.environment);
     pid_t pid = proc::spawn(o);
     outWrite.reset();
     errWrite.reset();
     pwRead.reset();
 
+    abandoned_ = false;
     UniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     LineSplitter outLines, errLines;
     bool interrupted = false;
@@ -160,6 +162,10 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
             } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
                 (isOut ? outRead : errRead).reset();
             }
+        }
+        if (abandoned_ && !exited && !killed) {
+            ::kill(pid, SIGKILL);
+            killed = true;
         }
     }
     outLines.finish(onStdout);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ResticEnvironment.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +17,7 @@ struct ResticTarget
     std::string cacheDir;   // --cache-dir, inside the stand-in's cache folder
     std::string password;   // written into a pipe that restic reads as /dev/fd/3
     int64_t uploadLimitKiB = 0;
+    EnvironmentAdditions environment; // set on top of resticEnvironment()'s cleared one
 };
 
 // Runs restic from an argument vector, feeding its output lines to handlers. The password
@@ -42,10 +45,16 @@ public:
 
     const ResticTarget &target() const { return target_; }
 
+    // Called from a line handler: the running restic is killed at once. Only for a run whose
+    // repository has gone from under it, where nothing restic still does can reach it (it
+    // would otherwise retry removing its vanished lock for minutes).
+    void abandon() { abandoned_ = true; }
+
 private:
     ResticTarget target_;
     int wakeFd_;
     std::function<bool()> onWake_;
+    bool abandoned_ = false;
 };
 
 } // namespace tmutil

@@ -13,7 +13,12 @@ std::optional<LiveState> LiveState::read(const std::string &path)
     auto data = fs::readFile(path, 64 * 1024);
     if (!data)
         return std::nullopt;
-    pl::Ptr root = pl::parse(*data);
+    return fromBytes(*data);
+}
+
+std::optional<LiveState> LiveState::fromBytes(std::string_view data)
+{
+    pl::Ptr root = pl::parseOwnFile(data);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
         return std::nullopt;
     plist_t r = root.get();
@@ -58,9 +63,14 @@ void LiveState::write(const std::string &path, bool durable) const
 
 History History::read(const std::string &path)
 {
+    auto data = fs::readFile(path, pl::kMaxOwnFileBytes);
+    return data ? fromBytes(*data) : History{};
+}
+
+History History::fromBytes(std::string_view data)
+{
     History h;
-    auto data = fs::readFile(path, 1 << 20);
-    pl::Ptr root = data ? pl::parse(*data) : nullptr;
+    pl::Ptr root = pl::parseOwnFile(data);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
         return h;
     plist_t r = root.get();

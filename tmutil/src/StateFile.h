@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tmutil {
@@ -30,8 +31,9 @@ struct LiveState
     std::string destinationId;
     int64_t workerPid = 0;
 
-    // Missing, unreadable or corrupt: nothing.
+    // Missing, unreadable or corrupt (a NUL inside, not our XML): nothing.
     static std::optional<LiveState> read(const std::string &path);
+    static std::optional<LiveState> fromBytes(std::string_view data);
     void write(const std::string &path, bool durable = false) const;
 };
 
@@ -47,8 +49,9 @@ struct History
     int64_t lastSuccess = 0;
     std::vector<std::string> initializedIds; // destinations whose repository the stand-in used
 
-    // Missing or corrupt: an empty history.
+    // Missing or corrupt (a NUL inside, not our XML): an empty history.
     static History read(const std::string &path);
+    static History fromBytes(std::string_view data);
     void write(const std::string &path) const;
     bool wasInitialized(const std::string &id) const;
 };

@@ -3,12 +3,13 @@
 #include "BackupPlan.h"
 #include "Config.h"
 #include "Failure.h"
-#include "Json.h"
 #include "Lock.h"
 #include "Log.h"
 #include "Process.h"
+#include "RepositoryFolder.h"
 #include "ResticErrors.h"
 #include "ResticProgress.h"
+#include "ResticQueries.h"
 #include "ResticRunner.h"
 #include "Secrets.h"
 #include "StateFile.h"
@@ -69,15 +70,29 @@ private:
     size_t loggedErrors_ = 0;
     bool sawSummary_ = false;
     std::string snapshotId_;
+    // The local repository as it was found before copying: a disk that goes away meanwhile
+    // leaves other files (or none) at these paths.
+    std::optional<repofolder::FileIdentity> folderBefore_;
+    std::optional<repofolder::ConfigWitness> configBefore_;
+    int64_t copyStarted_ = 0;
+    std::chrono::steady_clock::time_point lastGoneCheck_{};
+    bool wentAway_ = false;
 
     void setupSignals();
     bool drainSignals();
     void writeState(bool force);
     void setPhase(const std::string &phase);
     const Destination &chooseDestination(const Config &config);
+    bool hadRepository() const;
     void prepareLocalRepository();
     void initRepository();
+    std::optional<std::string> query(const std::vector<std::string> &args);
+    void identifyRepository();
     int backup();
+    void removeStaleLocks();
+    bool destinationGone();
+    void watchDestination(bool now);
+    void confirmSnapshot();
     void thin();
     void onBackupLine(const std::string &line);
     void onStderrLine(const std::string &line);
@@ -154,22 +169,35 @@ const Destination &Worker::chooseDestination(const Config &config)
     return list.front();
 }
 
+// Either record suffices: the configuration's repository ID or the history's list.
+bool Worker::hadRepository() const
+{
+    return !dest_.repositoryId.empty() || history_.wasInitialized(dest_.id);
+}
+
 void Worker::prepareLocalRepository()
 {
     const std::string &repo = dest_.address.repository;
     if (fs::exists(repo + "/config"))
         return;
-    if (history_.wasInitialized(dest_.id))
+    if (hadRepository())
         throw Failure("The repository at " + repo +
                       " is missing (is its disk mounted?). Nothing was created there, so that a "
                       "backup never lands beside an unmounted disk.");
     if (!fs::isDirectory(fs::parent(repo)))
         throw Failure("The destination " + repo + " is not reachable: the folder " +
                       fs::parent(repo) + " does not exist (is the disk mounted?).");
-    if (fs::exists(repo) && !fs::isEmptyDirectory(repo))
-        throw Failure("The folder " + repo +
-                      " is not empty and holds no restic repository. Choose a new or empty "
-                      "folder, or an existing restic repository.");
+    if (fs::exists(repo) && !fs::isEmptyDirectory(repo)) {
+        // A worker killed while restic created the repository leaves its empty layout: that
+        // creation is simply made again.
+        if (!repofolder::isInterruptedInit(repo) || !repofolder::removeInterruptedInit(repo))
+            throw Failure("The folder " + repo +
+                          " is not empty and holds no restic repository. Choose a new or empty "
+                          "folder, or an existing restic repository.");
+        log_.line("The folder " + repo +
+                  " holds only the empty layout of an interrupted creation; creating the "
+                  "repository again.");
+    }
     initRepository();
 }
 
@@ -187,6 +215,64 @@ void Worker::initRepository()
     history_.initializedIds.push_back(dest_.id);
 }
 
+std::optional<std::string> Worker::query(const std::vector<std::string> &args)
+{
+    stderrTail_.clear();
+    lastResticError_.clear();
+    std::string out;
+    int rc = restic_->run(
+        args,
+        [&](const std::string &l) {
+            if (out.size() < (8u << 20))
+                out += l + "\n";
+        },
+        [this](const std::string &l) { onStderrLine(l); }, false);
+    if (rc != 0)
+        return std::nullopt;
+    return out;
+}
+
+// Opens the repository and checks that it is the one this destination held before; a
+// destination that never held one gets its repository made (remote ones: here) and its ID
+// recorded in the configuration.
+void Worker::identifyRepository()
+{
+    std::optional<std::string> out = query(repositoryIdArguments());
+    if (!out && !dest_.address.isLocal() && !hadRepository() &&
+        classifyResticError(stderrTail_) == ResticProblem::NoRepository) {
+        initRepository();
+        out = query(repositoryIdArguments());
+    }
+    if (!out) {
+        ResticProblem p = classifyResticError(stderrTail_);
+        throw Failure(explainResticError(p == ResticProblem::None ? ResticProblem::Other : p,
+                                         dest_.address.name, lastResticError_));
+    }
+    std::optional<std::string> id = repositoryIdFrom(*out);
+    if (!id)
+        throw Failure("The repository of \"" + dest_.address.name +
+                      "\" could not be identified: restic's answer held no repository ID.");
+    if (!dest_.repositoryId.empty() && dest_.repositoryId != *id)
+        throw Failure("\"" + dest_.address.name + "\" now holds another restic repository (ID " +
+                      id->substr(0, 8) + " instead of " + dest_.repositoryId.substr(0, 8) +
+                      "). Nothing was backed up. To back up to it, set the destination again.");
+    if (dest_.repositoryId.empty()) {
+        dest_.repositoryId = *id;
+        try {
+            recordRepositoryId(paths_, dest_.id, *id);
+        } catch (const Failure &f) {
+            log_.line(std::string("Cannot record the repository ID: ") + f.what());
+        }
+    }
+    if (!history_.wasInitialized(dest_.id))
+        history_.initializedIds.push_back(dest_.id);
+    log_.line("Repository " + id->substr(0, 8) + " opened.");
+    if (dest_.address.isLocal()) {
+        folderBefore_ = repofolder::identityOf(dest_.address.repository);
+        configBefore_ = repofolder::ConfigWitness::take(dest_.address.repository);
+    }
+}
+
 void Worker::onStderrLine(const std::string &line)
 {
     if (line.empty())
@@ -200,44 +286,45 @@ void Worker::onStderrLine(const std::string &line)
 
 void Worker::onBackupLine(const std::string &line)
 {
-    auto msg = json::parse(line);
-    if (!msg || !msg->isObject()) {
+    const ResticMessage msg = readResticLine(line);
+    switch (msg.kind) {
+    case ResticMessage::Kind::NotJson:
         if (!line.empty())
             log_.line("restic: " + line);
-        return;
-    }
-    std::string type = msg->string("message_type");
-    if (type == "status") {
+        break;
+    case ResticMessage::Kind::Status:
+        watchDestination(false);
         if (sawSummary_)
-            return;
-        ResticProgress r = progressFromStatus(*msg);
-        state_.progress = r.progress;
-        state_.percent = r.percent;
+            break;
+        state_.progress = msg.progress.progress;
+        state_.percent = msg.progress.percent;
         if (state_.phase != "Copying")
             setPhase("Copying");
         else
             writeState(false);
-    } else if (type == "summary") {
+        break;
+    case ResticMessage::Kind::Summary: {
         sawSummary_ = true;
-        snapshotId_ = msg->string("snapshot_id");
-        ResticProgress r = progressFromSummary(*msg);
-        state_.progress = r.progress;
-        state_.percent = r.percent;
+        snapshotId_ = msg.snapshotId;
+        state_.progress = msg.progress.progress;
+        state_.percent = msg.progress.percent;
         const Progress &p = state_.progress;
         log_.line("Snapshot " + snapshotId_ + " saved: " + std::to_string(p.totalFiles) +
-                  " files (" + std::to_string(msg->integer("files_new")) + " new, " +
-                  std::to_string(msg->integer("files_changed")) + " changed), " +
+                  " files (" + std::to_string(msg.filesNew) + " new, " +
+                  std::to_string(msg.filesChanged) + " changed), " +
                   humanBytes(static_cast<double>(p.totalBytes)) + " processed, " +
-                  humanBytes(msg->number("data_added")) + " added.");
+                  humanBytes(msg.dataAdded) + " added.");
         setPhase("Finishing");
-    } else if (type == "error") {
-        if (loggedErrors_++ < kMaxLoggedErrors) {
-            std::string what;
-            if (const json::Value *e = msg->get("error"))
-                what = e->string("message");
-            log_.line("restic could not back up " + msg->string("item") + " (" +
-                      msg->string("during") + "): " + what);
-        }
+        watchDestination(true);
+        break;
+    }
+    case ResticMessage::Kind::Error:
+        if (loggedErrors_++ < kMaxLoggedErrors)
+            log_.line("restic could not back up " + msg.item + " (" + msg.during +
+                      "): " + msg.error);
+        break;
+    case ResticMessage::Kind::Other:
+        break;
     }
 }
 
@@ -245,15 +332,89 @@ int Worker::backup()
 {
     stderrTail_.clear();
     lastResticError_.clear();
+    copyStarted_ = std::time(nullptr);
     return restic_->run(
         backupArguments(paths_, dest_, config_, hostName()),
         [this](const std::string &l) { onBackupLine(l); },
         [this](const std::string &l) { onStderrLine(l); });
 }
 
+// This worker holds the stand-in's lock, so no other backup of this user runs: locks that a
+// killed restic of this host left behind would otherwise block thinning for 30 minutes.
+void Worker::removeStaleLocks()
+{
+    // A local repository shows its locks: with none there, restic need not be asked.
+    if (dest_.address.isLocal() && fs::isEmptyDirectory(dest_.address.repository + "/locks"))
+        return;
+    const std::string tail = stderrTail_, last = lastResticError_;
+    if (!query(staleLockRemovalArguments()))
+        log_.line("Stale locks could not be removed: " + lastResticError_);
+    stderrTail_ = tail;
+    lastResticError_ = last;
+}
+
+// A local repository whose configuration file is no longer the one opened before copying
+// has gone (its disk unplugged, the folder moved away).
+bool Worker::destinationGone()
+{
+    if (configBefore_ && !configBefore_->stillThere())
+        wentAway_ = true;
+    return wentAway_;
+}
+
+// While restic copies, at most once a second (and at its summary): a repository that has
+// gone ends restic at once, so that it fills no other disk in its place.
+void Worker::watchDestination(bool now)
+{
+    if (wentAway_ || !dest_.address.isLocal())
+        return;
+    auto t = std::chrono::steady_clock::now();
+    if (!now && t - lastGoneCheck_ < std::chrono::seconds(1))
+        return;
+    lastGoneCheck_ = t;
+    if (destinationGone()) {
+        log_.line("The repository at " + dest_.address.repository +
+                  " went away during the backup; ending restic.");
+        restic_->abandon();
+    }
+}
+
+// A backup counts only when its snapshot can be read back from the repository it was meant
+// for.
+void Worker::confirmSnapshot()
+{
+    const std::string &repo = dest_.address.repository;
+    if (destinationGone()) {
+        std::string cleanup;
+        // Only where the folder itself was replaced (by restic, beside a vanished disk) is what
+        // lies there restic's writing of this backup.
+        if (repofolder::identityOf(repo) != folderBefore_) {
+            repofolder::Leftovers l = repofolder::removeResticLeftovers(repo, copyStarted_);
+            if (l.foreignLeft)
+                cleanup = " Other files lie at " + repo + " now; nothing there was removed.";
+            else if (l.removedFiles > 0)
+                cleanup = " What restic wrote at " + repo + " meanwhile (" +
+                          std::to_string(l.removedFiles) + " files) was removed.";
+        }
+        throw Failure("The destination \"" + dest_.address.name +
+                      "\" went away during the backup (is its disk still connected?); the "
+                      "backup did not reach it." +
+                      cleanup);
+    }
+    if (!sawSummary_)
+        return;
+    std::optional<std::string> listing = query(snapshotListingArguments(snapshotId_));
+    if (!listing || !listsSnapshot(*listing, snapshotId_)) {
+        throw Failure("The destination \"" + dest_.address.name +
+                      "\" went away during the backup: snapshot " + snapshotId_ +
+                      " cannot be read back from it, so the backup did not count.");
+    }
+}
+
 void Worker::thin()
 {
     setPhase("ThinningPostBackup");
+    removeStaleLocks();
     stderrTail_.clear();
     int rc = restic_->run(
         thinningArguments(hostName()),
@@ -337,6 +498,7 @@ int Worker::run()
 
         if (dest_.address.isLocal())
             prepareLocalRepository();
+        identifyRepository();
         drainSignals();
         if (stopRequested_)
             return finish("Stopped", "The backup was stopped before it began copying.",
@@ -345,14 +507,14 @@ int Worker::run()
         setPhase("Starting");
         int rc = backup();
         ResticProblem problem = classifyResticError(stderrTail_);
-        if (rc != 0 && !stopRequested_ && !dest_.address.isLocal() &&
-            problem == ResticProblem::NoRepository && !history_.wasInitialized(dest_.id)) {
-            setPhase("MountingBackupVol");
-            initRepository();
-            setPhase("Starting");
+        if (rc != 0 && !sawSummary_ && !stopRequested_ && problem == ResticProblem::Locked) {
+            // An exclusive lock of a killed restic (thinning) blocks every backup for 30
+            // minutes; when it is stale it goes, and the backup runs once more.
+            removeStaleLocks();
             rc = backup();
             problem = classifyResticError(stderrTail_);
         }
+        confirmSnapshot();
         if (!sawSummary_) {
             if (stopRequested_)
                 return finish("Stopped", "The backup was stopped; no snapshot was made.",
@@ -361,8 +523,6 @@ int Worker::run()
                 explainResticError(problem == ResticProblem::None ? ResticProblem::Other : problem,
                                    dest_.address.name, lastResticError_));
         }
-        if (!history_.wasInitialized(dest_.id))
-            history_.initializedIds.push_back(dest_.id);
         const bool incomplete = rc == 3;
         drainSignals();
         if (!stopRequested_)
@@ -390,11 +550,6 @@ int runWorker(const Paths &paths, const std::string &destinationId)
         std::fputs("tmutil: the backup worker is started by `tmutil startbackup`.\n", stderr);
         return ExitUsage;
     }
-    // The repository and its password come from the stand-in only.
-    for (const char *v :
-         {"RESTIC_PASSWORD", "RESTIC_PASSWORD_FILE", "RESTIC_PASSWORD_COMMAND", "RESTIC_REPOSITORY",
-          "RESTIC_REPOSITORY_FILE", "RESTIC_CACHE_DIR", "RESTIC_KEY_HINT"})
-        ::unsetenv(v);
     Worker w(paths, destinationId);
     return w.run();
 }

@@ -17,9 +17,18 @@ namespace pl = tmutil::pl;
 
 namespace {
 
+// The configuration as the user set it: the repository ID the worker records once it has
+// opened the repository is left out.
 std::string configText(const Sandbox &box)
 {
-    return box.readFile(box.configDir + "/brindlewick-tmutil/config.plist");
+    std::string text = box.readFile(box.configDir + "/brindlewick-tmutil/config.plist");
+    const std::string key = "<key>RepositoryID</key>";
+    if (size_t at = text.find(key); at != std::string::npos) {
+        size_t end = text.find("</string>", at);
+        size_t lineStart = text.rfind('\n', at);
+        text.erase(lineStart, end + 9 - lineStart);
+    }
+    return text;
 }
 
 bool idle(const Sandbox &box)

@@ -236,9 +236,9 @@ std::vector<std::string> Sandbox::snapshotTimes(const std::string &repository,
     Result r = restic(repository, args);
     std::vector<std::string> times;
     auto doc = json::parse(r.out);
-    if (doc && doc->array())
-        for (const auto &s : *doc->array())
-            times.push_back(s.string("time").substr(0, 19));
+    if (doc && doc->is_array())
+        for (const auto &s : *doc)
+            times.push_back(json::string(s, "time").substr(0, 19));
     std::sort(times.begin(), times.end());
     return times;
 }

@@ -9,7 +9,9 @@ namespace {
 
 ResticProgress status(const char *line)
 {
-    return progressFromStatus(*json::parse(line));
+    ResticMessage m = readResticLine(line);
+    EXPECT_EQ(m.kind, ResticMessage::Kind::Status) << line;
+    return m.progress;
 }
 
 } // namespace
@@ -46,9 +48,13 @@ TEST(ResticProgress, OmittedFieldsReadAsZeroAndAnUnknownTotalAsMinusOne)
 
 TEST(ResticProgress, SummaryGivesTheTotals)
 {
-    ResticProgress r = progressFromSummary(
-        *json::parse(R"({"message_type":"summary","files_new":51,"total_files_processed":51,)"
-                     R"("total_bytes_processed":4000391,"snapshot_id":"23a01432"})"));
+    ResticMessage m =
+        readResticLine(R"({"message_type":"summary","files_new":51,"total_files_processed":51,)"
+                       R"("total_bytes_processed":4000391,"snapshot_id":"23a01432"})");
+    EXPECT_EQ(m.kind, ResticMessage::Kind::Summary);
+    EXPECT_EQ(m.snapshotId, "23a01432");
+    EXPECT_EQ(m.filesNew, 51);
+    const ResticProgress &r = m.progress;
     EXPECT_EQ(r.progress.totalFiles, 51);
     EXPECT_EQ(r.progress.files, 51);
     EXPECT_EQ(r.progress.totalBytes, 4000391);

@@ -1,0 +1,7 @@
+#include "app/HWAppDelegate.h"
+
+void HWAppDelegate::systemDidWake()
+{
+    catchUp.woke();
+    updateBackupSchedulerNoTrigger();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tmutil {
+
+// NAME=value pairs that a restic run sets on top of what it inherits.
+using EnvironmentAdditions = std::vector<std::pair<std::string, std::string>>;
+
+// The environment of every restic run, worker or listing alike: `inherited` (NAME=value
+// entries) less every RESTIC_* variable, since the repository, its password and restic's
+// options come from the stand-in only (a RESTIC_REPOSITORY_FILE or RESTIC_PASSWORD_COMMAND of
+// the user's would otherwise point restic somewhere else), plus `additions`, which replace an
+// inherited entry of the same name. Entries without '=' are dropped.
+std::vector<std::string> resticEnvironment(const std::vector<std::string> &inherited,
+                                           const EnvironmentAdditions &additions = {});
+
+// The same, starting from this process's own environment.
+std::vector<std::string> resticEnvironment(const EnvironmentAdditions &additions = {});
+
+} // namespace tmutil

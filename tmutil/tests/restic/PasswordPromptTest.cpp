@@ -1,0 +1,126 @@
+// The password prompt on a real terminal (a pseudo-terminal): however it ends, the terminal
+// has its echo back, since a shell such as dash does not restore it.
+#include "Sandbox.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+using tmutil::test::Sandbox;
+
+namespace {
+
+struct Prompt
+{
+    pid_t pid = -1;
+    int master = -1;
+    int slave = -1; // the terminal's settings are read through it
+    std::string seen;
+
+    // Reads the terminal until `text` shows (at most 10 s).
+    bool waitFor(const std::string &text)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+            pollfd p = {master, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char buf[512];
+            ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0)
+                return false;
+            seen.append(buf, static_cast<size_t>(n));
+        }
+        return seen.find(text) != std::string::npos;
+    }
+    bool echoOn() const
+    {
+        termios t;
+        return ::tcgetattr(slave, &t) == 0 && (t.c_lflag & ECHO);
+    }
+    // The exit status, or -1 when it has not ended within 10 s (it is killed then).
+    int wait()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+                return status;
+            ::usleep(10000);
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    ~Prompt()
+    {
+        if (slave >= 0)
+            ::close(slave);
+        if (master >= 0)
+            ::close(master);
+    }
+};
+
+Prompt startPrompt(const Sandbox &box)
+{
+    Prompt p;
+    const std::string target = box.repo;
+    p.pid = ::forkpty(&p.master, nullptr, nullptr, nullptr);
+    if (p.pid == 0) {
+        ::execl(TMUTIL_EXECUTABLE, TMUTIL_EXECUTABLE, "setdestination", "-p", target.c_str(),
+                static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    if (p.pid > 0)
+        p.slave = ::open(::ptsname(p.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return p;
+}
+
+} // namespace
+
+TEST(PasswordPrompt, TerminalGetsItsEchoBackOnEveryEnd)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(Prompt &)> end;
+        int signal; // the signal it dies of, 0 for an exit
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl-C", [](Prompt &p) { (void)!::write(p.master, "\x03", 1); }, SIGINT},
+        {"Ctrl-\\", [](Prompt &p) { (void)!::write(p.master, "\x1c", 1); }, SIGQUIT},
+        {"SIGTERM", [](Prompt &p) { ::kill(p.pid, SIGTERM); }, SIGTERM},
+        {"SIGHUP", [](Prompt &p) { ::kill(p.pid, SIGHUP); }, SIGHUP},
+        {"passwords that differ",
+         [](Prompt &p) {
+             (void)!::write(p.master, "one\n", 4);
+             p.waitFor("again");
+             (void)!::write(p.master, "two\n", 4);
+         },
+         0},
+    };
+    for (const auto &c : cases) {
+        Sandbox box;
+        Prompt p = startPrompt(box);
+        ASSERT_GT(p.pid, 0);
+        ASSERT_GE(p.slave, 0);
+        ASSERT_TRUE(p.waitFor("Repository password: ")) << c.what << ": " << p.seen;
+        ::usleep(50000); // into the read, echo off
+        EXPECT_FALSE(p.echoOn()) << c.what << ": the prompt should not echo";
+        c.end(p);
+        int status = p.wait();
+        ASSERT_NE(status, -1) << c.what;
+        if (c.signal) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.what;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what;
+        }
+        EXPECT_TRUE(p.echoOn()) << c.what;
+    }
+}

@@ -1,0 +1,48 @@
+#include "Config.h"
+#include "Fs.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace tmutil;
+using test::TempDir;
+
+namespace {
+
+Paths pathsIn(const std::string &root)
+{
+    Paths p;
+    p.home = root + "/home";
+    p.configHome = root + "/config";
+    p.stateHome = root + "/state";
+    p.cacheHome = root + "/cache";
+    p.dataHome = root + "/data";
+    fs::ensureDir(p.home);
+    return p;
+}
+
+} // namespace
+
+TEST(Config, RecordsTheRepositoryIdOfOneDestination)
+{
+    TempDir dir;
+    Paths paths = pathsIn(dir.path);
+    Config c;
+    for (const char *id : {"A", "B"}) {
+        Destination d;
+        d.id = id;
+        d.address = parseAddress(dir.path + "/repo-" + id, paths.home);
+        c.destinations.push_back(d);
+    }
+    c.save(paths);
+    EXPECT_TRUE(Config::load(paths).destinations[1].repositoryId.empty());
+
+    EXPECT_TRUE(recordRepositoryId(paths, "B", "3f2a9c"));
+    EXPECT_FALSE(recordRepositoryId(paths, "gone", "1234"));
+    Config r = Config::load(paths);
+    ASSERT_EQ(r.destinations.size(), 2u);
+    EXPECT_EQ(r.destinations[0].repositoryId, "");
+    EXPECT_EQ(r.destinations[1].repositoryId, "3f2a9c");
+    EXPECT_NE(fs::readFile(paths.configFile())->find("<key>RepositoryID</key>"), std::string::npos);
+}
