@@ -100,8 +100,11 @@ protected:
             environment.insert(QString::fromLatin1(name), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+        // Neither bus: the program must do without, and the machine's services stay untouched.
+        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"})
+            environment.insert(QString::fromLatin1(name),
+                               QStringLiteral("unix:path=") +
+                                   home.filePath(QStringLiteral("no-bus")));
         useRuntimeFolder(true);
     }
 
