@@ -4,6 +4,7 @@
 #include "app/HelperInstall.h"
 #include "platform/Alert.h"
 #include "platform/Application.h"
+#include "platform/FirstRunTexts.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
@@ -27,6 +28,7 @@ void HWAppDelegate::showWelcomeAlert()
 {
     Ui::TimeMachineSystem form;
     TimeMachineSystemView = loadAccessoryView(form);
+    form.engineAndDestination->setText(FirstRunTexts::engineAndDestination());
 
     AlertSpec welcome;
     welcome.message = QStringLiteral("Welcome to Brindlewick!");
@@ -48,6 +50,8 @@ void HWAppDelegate::runMissingScriptFlow()
 
     Ui::AskScript form;
     AskScriptView = loadAccessoryView(form);
+    form.toolMissing->setText(FirstRunTexts::toolMissing());
+    form.howToInstall->setText(FirstRunTexts::howToInstall());
     form.toolPath->setText(scriptURL.toLocalFile());
 
     // A download started from the view belongs to this alert: its end finishes the launch
@@ -96,6 +100,7 @@ void HWAppDelegate::showInstallationInstructions()
     // The alert only borrows the view: the field is a weak reference.
     const std::unique_ptr<QWidget> view = loadAccessoryView(form);
     InstructionView = view.get();
+    form.steps->setText(FirstRunTexts::installationSteps());
     form.toolPath->setText(scriptURL.toLocalFile());
 
     AlertSpec instructions;

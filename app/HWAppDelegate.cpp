@@ -3,6 +3,8 @@
 #include "platform/InstanceGuard.h"
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
+#include "settings/DestinationSetup.h"
+#include "statusmenu/BackupBrowser.h"
 
 #include <QTimeZone>
 
@@ -28,6 +30,10 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     platform.defaults.registerDefaults(getAppDefaults());
     CacheFilesCopied = 0;
     CacheBytesCopied = 0;
+    if (platform.toolIsStandIn) {
+        destinationSetup = std::make_unique<DestinationSetup>(*this);
+        backupBrowser = std::make_unique<BackupBrowser>(this->platform);
+    }
     platform.instanceGuard.setHandoverHandler([this] { PreferencesClicked(nullptr); });
 }
 
@@ -94,6 +100,7 @@ QIcon HWAppDelegate::applicationIconImage()
 
 void HWAppDelegate::loadMainInterface()
 {
-    loadSettingsWindow();
+    // The settings window is built when it is first needed (ensureSettingsWindow): most runs
+    // never open it, and an idle tray utility should not carry it.
     loadStatusMenu();
 }

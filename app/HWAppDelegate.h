@@ -26,6 +26,9 @@
 #include <memory>
 #include <optional>
 
+class BackupBrowser;
+class DestinationSetup;
+
 // Preference keys.
 namespace PreferenceKey {
 inline const QString BackupTimeInterval = QStringLiteral("BackupTimeInterval");
@@ -68,7 +71,8 @@ public:
 
     // --- app/: construction, defaults, launch, first-run dialogs -------------------------
     static QVariantMap getAppDefaults();
-    // Loads the main interface: the settings window and the status menu with their outlets.
+    // Loads the main interface: the status menu with its outlets. The settings window follows
+    // when first needed.
     void loadMainInterface();
     void applicationDidFinishLaunching();
     void initFinalize();
@@ -132,6 +136,11 @@ public:
     // --- settings/ ------------------------------------------------------------------------
     // Loads the settings window from its interface file and sets its outlets.
     void loadSettingsWindow();
+    // The settings window, built on first use and, once start-up has reached that step,
+    // filled as start-up fills it.
+    QWidget *ensureSettingsWindow();
+    // Start-up's share of the settings window: the lists, the controls and the About pane.
+    void fillSettingsWindow();
     void populateSettingsWindow();
     void setSettingsWindow();
     void updateLastBackupDate();
@@ -177,6 +186,7 @@ public:
     qint64 CacheFilesCopied = 0;
     qint64 CacheBytesCopied = 0;
     bool FoundScript = false;
+    bool settingsWindowDue = false; // start-up has reached filling the settings window
     ToolGate toolGate;
     bool fallbackAlertOpen = false;
 
@@ -209,7 +219,14 @@ public:
     QPointer<QLineEdit> InfoVolumeURL;
     QPointer<QGroupBox> InfoDestinationBox;
     QPointer<QLabel> AboutImage;
+    QPointer<QLabel> AboutVersion;
+    QPointer<QLabel> AboutEngine;
     QPointer<QWidget> InstructionView;
     std::unique_ptr<QWidget> AskScriptView;
     std::unique_ptr<QWidget> TimeMachineSystemView;
+
+    // Where the tool is the stand-in (null elsewhere): destination set-up in the Info pane,
+    // "Browse Backups..." in the status menu.
+    std::unique_ptr<DestinationSetup> destinationSetup;
+    std::unique_ptr<BackupBrowser> backupBrowser;
 };

@@ -45,9 +45,9 @@ void HWAppDelegate::initFinalize()
     dateFormatter = std::make_unique<DateFormatter>(platform.clock);
     byteFormatter = std::make_unique<ByteFormatter>();
 
-    populateSettingsWindow();
-    if (AboutImage)
-        AboutImage->setPixmap(applicationIconImage().pixmap(128, 128));
+    settingsWindowDue = true;
+    if (window())
+        fillSettingsWindow();
     if (MenuStartAtLogin)
         MenuStartAtLogin->setChecked(platform.defaults.boolForKey(PreferenceKey::AutoStart));
 
@@ -59,7 +59,7 @@ void HWAppDelegate::initFinalize()
     if (!platform.defaults.boolForKey(PreferenceKey::FirstStart))
         return;
     platform.defaults.setBool(false, PreferenceKey::FirstStart);
-    if (window()) {
+    if (ensureSettingsWindow()) {
         window()->show();
         window()->raise();
         window()->activateWindow();

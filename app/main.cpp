@@ -1,16 +1,29 @@
+#include "app/CommandLine.h"
 #include "app/HWAppDelegate.h"
+#include "platform/Log.h"
 #include "platform/ProductionPlatform.h"
 #include "platform/QuitOnSignals.h"
 
 #include "BuildSettings.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
+    // Answered before Qt starts: printing the version needs no display.
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    if (readCommandLine(arguments).printVersion) {
+        std::printf("%s\n", qPrintable(versionLine()));
+        return 0;
+    }
+
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brindlewick"));
     QApplication::setApplicationName(QStringLiteral("Brindlewick"));
+    QApplication::setApplicationVersion(QStringLiteral(BRINDLEWICK_VERSION));
     // A tray utility: closing the settings window must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(HWAppDelegate::applicationIconImage());
@@ -26,6 +39,11 @@ int main(int argc, char **argv)
         return 1;
     }
     const QuitOnSignals quitOnSignals;
+    // Qt has taken its own options out by now.
+    const QString ignored =
+        ignoredArgumentsLine(readCommandLine(application.arguments().mid(1)).ignored);
+    if (!ignored.isEmpty())
+        production.platform().log.write(ignored);
     HWAppDelegate controller(production.platform());
     controller.loadMainInterface();
     controller.awakeFromNib();

@@ -34,10 +34,33 @@ QString format(const icu::DateFormat *format, const QDateTime &date)
 
 } // namespace
 
+// Each ICU format is made when first used: a formatter that is made but never asked (the
+// tick's, without fixed hours) costs nothing.
+class LazyFormat
+{
+public:
+    LazyFormat(icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle)
+        : dateStyle(dateStyle), timeStyle(timeStyle)
+    {
+    }
+    const icu::DateFormat *get() const
+    {
+        if (!made) {
+            format = makeFormat(dateStyle, timeStyle);
+            made = true;
+        }
+        return format.get();
+    }
+
+private:
+    icu::DateFormat::EStyle dateStyle, timeStyle;
+    mutable std::unique_ptr<icu::DateFormat> format;
+    mutable bool made = false;
+};
+
 struct TimeFormatter::Private
 {
-    std::unique_ptr<icu::DateFormat> time =
-        makeFormat(icu::DateFormat::kNone, icu::DateFormat::kShort);
+    LazyFormat time{icu::DateFormat::kNone, icu::DateFormat::kShort};
 };
 
 TimeFormatter::TimeFormatter() : d(std::make_unique<Private>()) {}
@@ -54,10 +77,8 @@ struct DateFormatter::Private
     QString relativeDay(int daysFromToday) const;
 
     const Clock &clock;
-    std::unique_ptr<icu::DateFormat> time =
-        makeFormat(icu::DateFormat::kNone, icu::DateFormat::kShort);
-    std::unique_ptr<icu::DateFormat> dateAndTime =
-        makeFormat(icu::DateFormat::kMedium, icu::DateFormat::kShort);
+    LazyFormat time{icu::DateFormat::kNone, icu::DateFormat::kShort};
+    LazyFormat dateAndTime{icu::DateFormat::kMedium, icu::DateFormat::kShort};
     std::unique_ptr<icu::RelativeDateTimeFormatter> dayNames;
     icu::SimpleFormatter dayAndTime; // {1} the day, {0} the time
 };

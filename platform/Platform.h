@@ -35,4 +35,6 @@ struct Platform
     SleepMonitor &sleepMonitor;
     InstanceGuard &instanceGuard;
     QString tmutilPath; // the executable every backup command runs
+    // The tool is this project's stand-in, which also sets up destinations and shows backups.
+    bool toolIsStandIn = false;
 };

@@ -60,7 +60,9 @@ Platform ProductionPlatform::platform()
         seams = std::make_unique<Seams>(early->log);
     Seams &s = *seams;
     Early &e = *early;
-    return Platform{s.clock,       s.runLoop,      s.defaults,     s.alert,         s.unixTask,
-                    s.idleSource,  s.loginItems,   s.workspace,    e.log,           s.application,
-                    s.powerSource, s.networkState, s.sleepMonitor, e.instanceGuard, tmutilPath};
+    Platform p{s.clock,       s.runLoop,      s.defaults,     s.alert,         s.unixTask,
+               s.idleSource,  s.loginItems,   s.workspace,    e.log,           s.application,
+               s.powerSource, s.networkState, s.sleepMonitor, e.instanceGuard, tmutilPath};
+    p.toolIsStandIn = BRINDLEWICK_STANDIN_COMMANDS;
+    return p;
 }

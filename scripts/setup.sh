@@ -8,9 +8,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev libplist-dev libicu-dev libx11-dev libxss-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  restic libsecret-tools
+  restic libsecret-tools rclone openssh-server openssh-client fuse3
   xvfb xauth trayer x11-apps x11-utils xdotool imagemagick dbus dbus-daemon dbus-x11 openssl
   python3-dbusmock
+  desktop-file-utils appstream lintian librsvg2-bin file
 )
 
 missing=()

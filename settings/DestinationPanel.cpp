@@ -1,6 +1,8 @@
 #include "app/HWAppDelegate.h"
 
 #include "platform/UserDefaults.h"
+#include "settings/AddressMasking.h"
+#include "settings/DestinationSetup.h"
 #include "settings/SettingsResources.h"
 #include "timemachine/PropertyList.h"
 
@@ -34,9 +36,7 @@ QString displayedAddress(const QVariantMap &record)
 {
     if (!record.contains(QStringLiteral("URL")))
         return QStringLiteral("-");
-    const QString address = record.value(QStringLiteral("URL")).toString();
-    const QUrl url(address);
-    return url.password().isEmpty() ? address : url.toDisplayString(QUrl::RemovePassword);
+    return maskedAddress(record.value(QStringLiteral("URL")).toString());
 }
 
 void setText(QLineEdit *field, const QString &text)
@@ -68,7 +68,12 @@ void HWAppDelegate::updateInfo()
             setText(InfoVolumeName, record.value(QStringLiteral("Name")).toString());
             setText(InfoVolumeID, record.value(QStringLiteral("ID")).toString());
             setText(InfoVolumeURL, displayedAddress(record));
+            if (destinationSetup)
+                destinationSetup->showDestination(record.value(QStringLiteral("ID")).toString(),
+                                                  record.value(QStringLiteral("Name")).toString());
         }
+    } else if (destinations && destinationSetup) {
+        destinationSetup->showDestination({}, {});
     }
 
     // Before start-up has created the formatters there is nothing to render with.

@@ -18,7 +18,7 @@ QUrl productPage(const QString &path)
 
 void HWAppDelegate::PreferencesClicked(QObject *)
 {
-    if (QWidget *preferences = window()) {
+    if (QWidget *preferences = ensureSettingsWindow()) {
         preferences->setWindowState(preferences->windowState() & ~Qt::WindowMinimized);
         preferences->show();
         preferences->raise();

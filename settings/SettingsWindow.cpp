@@ -1,5 +1,9 @@
 #include "app/HWAppDelegate.h"
 
+#include "settings/DestinationSetup.h"
+#include "settings/EngineVersion.h"
+
+#include "BuildSettings.h"
 #include "ui_SettingsWindow.h"
 
 namespace {
@@ -45,6 +49,10 @@ void HWAppDelegate::loadSettingsWindow()
     InfoTotalFiles = ui.InfoTotalFiles;
     InfoTotalBytes = ui.InfoTotalBytes;
     AboutImage = ui.AboutImage;
+    if (destinationSetup)
+        destinationSetup->attach(ui.InfoDestinationBox);
+    AboutVersion = ui.AboutVersion;
+    AboutEngine = ui.AboutEngine;
 
     // Designer entries carry no item data; the layout lists "and" first, "or" second.
     for (int index = 0; index < ui.SettingsAndOr->count(); ++index)
@@ -78,4 +86,25 @@ void HWAppDelegate::loadSettingsWindow()
                   &HWAppDelegate::AboutShowDocumentationClicked);
     connectAction(this, ui.AboutInstallHelperScript, &QPushButton::clicked,
                   &HWAppDelegate::AboutInstallHelperScriptClicked);
+}
+
+QWidget *HWAppDelegate::ensureSettingsWindow()
+{
+    if (window())
+        return window();
+    loadSettingsWindow();
+    if (settingsWindowDue)
+        fillSettingsWindow();
+    return window();
+}
+
+void HWAppDelegate::fillSettingsWindow()
+{
+    populateSettingsWindow();
+    if (AboutImage)
+        AboutImage->setPixmap(applicationIconImage().pixmap(128, 128));
+    if (AboutVersion)
+        AboutVersion->setText(tr("Version %1").arg(QStringLiteral(BRINDLEWICK_VERSION)));
+    if (AboutEngine)
+        new EngineVersion(AboutEngine, scriptURL.toLocalFile(), BRINDLEWICK_TOOL_TIMEOUT * 1000);
 }

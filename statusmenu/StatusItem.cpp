@@ -54,7 +54,10 @@ void HWAppDelegate::loadStatusMenu()
     StatusLine5 = addInfoLine(menu, QString(), false);
     StatusLine6 = addInfoLine(menu, QString(), false);
     menu.addSeparator();
-    addCommand(menu, *this, QStringLiteral("Open Time Machine"),
+    // The stand-in shows the backups as a folder; Apple's tool has its own application.
+    addCommand(menu, *this,
+               backupBrowser ? QStringLiteral("Browse Backups...")
+                             : QStringLiteral("Open Time Machine"),
                &HWAppDelegate::OpenTimeMachineClicked);
     addCommand(menu, *this, QStringLiteral("Preferences..."), &HWAppDelegate::PreferencesClicked);
     MenuStartAtLogin = addCommand(menu, *this, QStringLiteral("Start at Login"),

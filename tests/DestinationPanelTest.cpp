@@ -2,6 +2,7 @@
 
 #include "platform/UserDefaults.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -161,14 +162,27 @@ TEST_F(DestinationPanel, NoListOrAnEmptyOneLeavesTheDestinationBoxAlone)
     }
 }
 
-TEST_F(DestinationPanel, AddressPasswordIsNeverShown)
+// The same table of address forms as the stand-in's own masking.
+TEST_F(DestinationPanel, AddressPasswordIsNeverShownInAnyForm)
 {
-    tmutil.setDestinations(
-        destinations(record("<key>Kind</key><string>Network</string>"
-                            "<key>URL</key><string>smb://carol:hunter2@nas.local/Archive</string>"
-                            "<key>LastDestination</key><integer>1</integer>")));
-    controller.updateInfo();
-    EXPECT_EQ(controller.InfoVolumeURL->text(), "smb://carol@nas.local/Archive");
+    QFile table(QStringLiteral(BRINDLEWICK_ADDRESS_FORMS));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly | QIODevice::Text)) << BRINDLEWICK_ADDRESS_FORMS;
+    int rows = 0;
+    while (!table.atEnd()) {
+        const QString line = QString::fromUtf8(table.readLine()).chopped(1);
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QString address = line.section(u'\t', 0, 0);
+        const QString shown = line.section(u'\t', 1);
+        tmutil.setDestinations(
+            destinations(record("<key>Kind</key><string>Network</string><key>URL</key><string>" +
+                                address.toHtmlEscaped().toUtf8() +
+                                "</string><key>LastDestination</key><integer>1</integer>")));
+        controller.updateInfo();
+        EXPECT_EQ(controller.InfoVolumeURL->text(), shown) << address.toStdString();
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
 }
 
 TEST_F(DestinationPanel, StatisticsAndLastBackupTitle)

@@ -57,12 +57,12 @@ TEST_F(Launch, ALaterStartOfTheProgramBringsUpPreferences)
 {
     test.defaults->setBool(false, PreferenceKey::FirstStart);
     launch();
-    ASSERT_TRUE(controller->window());
-    EXPECT_FALSE(controller->window()->isVisible());
+    EXPECT_FALSE(controller->window() && controller->window()->isVisible());
     const int activations = test.application.activations;
 
     test.instanceGuard.handOver();
 
+    ASSERT_TRUE(controller->window());
     EXPECT_TRUE(controller->window()->isVisible());
     EXPECT_EQ(test.application.activations, activations + 1);
 }
@@ -134,6 +134,31 @@ TEST_F(Launch, WhileTheStartAtLoginAlertIsOpenOnlyTheSchedulerTicks)
     launch();
     EXPECT_EQ(statusQueries(), 0);
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup), 58);
+}
+
+TEST_F(Launch, SettingsWindowIsBuiltWhenFirstOpenedAndFilledOnce)
+{
+    test.defaults->setBool(false, PreferenceKey::FirstStart);
+    test.defaults->setInteger(15, PreferenceKey::IdleTime);
+    for (const bool openedDuringLaunch : {false, true}) {
+        SCOPED_TRACE(openedDuringLaunch);
+        HWAppDelegate controller(test.platform());
+        controller.loadMainInterface();
+        if (openedDuringLaunch) // from the menu while a launch dialog is still up
+            controller.PreferencesClicked(nullptr);
+        else
+            EXPECT_EQ(controller.window(), nullptr);
+        controller.applicationDidFinishLaunching();
+        EXPECT_EQ(controller.window() != nullptr, openedDuringLaunch);
+
+        controller.PreferencesClicked(nullptr);
+        ASSERT_TRUE(controller.window() && controller.window()->isVisible());
+        ASSERT_TRUE(controller.SettingsIdleTime);
+        EXPECT_EQ(controller.SettingsIdleTime->count(), 16);
+        EXPECT_EQ(controller.SettingsIdleTime->currentData().toLongLong(), 15);
+        ASSERT_TRUE(controller.AboutImage);
+        EXPECT_FALSE(controller.AboutImage->pixmap().isNull());
+    }
 }
 
 TEST_F(Launch, MissingToolWithoutReminderFinishesStartUpQuietly)

@@ -1,9 +1,12 @@
 #include "platform/SystemLoginItems.h"
+#include "platform/linux/AutostartProgram.h"
 #include "platform/linux/DesktopEntryQuoting.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,6 +80,29 @@ TEST(DesktopEntryQuoting, EveryReservedCharacterSurvivesTheRoundTrip)
             << path;
 }
 
+TEST(AutostartProgram, NamesTheRunningProgramWhileItsFileIsThere)
+{
+    QTemporaryDir directory;
+    const QString installed = "/usr/bin/brindlewick";
+    const QString plainFile = directory.filePath("not-executable");
+    QFile(plainFile).open(QIODevice::WriteOnly);
+    const QString running = QCoreApplication::applicationFilePath();
+    const struct
+    {
+        QString running;
+        QString expected;
+    } cases[] = {
+        {running, running},                                  // a build started from its folder
+        {"", installed},                                     // unknown
+        {"/usr/bin/brindlewick (deleted)", installed},       // replaced by an upgrade
+        {directory.filePath("gone/brindlewick"), installed}, // removed
+        {plainFile, installed},
+        {directory.path(), installed},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(autostartProgram(c.running, installed), c.expected) << c.running.toStdString();
+}
+
 class LoginItems : public testing::Test
 {
 protected:
@@ -102,6 +128,14 @@ TEST_F(LoginItems, EnablingWritesAnAutostartEntryThatStartsThisProgram)
     EXPECT_EQ(keys.value("Type"), "Application");
     EXPECT_EQ(keys.value("Name"), "Brindlewick");
     EXPECT_EQ(keys.value("X-GNOME-Autostart-enabled"), "true");
+    EXPECT_EQ(keys.value("Icon"), "org.brindlewick.Brindlewick"); // the installed theme icon
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (!validator.isEmpty()) {
+        QProcess validate;
+        validate.start(validator, {entryPath("org.example.Helper")});
+        ASSERT_TRUE(validate.waitForFinished(10'000));
+        EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+    }
     EXPECT_EQ(parseExec(keys.value("Exec")), QStringList{QCoreApplication::applicationFilePath()});
 
     EXPECT_TRUE(loginItems.setEnabled("org.example.Helper", true)); // again: still there

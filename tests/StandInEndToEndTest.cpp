@@ -113,6 +113,9 @@ TEST_F(StandIn, ScheduledBackupIsShownWhileCopyingAndCountedAfterwards)
     EXPECT_GE(controller.getFilesCopiedLastBackup(), 1);
     EXPECT_GE(controller.getBytesCopiedLastBackup(), 3 << 20);
     EXPECT_EQ(controller.getFilesCopiedTotal(), controller.getFilesCopiedLastBackup());
+    // The settings window is built when first opened, and shows the destination then.
+    ASSERT_EQ(controller.InfoVolumeType, nullptr);
+    ASSERT_NE(controller.ensureSettingsWindow(), nullptr);
     EXPECT_EQ(controller.InfoVolumeType->text(), "Local");
     EXPECT_EQ(controller.InfoVolumeName->text(), "main"); // the repository folder
     EXPECT_EQ(controller.InfoVolumeURL->text(), "-");

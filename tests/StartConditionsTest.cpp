@@ -197,6 +197,7 @@ TEST_F(StartConditions, TurningTheOptionOffShowsThePlanAtOnceAndStartsAtTheNextT
     app.launch();
     test.runLoop.advance(3min);
     ASSERT_EQ(app.menuLine(), waitingForPower);
+    app.controller->PreferencesClicked(nullptr); // the window is built when first opened
     ASSERT_TRUE(app.controller->SettingsSkipOnBattery->isChecked());
 
     app.controller->SettingsSkipOnBattery->click();
@@ -224,14 +225,15 @@ TEST_F(StartConditions, ServicesAreAskedOnlyForADueScheduledBackup)
     EXPECT_EQ(app.starts(), 2);
     EXPECT_EQ(test.powerSource.asked, 0);
     EXPECT_EQ(test.networkState.asked, 0);
-    // Only the settings window asked for the destinations, at launch.
-    EXPECT_EQ(app.tool.calls().count("destinationinfo -X"), 1);
+    // Only the settings window asks for the destinations, and it was never opened.
+    EXPECT_EQ(app.tool.calls().count("destinationinfo -X"), 0);
 }
 
 TEST_F(StartConditions, CheckBoxesShowAndStoreTheOptions)
 {
     app.launch();
     HWAppDelegate &controller = *app.controller;
+    controller.PreferencesClicked(nullptr);
     EXPECT_TRUE(controller.SettingsCatchUp->isChecked());
     EXPECT_FALSE(controller.SettingsSkipOnBattery->isChecked());
     EXPECT_TRUE(controller.SettingsSkipOnMeteredNetwork->isChecked());

@@ -1,4 +1,5 @@
 #include "app/HWAppDelegate.h"
+#include "statusmenu/BackupBrowser.h"
 
 #include "platform/Alert.h"
 #include "platform/Clock.h"
@@ -123,5 +124,9 @@ void HWAppDelegate::RunTimeMachineClicked(QObject *)
 
 void HWAppDelegate::OpenTimeMachineClicked(QObject *)
 {
+    if (backupBrowser) {
+        backupBrowser->browse();
+        return;
+    }
     platform.workspace.launchApplication(QStringLiteral("/Applications/Time Machine.app"));
 }

@@ -1,6 +1,9 @@
 #include "platform/SystemLoginItems.h"
 
+#include "platform/linux/AutostartProgram.h"
 #include "platform/linux/DesktopEntryQuoting.h"
+
+#include "BuildSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,12 +30,17 @@ bool writeEntry(const QString &folder, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    const QString program = autostartProgram(QCoreApplication::applicationFilePath(),
+                                             QStringLiteral(BRINDLEWICK_INSTALLED_PROGRAM));
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Brindlewick\n"
+                                         "Comment=Decide when your backups run, and start them\n"
+                                         "Icon=org.brindlewick.Brindlewick\n"
                                          "Exec=%1\n"
+                                         "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(desktopExecArgument(QCoreApplication::applicationFilePath()));
+                              .arg(desktopExecArgument(program));
     file.write(entry.toUtf8());
     return file.commit();
 }

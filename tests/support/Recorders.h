@@ -45,7 +45,7 @@ public:
     bool openUrl(const QUrl &url) override
     {
         openedUrls.append(url);
-        return true;
+        return opensUrls;
     }
     bool launchApplication(const QString &path) override
     {
@@ -53,6 +53,7 @@ public:
         return true;
     }
     QList<QUrl> openedUrls;
+    bool opensUrls = true; // false: no desktop handler for the address
     QStringList launchedApplications;
 };
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cctype>
+#include <optional>
 
 namespace tmutil {
 
@@ -16,6 +17,92 @@ constexpr std::array<const char *, 8> kNetworkSchemes = {
 bool startsWith(const std::string &s, const std::string &prefix)
 {
     return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Where the user-info part of an address lies: [start, at), with the user name ending at
+// `colon` (== at when there is no password).
+struct UserInfo
+{
+    size_t start = 0;
+    size_t colon = 0;
+    size_t at = 0;
+    bool hasPassword() const { return colon < at; }
+};
+
+bool isHostCharacter(unsigned char c)
+{
+    return std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == ':' || c == '[' ||
+           c == ']' || c == '%';
+}
+
+std::optional<UserInfo> locateUserInfo(const std::string &address)
+{
+    size_t start = address.find("://");
+    if (start != std::string::npos) {
+        start += 3;
+    } else {
+        start = address.find(':');
+        if (start == std::string::npos)
+            return std::nullopt;
+        ++start;
+    }
+    const std::string r = address.substr(start);
+    auto result = [&](size_t at) -> std::optional<UserInfo> {
+        size_t colon = r.find(':');
+        if (colon == std::string::npos || colon > at)
+            colon = at;
+        return UserInfo{start, start + colon, start + at};
+    };
+
+    // Reserved characters may be typed as they are into a password: the user-info ends at the
+    // last '@' that is followed by a host name and preceded by "user:" (a ':' before any '/').
+    // So an '@' in the path must be written %40, which restic reads the same.
+    const size_t colon = r.find(':');
+    const size_t slash = r.find('/');
+    for (size_t a = r.rfind('@'); a != std::string::npos && a > 0; a = r.rfind('@', a - 1)) {
+        const size_t hostEnd = std::min(r.find('/', a + 1), r.size());
+        bool host = hostEnd > a + 1;
+        for (size_t i = a + 1; host && i < hostEnd; ++i)
+            host = isHostCharacter(static_cast<unsigned char>(r[i]));
+        if (host && colon < a && colon < slash)
+            return result(a);
+    }
+
+    // Otherwise, as restic reads it: the authority ends at the first '/', '?' or '#', its
+    // user-info at the last '@' in it.
+    const size_t authEnd = std::min(r.find_first_of("/?#"), r.size());
+    const size_t at = authEnd == 0 ? std::string::npos : r.rfind('@', authEnd - 1);
+    if (at != std::string::npos)
+        return result(at);
+    return std::nullopt;
+}
+
+bool isHex(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Percent-encodes what restic's URL parser would misread in a user name or password, keeping
+// escapes that are already there.
+std::string encodeUserInfoPart(const std::string &s)
+{
+    static const std::string kept = "-._~!$&'()*+,;=";
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (std::isalnum(c) || c == ':' || kept.find(static_cast<char>(c)) != std::string::npos) {
+            out += static_cast<char>(c);
+        } else if (c == '%' && i + 2 < s.size() && isHex(s[i + 1]) && isHex(s[i + 2])) {
+            out += s.substr(i, 3);
+            i += 2;
+        } else {
+            static const char digits[] = "0123456789ABCDEF";
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
 }
 
 std::string networkName(const std::string &address)
@@ -37,6 +124,37 @@ std::string networkName(const std::string &address)
     return name.empty() ? address : name;
 }
 
+// restic starts ssh with the host and user of an sftp address: neither may look like one of
+// ssh's options, nor hold what would split the command restic is given.
+void checkSftpAddress(const std::string &repository)
+{
+    std::string r = repository.substr(5);
+    if (startsWith(r, "//"))
+        r = r.substr(2);
+    const size_t end = std::min(r.find_first_of(":/"), r.size());
+    std::string authority = r.substr(0, end);
+    if (startsWith(repository, "sftp://")) {
+        size_t slash = r.find('/');
+        authority = r.substr(0, slash == std::string::npos ? r.size() : slash);
+    }
+    size_t at = authority.rfind('@');
+    std::string user = at == std::string::npos ? "" : authority.substr(0, at);
+    std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
+    if (host.empty())
+        throw Failure("The address " + repository + " names no host.", ExitUsage);
+    for (const std::string &part : {user, host}) {
+        if (!part.empty() && part[0] == '-')
+            throw Failure("The address " + repository +
+                              " has a host or user name that begins with '-'.",
+                          ExitUsage);
+        for (char c : part)
+            if (c == ' ' || c == '"' || c == '\'' || c == '\\')
+                throw Failure("The address " + repository +
+                                  " has a blank or a quote in its host or user name.",
+                              ExitUsage);
+    }
+}
+
 } // namespace
 
 bool isPrintable(const std::string &text)
@@ -49,20 +167,45 @@ bool isPrintable(const std::string &text)
 
 std::string maskPassword(const std::string &address)
 {
-    size_t scheme = address.find("://");
-    if (scheme == std::string::npos)
+    auto u = locateUserInfo(address);
+    if (!u || !u->hasPassword())
         return address;
-    size_t authStart = scheme + 3;
-    size_t authEnd = address.find('/', authStart);
-    if (authEnd == std::string::npos)
-        authEnd = address.size();
-    size_t at = address.rfind('@', authEnd);
-    if (at == std::string::npos || at < authStart)
-        return address;
-    size_t colon = address.find(':', authStart);
-    if (colon == std::string::npos || colon > at)
-        return address;
-    return address.substr(0, colon + 1) + "***" + address.substr(at);
+    return address.substr(0, u->colon + 1) + "***" + address.substr(u->at);
+}
+
+std::string withPassword(const std::string &repository, const std::string &password)
+{
+    if (password.empty())
+        return repository;
+    auto u = locateUserInfo(repository);
+    if (!u || u->hasPassword())
+        return repository;
+    return repository.substr(0, u->at) + ":" + password + repository.substr(u->at);
+}
+
+Address withServerPassword(Address a, const std::string &password)
+{
+    auto u = locateUserInfo(a.repository);
+    if (a.isLocal() || !u || u->colon == u->start || a.repository.find("://") == std::string::npos)
+        throw Failure("A server password needs an address with a user name, such as "
+                      "rest:https://USER@host/path.",
+                      ExitUsage);
+    if (password.empty() || !isPrintable(password))
+        throw Failure("The server password is empty or contains control characters.", ExitUsage);
+    // Typed as it is: every reserved character, '%' included, is encoded.
+    static const char digits[] = "0123456789ABCDEF";
+    a.password.clear();
+    for (unsigned char c : password) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            a.password += static_cast<char>(c);
+        } else {
+            a.password += '%';
+            a.password += digits[c >> 4];
+            a.password += digits[c & 15];
+        }
+    }
+    a.url = maskPassword(withPassword(a.repository, "***"));
+    return a;
 }
 
 Address parseAddress(const std::string &argument, const std::string &home)
@@ -78,9 +221,20 @@ Address parseAddress(const std::string &argument, const std::string &home)
             if (argument.size() == std::string(scheme).size())
                 throw Failure("The address " + argument + " names no place.", ExitUsage);
             a.repository = argument;
+            if (auto u = locateUserInfo(argument); u && argument.find("://") != std::string::npos) {
+                // The user name and password as restic reads them; the password is kept apart.
+                std::string user =
+                    encodeUserInfoPart(argument.substr(u->start, u->colon - u->start));
+                if (u->hasPassword())
+                    a.password =
+                        encodeUserInfoPart(argument.substr(u->colon + 1, u->at - u->colon - 1));
+                a.repository = argument.substr(0, u->start) + user + argument.substr(u->at);
+            }
+            if (startsWith(a.repository, "sftp:"))
+                checkSftpAddress(a.repository);
             a.kind = "Network";
-            a.url = maskPassword(argument);
-            a.name = networkName(argument);
+            a.url = maskPassword(withPassword(a.repository, a.password.empty() ? "" : "***"));
+            a.name = networkName(a.repository);
             return a;
         }
     }

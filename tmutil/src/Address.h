@@ -7,22 +7,39 @@ namespace tmutil {
 // What `setdestination` makes of its argument.
 struct Address
 {
-    std::string repository; // restic's -r value: an absolute path, or the address as given
+    std::string repository; // restic's address without any password: an absolute path, or the
+                            // address as given less the password of its user-info part
     std::string kind;       // "Local" or "Network"
     std::string name;       // last component of the path
-    std::string url;        // network only: the address with any password in it masked
+    std::string url;        // network only: the address as shown, "***" for a password
     std::string mountPoint; // local only: the repository's folder
+    // The password of a "scheme://user:password@host" part, percent-encoded as restic reads
+    // it; only ever held in memory (the secret store keeps it).
+    std::string password;
 
     bool isLocal() const { return kind == "Local"; }
 };
 
 // A path (absolute, "~/..." or relative to the current folder, or "local:PATH") is a local
 // destination; "sftp:", "rest:", "s3:" and restic's other back ends ("b2:", "azure:", "gs:",
-// "swift:", "rclone:") are network ones. Throws Failure for anything else.
+// "swift:", "rclone:") are network ones. Throws Failure for anything else, and for an sftp
+// host or user that ssh would read as an option.
 Address parseAddress(const std::string &argument, const std::string &home);
 
-// The address with the password of a "scheme://user:password@host" part replaced by "***".
+// The address with the password of its user-info part replaced by "***", in every form an
+// address may come in: "scheme://user:pass@host/...", "scheme:https://user:pass@host/..."
+// and "scheme:user:pass@host:...", with reserved characters ('/', '@', '#', '?') left
+// unencoded in the password. Where it cannot be told whether a ':' starts a password, it is
+// taken as one: hiding too much is better than showing a secret.
 std::string maskPassword(const std::string &address);
+
+// `repository` (an address without a password) with `password` put back into its user-info
+// part: what restic is given, through a pipe.
+std::string withPassword(const std::string &repository, const std::string &password);
+
+// `password` as typed (not encoded) put into the address's user-info part; Failure when the
+// address names no user ("scheme://USER@host/...").
+Address withServerPassword(Address address, const std::string &password);
 
 // True for text without control characters (what may go into the config and the log).
 bool isPrintable(const std::string &text);

@@ -2,6 +2,7 @@
 
 #include "BackupPlan.h"
 #include "Config.h"
+#include "DestinationAccess.h"
 #include "Failure.h"
 #include "Json.h"
 #include "Liveness.h"
@@ -105,7 +106,8 @@ int startBackup(const std::vector<std::string> &args)
         else if ((args[i] == "--destination" || args[i] == "-d") && i + 1 < args.size())
             destinationId = args[++i];
         else
-            throw Failure("Usage: tmutil startbackup [--block] [--destination ID]", ExitUsage);
+            throw Failure("Usage: brindlewick-tmutil startbackup [--block] [--destination ID]",
+                          ExitUsage);
     }
 
     Paths paths = Paths::fromEnvironment();
@@ -237,19 +239,12 @@ int listBackups(bool latestOnly)
     if (!d)
         d = &config.destinations.front();
 
-    ResticTarget t;
-    t.restic = proc::findInPath("restic");
-    if (t.restic.empty())
-        throw Failure("restic is not installed (Debian package: restic).");
-    t.repository = d->address.repository;
-    t.cacheDir = paths.resticCacheDir();
-    t.password = secrets::load(paths, *d);
-    fs::ensureDir(t.cacheDir);
-
+    ResticTarget t = resticTarget(paths, *d);
     ResticRunner runner(t, -1, [] { return false; });
     std::string json, errors, lastError;
     int rc = runner.run(
-        {"snapshots", "--json", "--no-lock", "--tag", kSnapshotTag},
+        // Only this machine's: in a repository that several share, the others' are theirs.
+        {"snapshots", "--json", "--no-lock", "--tag", kSnapshotTag, "--host", snapshotHost(config)},
         [&](const std::string &l) { json += l; },
         [&](const std::string &l) {
             errors += l + "\n";
@@ -259,10 +254,7 @@ int listBackups(bool latestOnly)
     if (rc != 0) {
         std::string name = d->address.name;
         std::string msg = explainResticError(classifyResticError(errors), name, lastError);
-        if (!d->address.isLocal())
-            for (size_t at; (at = msg.find(d->address.repository)) != std::string::npos;)
-                msg.replace(at, d->address.repository.size(), d->address.url);
-        throw Failure(msg);
+        throw Failure(masked(msg, secretMasks(d->address, t.repository)));
     }
     auto doc = json::parse(json);
     if (!doc || !doc->is_array())

@@ -25,6 +25,11 @@ std::string hostName()
     return buf;
 }
 
+std::string snapshotHost(const Config &config)
+{
+    return config.snapshotHost.empty() ? hostName() : config.snapshotHost;
+}
+
 std::vector<std::string> backupArguments(const Paths &paths, const Destination &dest,
                                          const Config &config, const std::string &host)
 {

@@ -25,4 +25,7 @@ std::string excludePattern(const std::string &path);
 
 std::string hostName();
 
+// The host name the snapshots are made under: the configured one, else the machine's.
+std::string snapshotHost(const Config &config);
+
 } // namespace tmutil

@@ -1,14 +1,17 @@
 #include "Commands.h"
 
 #include "BackupCommands.h"
+#include "BrowseCommands.h"
 #include "Config.h"
 #include "DestinationDocument.h"
 #include "Failure.h"
 #include "Fs.h"
 #include "Liveness.h"
 #include "Paths.h"
+#include "RestoreCommand.h"
 #include "SetupCommands.h"
 #include "StatusDocument.h"
+#include "VersionCommand.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -17,8 +20,9 @@ namespace tmutil {
 
 std::string usageText()
 {
-    return "Usage: tmutil VERB [OPTIONS]\n"
-           "A stand-in for Apple's tmutil on Linux, backed by restic.\n"
+    return "Usage: brindlewick-tmutil VERB [OPTIONS]\n"
+           "Brindlewick's backup engine on Linux, backed by restic; it answers the command\n"
+           "lines of Apple's tmutil.\n"
            "\n"
            "  status [-X]                        state of the backup (-X: XML property list)\n"
            "  startbackup [--block] [--destination ID]\n"
@@ -26,21 +30,35 @@ std::string usageText()
            "                                     waits for it and exits with its result\n"
            "  stopbackup                         stop the running backup\n"
            "  destinationinfo [-X]               the configured destinations\n"
-           "  setdestination [-a] [-p] PATH-OR-ADDRESS\n"
+           "  setdestination [-a] [-p [--existing]] [-s] PATH-OR-ADDRESS\n"
            "                                     set the destination (-a: add another one;\n"
            "                                     -p: ask for the repository password, from\n"
-           "                                     the terminal or the first line of stdin)\n"
+           "                                     the terminal or the first line of stdin;\n"
+           "                                     -s: ask for the password of the address's\n"
+           "                                     user, or read it from the next line)\n"
            "  removedestination ID               forget a destination and its password\n"
            "  addexclusion PATH...               leave paths out of the backups\n"
            "  removeexclusion PATH...            back them up again\n"
            "  setuploadlimit KIB                 limit the upload rate in KiB/s (0: none)\n"
+           "  setnoprogresstimeout SECONDS       end a backup that makes no progress for so\n"
+           "                                     long (default 600; 0: never)\n"
+           "  setsnapshothost NAME               the host name of this machine's snapshots\n"
+           "                                     (\"\": the system's)\n"
            "  listbackups                        snapshots at the latest destination\n"
            "  latestbackup                       the latest snapshot there\n"
+           "  browse [--stop]                    show the backups as a read-only folder (FUSE)\n"
+           "                                     and print it; --stop: no longer\n"
+           "  restore [-v] SRC... DST            copy files or folders out of that folder;\n"
+           "                                     never overwrites (-v: list them)\n"
+           "  version                            this program's and restic's versions\n"
            "\n"
-           "A destination is a folder path (a local restic repository, made on the first\n"
-           "backup) or an sftp:, rest: or s3: address of a restic repository.\n"
+           "A destination is a folder path (a local restic repository) or an sftp:, rest: or\n"
+           "s3: address of a restic repository; setdestination -p opens it, or makes it where\n"
+           "there is none yet, before storing anything.\n"
            "Exit codes: 0 done, 1 failed, 2 usage, 3 backup saved but some files could not be\n"
-           "read, 130 backup stopped.\n";
+           "read, 130 stopped; setdestination: 10 wrong password, 11 not reachable, 12 not a\n"
+           "repository, 13 permission denied, 14 parent folder missing, 15 no repository\n"
+           "there yet (--existing: open one, never make one).\n";
 }
 
 namespace {
@@ -109,10 +127,22 @@ int runCommand(const std::vector<std::string> &args)
             return changeExclusions(rest, false);
         if (verb == "setuploadlimit")
             return rest.size() == 1 ? setUploadLimit(rest[0]) : usage();
+        if (verb == "setnoprogresstimeout")
+            return rest.size() == 1 ? setNoProgressTimeout(rest[0]) : usage();
+        if (verb == "setsnapshothost")
+            return rest.size() == 1 ? setSnapshotHost(rest[0]) : usage();
         if (verb == "listbackups")
             return rest.empty() ? listBackups(false) : usage();
         if (verb == "latestbackup")
             return rest.empty() ? listBackups(true) : usage();
+        if (verb == "browse")
+            return browse(rest);
+        if (verb == "restore")
+            return restore(rest);
+        if (verb == "__browser")
+            return rest.empty() ? browser() : usage();
+        if (verb == "version")
+            return version(rest);
         if (verb == "__worker")
             return worker(rest);
         if (verb == "help" || verb == "--help" || verb == "-h") {

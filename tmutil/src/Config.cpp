@@ -37,10 +37,13 @@ std::optional<Config> Config::fromBytes(std::string_view data, const std::string
             std::string repo = pl::getString(d, "Address");
             dest.passwordStore = pl::getString(d, "PasswordStore", "file");
             dest.repositoryId = pl::getString(d, "RepositoryID");
+            dest.addressPasswordStore = pl::getString(d, "AddressPasswordStore");
             if (dest.id.empty() || repo.empty())
                 continue;
             try {
                 dest.address = parseAddress(repo, home);
+                if (!dest.addressPasswordStore.empty())
+                    dest.address.url = maskPassword(withPassword(dest.address.repository, "***"));
             } catch (const Failure &) {
                 continue;
             }
@@ -49,6 +52,9 @@ std::optional<Config> Config::fromBytes(std::string_view data, const std::string
     }
     c.exclusions = pl::getStrings(root.get(), "Exclusions");
     c.uploadLimitKiB = pl::getInt(root.get(), "UploadLimitKiB", 0);
+    c.snapshotHost = pl::getString(root.get(), "SnapshotHost");
+    c.noProgressTimeoutSeconds =
+        pl::getInt(root.get(), "NoProgressTimeoutSeconds", kDefaultNoProgressTimeout);
     return c;
 }
 
@@ -59,8 +65,15 @@ void Config::save(const Paths &paths) const
     for (const auto &d : destinations) {
         plist_t e = plist_new_dict();
         pl::setString(e, "ID", d.id);
-        pl::setString(e, "Address", d.address.repository);
+        // An address that an earlier version stored with its password keeps it until the
+        // destination is set again; every other one is stored without.
+        pl::setString(e, "Address",
+                      d.addressPasswordStore.empty()
+                          ? withPassword(d.address.repository, d.address.password)
+                          : d.address.repository);
         pl::setString(e, "PasswordStore", d.passwordStore);
+        if (!d.addressPasswordStore.empty())
+            pl::setString(e, "AddressPasswordStore", d.addressPasswordStore);
         if (!d.repositoryId.empty())
             pl::setString(e, "RepositoryID", d.repositoryId);
         plist_array_append_item(arr, e);
@@ -69,6 +82,10 @@ void Config::save(const Paths &paths) const
     pl::setStrings(root.get(), "Exclusions", exclusions);
     if (uploadLimitKiB > 0)
         pl::setInt(root.get(), "UploadLimitKiB", uploadLimitKiB);
+    if (!snapshotHost.empty())
+        pl::setString(root.get(), "SnapshotHost", snapshotHost);
+    if (noProgressTimeoutSeconds != kDefaultNoProgressTimeout)
+        pl::setInt(root.get(), "NoProgressTimeoutSeconds", noProgressTimeoutSeconds);
     fs::ensureDir(paths.configDir());
     fs::writeAtomic(paths.configFile(), pl::toXml(root.get()), 0600, true);
 }

@@ -21,6 +21,9 @@ struct Destination
     // backup checks it before and after copying; a destination with an ID never gets a new
     // repository made for it.
     std::string repositoryId;
+    // Where the password of the server address is kept ("secret-service" or "file"); empty
+    // when the address has none, or (written by an earlier version) still carries it.
+    std::string addressPasswordStore;
 };
 
 // The stand-in's configuration: a property list in the config folder. It never holds a
@@ -30,6 +33,13 @@ struct Config
     std::vector<Destination> destinations;
     std::vector<std::string> exclusions; // absolute paths
     int64_t uploadLimitKiB = 0;          // 0: no limit
+    // A backup during which restic reports no progress for this long (a server that stopped
+    // answering) is ended. 0: never.
+    int64_t noProgressTimeoutSeconds = kDefaultNoProgressTimeout;
+    static constexpr int64_t kDefaultNoProgressTimeout = 600;
+    // The host name of this machine's snapshots (restic's --host); empty: the system's. Set
+    // where several machines share a repository under names that are not unique.
+    std::string snapshotHost;
 
     // A missing file is an empty configuration; an unreadable or corrupt one throws Failure
     // that names the file.

@@ -26,6 +26,13 @@ enum ExitCode : int {
     ExitUsage = 2,
     ExitIncomplete = 3, // snapshot made, some files could not be read (restic's code)
     ExitStopped = 130,  // the backup was stopped (restic's code for an interrupt)
+    // Why setdestination could not open or create the repository (nothing was stored).
+    ExitWrongPassword = 10,
+    ExitUnreachable = 11,
+    ExitNotARepository = 12,
+    ExitPermissionDenied = 13,
+    ExitParentMissing = 14,
+    ExitNoRepositoryYet = 15, // --existing: the place holds no repository (none was made)
 };
 
 } // namespace tmutil

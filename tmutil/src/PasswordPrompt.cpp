@@ -144,4 +144,11 @@ std::string readPassword()
     return first;
 }
 
+std::string readServerPassword()
+{
+    if (!::isatty(STDIN_FILENO))
+        return readLine(STDIN_FILENO);
+    return askWithoutEcho("Server password: ");
+}
+
 } // namespace tmutil

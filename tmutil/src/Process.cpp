@@ -145,7 +145,8 @@ int wait(pid_t pid)
     return exitCodeOf(status);
 }
 
-Result run(const std::vector<std::string> &argv, const std::string &input, int timeoutMs)
+Result run(const std::vector<std::string> &argv, const std::string &input, int timeoutMs,
+           const std::optional<std::vector<std::string>> &environment)
 {
     int inP[2], outP[2], errP[2];
     if (::pipe2(inP, O_CLOEXEC) || ::pipe2(outP, O_CLOEXEC) || ::pipe2(errP, O_CLOEXEC))
@@ -157,6 +158,7 @@ Result run(const std::vector<std::string> &argv, const std::string &input, int t
         SpawnOptions o;
         o.argv = argv;
         o.fds = {{0, inR.get()}, {1, outW.get()}, {2, errW.get()}};
+        o.environment = environment;
         pid = spawn(o);
     }
     ::signal(SIGPIPE, SIG_IGN);

@@ -37,8 +37,9 @@ struct Result
 };
 
 // Runs a child with `input` on its standard input and collects both outputs; past the
-// time-out the child is killed.
-Result run(const std::vector<std::string> &argv, const std::string &input, int timeoutMs);
+// time-out the child is killed. `environment`: NAME=value entries instead of this process's.
+Result run(const std::vector<std::string> &argv, const std::string &input, int timeoutMs,
+           const std::optional<std::vector<std::string>> &environment = std::nullopt);
 
 // The executable's full path found through $PATH, or empty.
 std::string findInPath(const std::string &name);

@@ -1,6 +1,7 @@
 #include "ResticEnvironment.h"
 
 #include <algorithm>
+#include <string>
 
 extern char **environ;
 
@@ -43,6 +44,13 @@ std::vector<std::string> resticEnvironment(const std::vector<std::string> &inher
             unique.push_back(e);
     }
     return unique;
+}
+
+EnvironmentAdditions withRepositoryFile(EnvironmentAdditions additions)
+{
+    additions.emplace_back("RESTIC_REPOSITORY_FILE",
+                           "/dev/fd/" + std::to_string(kRepositoryFileFd));
+    return additions;
 }
 
 std::vector<std::string> resticEnvironment(const EnvironmentAdditions &additions)

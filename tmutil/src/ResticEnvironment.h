@@ -17,6 +17,14 @@ using EnvironmentAdditions = std::vector<std::pair<std::string, std::string>>;
 std::vector<std::string> resticEnvironment(const std::vector<std::string> &inherited,
                                            const EnvironmentAdditions &additions = {});
 
+// restic reads the repository's address from this descriptor (a pipe the runner fills), so
+// that the password of a server address is on no command line and in no environment.
+inline constexpr int kRepositoryFileFd = 6;
+
+// What points restic at that descriptor: RESTIC_REPOSITORY_FILE=/dev/fd/6, on top of
+// `additions`.
+EnvironmentAdditions withRepositoryFile(EnvironmentAdditions additions);
+
 // The same, starting from this process's own environment.
 std::vector<std::string> resticEnvironment(const EnvironmentAdditions &additions = {});
 

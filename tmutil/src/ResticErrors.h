@@ -12,10 +12,16 @@ enum class ResticProblem {
     DiskFull,
     Unreachable,
     Locked,
+    Unauthorized,   // the server refused the address's user name or password
+    HostKeyChanged, // ssh: the server's host key differs from the one on record
+    HostKeyUnknown, // ssh: no host key on record for the server
     Other
 };
 
 ResticProblem classifyResticError(const std::string &stderrText);
+
+// True for restic's line about a deletion the server refused (403: an append-only server).
+bool isDeletionRefused(const std::string &stderrLine);
 
 // A message for the log and for `startbackup --block`: what happened to which destination,
 // what to do, and restic's own last line.

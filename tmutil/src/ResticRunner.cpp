@@ -47,8 +47,11 @@ struct LineSplitter
 
 std::vector<std::string> ResticRunner::argumentsFor(const std::vector<std::string> &args) const
 {
-    std::vector<std::string> a = {"--repo",    target_.repository, "--password-file",
-                                  "/dev/fd/3", "--cache-dir",      target_.cacheDir};
+    std::vector<std::string> a = {"--password-file", "/dev/fd/3", "--cache-dir", target_.cacheDir};
+    for (const auto &o : target_.options) {
+        a.push_back("-o");
+        a.push_back(o);
+    }
     if (target_.uploadLimitKiB > 0) {
         a.push_back("--limit-upload");
         a.push_back(std::to_string(target_.uploadLimitKiB));
@@ -72,12 +75,20 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     UniqueFd errRead(p[0]), errWrite(p[1]);
     UniqueFd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
 
-    // The password is far smaller than a pipe's buffer: write it all, then close, so restic
-    // reads it to the end.
+    if (::pipe2(p, O_CLOEXEC) != 0)
+        throw Failure(std::string("Cannot make a pipe: ") + std::strerror(errno));
+    UniqueFd repoRead(p[0]), repoWrite(p[1]);
+
+    // The password and the address are far smaller than a pipe's buffer: write them all, then
+    // close, so restic reads them to the end.
     std::string pwText = target_.password + "\n";
     if (!fs::writeAll(pwWrite.get(), pwText.data(), pwText.size()))
         throw Failure(std::string("Cannot hand the password to restic: ") + std::strerror(errno));
     pwWrite.reset();
+    std::string repoText = target_.repository + "\n";
+    if (!fs::writeAll(repoWrite.get(), repoText.data(), repoText.size()))
+        throw Failure(std::string("Cannot hand the address to restic: ") + std::strerror(errno));
+    repoWrite.reset();
 
     proc::SpawnOptions o;
     o.argv.push_back(target_.restic);
@@ -86,14 +97,23 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     // restic also holds the read ends of its own output pipes (as 4 and 5, unused): should the
     // worker die, restic's last words on an interrupt then fill a buffer instead of raising
     // SIGPIPE, which would end restic before it has removed its lock from the repository.
-    o.fds = {{0, devNull.get()}, {1, outWrite.get()}, {2, errWrite.get()},
-             {3, pwRead.get()},  {4, outRead.get()},  {5, errRead.get()}};
+    o.fds = {{0, devNull.get()},
+             {1, outWrite.get()},
+             {2, errWrite.get()},
+             {3, pwRead.get()},
+             {4, outRead.get()},
+             {5, errRead.get()},
+             {kRepositoryFileFd, repoRead.get()}};
     o.parentDeathSignal = SIGINT;
-    o.environment = resticEnvironment(target_.environment);
+    o.environment = resticEnvironment(withRepositoryFile(target_.environment));
     pid_t pid = proc::spawn(o);
     outWrite.reset();
     errWrite.reset();
     pwRead.reset();
+    repoRead.reset();
+    interruptRequested_ = false;
+    stalled_ = false;
+    lastProgress_ = std::chrono::steady_clock::now();
 
     abandoned_ = false;
     UniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
@@ -120,6 +140,20 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
         // connection) is killed after a grace period; its stale lock is then recognised as
         // such by the next restic on this host.
         int timeout = exited ? 200 : -1;
+        if (noProgressLimit_.count() > 0 && !interrupted && !exited) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            lastProgress_ + noProgressLimit_ - std::chrono::steady_clock::now())
+                            .count();
+            if (left <= 0) {
+                stalled_ = true;
+                interruptRequested_ = true;
+                timeout = 0;
+            } else {
+                timeout = static_cast<int>(left);
+            }
+        }
+        if (interruptRequested_ && interruptible && !interrupted)
+            timeout = 0;
         if (interrupted && !exited && !killed) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                             interruptedAt + kInterruptGrace - std::chrono::steady_clock::now())
@@ -143,7 +177,7 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
             if (onWake_())
                 stopPending = true;
         }
-        if (stopPending && interruptible && !interrupted) {
+        if ((stopPending || interruptRequested_) && interruptible && !interrupted) {
             ::kill(pid, SIGINT);
             interrupted = true;
             interruptedAt = std::chrono::steady_clock::now();
@@ -171,6 +205,11 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     outLines.finish(onStdout);
     errLines.finish(onStderr);
     return proc::wait(pid);
+}
+
+void ResticRunner::noteProgress()
+{
+    lastProgress_ = std::chrono::steady_clock::now();
 }
 
 } // namespace tmutil

@@ -2,6 +2,7 @@
 
 #include "ResticEnvironment.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,11 +14,12 @@ namespace tmutil {
 struct ResticTarget
 {
     std::string restic;     // the restic executable
-    std::string repository; // -r
+    std::string repository; // restic's address, password and all: handed over through a pipe
     std::string cacheDir;   // --cache-dir, inside the stand-in's cache folder
     std::string password;   // written into a pipe that restic reads as /dev/fd/3
     int64_t uploadLimitKiB = 0;
     EnvironmentAdditions environment; // set on top of resticEnvironment()'s cleared one
+    std::vector<std::string> options; // restic's "-o" options (how ssh is started)
 };
 
 // Runs restic from an argument vector, feeding its output lines to handlers. The password
@@ -43,6 +45,15 @@ public:
     // The full argument vector (without the executable) for `args`.
     std::vector<std::string> argumentsFor(const std::vector<std::string> &args) const;
 
+    // From a line handler: interrupt the running restic, as a stop request would.
+    void interrupt() { interruptRequested_ = true; }
+
+    // From a line handler: restic made progress. With a limit set, a run that has made none
+    // for that long is interrupted, and stalled() tells so afterwards.
+    void noteProgress();
+    void setNoProgressLimit(std::chrono::seconds limit) { noProgressLimit_ = limit; }
+    bool stalled() const { return stalled_; }
+
     const ResticTarget &target() const { return target_; }
 
     // Called from a line handler: the running restic is killed at once. Only for a run whose
@@ -54,6 +65,10 @@ private:
     ResticTarget target_;
     int wakeFd_;
     std::function<bool()> onWake_;
+    bool interruptRequested_ = false;
+    std::chrono::seconds noProgressLimit_{0};
+    std::chrono::steady_clock::time_point lastProgress_{};
+    bool stalled_ = false;
     bool abandoned_ = false;
 };
 

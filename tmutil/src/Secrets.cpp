@@ -31,15 +31,20 @@ std::string secretTool()
     return haveBus ? proc::findInPath("secret-tool") : std::string();
 }
 
-std::vector<std::string> attributes(const std::string &id)
+// The repository password is found by its destination; the password of the server's address
+// by an attribute of its own, so that neither lookup ever matches the other item.
+std::vector<std::string> attributes(const std::string &id, Item item)
 {
+    if (item == Item::AddressPassword)
+        return {"application", kApplication, "address-of", id};
     return {"application", kApplication, "destination", id};
 }
 
-std::optional<std::string> lookup(const std::string &tool, const std::string &id, int timeoutMs)
+std::optional<std::string> lookup(const std::string &tool, const std::string &id, Item item,
+                                  int timeoutMs)
 {
     std::vector<std::string> argv = {tool, "lookup"};
-    for (auto &a : attributes(id))
+    for (auto &a : attributes(id, item))
         argv.push_back(a);
     proc::Result r = proc::run(argv, "", timeoutMs);
     if (r.exitCode != 0 || r.timedOut || r.out.empty())
@@ -81,9 +86,9 @@ void check(const std::string &pw)
         throw Failure("The password begins or ends with a blank, which restic would drop.");
 }
 
-std::string passwordFile(const Paths &paths, const std::string &id)
+std::string passwordFile(const Paths &paths, const std::string &id, Item item)
 {
-    return paths.passwordsDir() + "/" + id;
+    return paths.passwordsDir() + "/" + id + (item == Item::AddressPassword ? ".address" : "");
 }
 
 std::string readPasswordFile(const std::string &path)
@@ -123,16 +128,17 @@ std::string readPasswordFile(const std::string &path)
 }
 
 Stored store(const Paths &paths, const std::string &id, const std::string &label,
-             const std::string &password)
+             const std::string &password, Item item)
 {
-    check(password);
-    const std::string file = passwordFile(paths, id);
+    if (item == Item::RepositoryPassword)
+        check(password);
+    const std::string file = passwordFile(paths, id, item);
     if (std::string tool = secretTool(); !tool.empty()) {
         std::vector<std::string> argv = {tool, "store", "--label=" + label};
-        for (auto &a : attributes(id))
+        for (auto &a : attributes(id, item))
             argv.push_back(a);
         proc::Result r = proc::run(argv, password, 120000);
-        if (r.exitCode == 0 && !r.timedOut && lookup(tool, id, 30000) == password) {
+        if (r.exitCode == 0 && !r.timedOut && lookup(tool, id, item, 30000) == password) {
             ::unlink(file.c_str());
             return {"secret-service", "The password is kept in the desktop's Secret Service."};
         }
@@ -147,33 +153,56 @@ Stored store(const Paths &paths, const std::string &id, const std::string &label
 
 std::string load(const Paths &paths, const Destination &d)
 {
-    if (d.passwordStore == "secret-service") {
+    return load(paths, d.id, d.address.name, d.passwordStore, Item::RepositoryPassword);
+}
+
+std::string load(const Paths &paths, const std::string &id, const std::string &name,
+                 const std::string &where, Item item)
+{
+    const std::string what =
+        item == Item::AddressPassword ? "password of the server address" : "repository password";
+    if (where == "secret-service") {
         std::string tool = secretTool();
         if (tool.empty())
-            throw Failure("The repository password of \"" + d.address.name +
+            throw Failure("The " + what + " of \"" + name +
                           "\" is kept in the Secret Service, but none is reachable (no session "
                           "bus, or secret-tool is not installed).");
-        auto pw = lookup(tool, d.id, 30000);
+        auto pw = lookup(tool, id, item, 30000);
         if (!pw)
-            throw Failure("Cannot read the repository password of \"" + d.address.name +
+            throw Failure("Cannot read the " + what + " of \"" + name +
                           "\" from the Secret Service (is the keyring locked?). Set it again "
                           "with: tmutil setdestination -p ADDRESS");
         return *pw;
     }
-    return readPasswordFile(passwordFile(paths, d.id));
+    return readPasswordFile(passwordFile(paths, id, item));
 }
 
-void remove(const Paths &paths, const Destination &d)
+void remove(const Paths &paths, const std::string &id, const std::string &where, Item item)
 {
-    ::unlink(passwordFile(paths, d.id).c_str());
-    if (d.passwordStore == "secret-service") {
+    ::unlink(passwordFile(paths, id, item).c_str());
+    if (where == "secret-service") {
         if (std::string tool = secretTool(); !tool.empty()) {
             std::vector<std::string> argv = {tool, "clear"};
-            for (auto &a : attributes(d.id))
+            for (auto &a : attributes(id, item))
                 argv.push_back(a);
             proc::run(argv, "", 30000);
         }
     }
+}
+
+void remove(const Paths &paths, const Destination &d)
+{
+    remove(paths, d.id, d.passwordStore, Item::RepositoryPassword);
+    if (!d.addressPasswordStore.empty())
+        remove(paths, d.id, d.addressPasswordStore, Item::AddressPassword);
+}
+
+std::string resticAddress(const Paths &paths, const Destination &d)
+{
+    if (d.addressPasswordStore.empty())
+        return withPassword(d.address.repository, d.address.password);
+    return withPassword(d.address.repository, load(paths, d.id, d.address.name,
+                                                   d.addressPasswordStore, Item::AddressPassword));
 }
 
 bool has(const Paths &paths, const Destination &d)

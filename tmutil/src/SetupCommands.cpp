@@ -4,11 +4,14 @@
 #include "Config.h"
 #include "Failure.h"
 #include "PasswordPrompt.h"
+#include "RepositoryOpener.h"
 #include "Secrets.h"
+#include "StateFile.h"
 #include "Uuid.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace tmutil {
@@ -25,7 +28,7 @@ void say(const std::string &s)
 
 int setDestination(const std::vector<std::string> &args)
 {
-    bool append = false, askPassword = false;
+    bool append = false, askPassword = false, existingOnly = false, serverPassword = false;
     std::string target;
     for (const auto &a : args) {
         if (a == "-a")
@@ -34,18 +37,27 @@ int setDestination(const std::vector<std::string> &args)
             askPassword = true;
         else if (a == "-ap" || a == "-pa")
             append = askPassword = true;
+        else if (a == "--existing")
+            existingOnly = true;
+        else if (a == "-s")
+            serverPassword = true; // the address's password, read like the repository's
         else if (a.size() > 1 && a[0] == '-')
-            throw Failure("Unknown option " + a +
-                              ". Usage: tmutil setdestination [-a] [-p] "
-                              "PATH-OR-ADDRESS",
-                          ExitUsage);
+            throw Failure(
+                "Unknown option " + a +
+                    ". Usage: brindlewick-tmutil setdestination [-a] [-p [--existing]] [-s] "
+                    "PATH-OR-ADDRESS",
+                ExitUsage);
         else if (target.empty())
             target = a;
         else
-            throw Failure("Usage: tmutil setdestination [-a] [-p] PATH-OR-ADDRESS", ExitUsage);
+            throw Failure("Usage: brindlewick-tmutil setdestination [-a] [-p [--existing]] [-s] "
+                          "PATH-OR-ADDRESS",
+                          ExitUsage);
     }
     if (target.empty())
-        throw Failure("Usage: tmutil setdestination [-a] [-p] PATH-OR-ADDRESS", ExitUsage);
+        throw Failure(
+            "Usage: brindlewick-tmutil setdestination [-a] [-p [--existing]] [-s] PATH-OR-ADDRESS",
+            ExitUsage);
 
     Paths paths = Paths::fromEnvironment();
     Address address = parseAddress(target, paths.home);
@@ -58,16 +70,27 @@ int setDestination(const std::vector<std::string> &args)
         // mount point of a disk that is not plugged in, where nothing must be created.
         if (!fs::isInside(address.repository, paths.home))
             throw Failure("The folder " + fs::parent(address.repository) +
-                          " does not exist. Mount its disk, or create the folder first.");
+                              " does not exist. Mount its disk, or create the folder first.",
+                          ExitParentMissing);
         fs::ensureDir(fs::parent(address.repository), 0700);
     }
 
+    if (serverPassword && !address.password.empty())
+        throw Failure("The address already holds a password; leave it out with -s.", ExitUsage);
     // Ask before taking the configuration lock: typing may take a while.
     std::string password;
     if (askPassword) {
         password = readPassword();
         secrets::check(password);
     }
+    // Off the command line, where every user of the machine could read it.
+    if (serverPassword)
+        address = withServerPassword(address, readServerPassword());
+    // A destination is stored only once its repository opens (or has been made) with this
+    // password, so that a typing error shows now and not at the first backup.
+    std::optional<OpenedRepository> opened;
+    if (askPassword)
+        opened = openOrCreateRepository(paths, address, password, !existingOnly);
 
     ConfigEdit edit(paths);
     Config &config = edit.config();
@@ -81,7 +104,20 @@ int setDestination(const std::vector<std::string> &args)
         dest.id = newUuid();
         dest.passwordStore = "file";
     }
+    // The password of a server address goes to the secret store, never into the config.
+    const std::string addressPassword = address.password;
+    address.password.clear();
     dest.address = address;
+    if (opened)
+        dest.repositoryId = opened->id;
+    if (!addressPassword.empty()) {
+        secrets::Stored s =
+            secrets::store(paths, dest.id, "Brindlewick backup server " + address.name,
+                           addressPassword, secrets::Item::AddressPassword);
+        dest.addressPasswordStore = s.store;
+    } else if (!dest.addressPasswordStore.empty()) {
+        dest.address.url = maskPassword(withPassword(dest.address.repository, "***"));
+    }
 
     if (askPassword) {
         secrets::Stored s = secrets::store(
@@ -108,6 +144,19 @@ int setDestination(const std::vector<std::string> &args)
     edit.commit();
     for (const auto &d : removed)
         secrets::remove(paths, d);
+    if (opened && address.isLocal()) {
+        // The repository is known to exist now: a later backup that finds it missing must
+        // not make a new one beside an unplugged disk.
+        History history = History::read(paths.historyFile());
+        if (!history.wasInitialized(dest.id)) {
+            history.initializedIds.push_back(dest.id);
+            fs::ensureDir(paths.stateDir());
+            history.write(paths.historyFile());
+        }
+    }
+    if (opened)
+        say(std::string(opened->created ? "Created" : "Opened") + " the restic repository " +
+            opened->id.substr(0, 8) + ".");
     say("Destination \"" + address.name + "\" (" + address.kind + ") set, ID " + dest.id + ".");
     return ExitOk;
 }
@@ -140,7 +189,7 @@ int changeExclusions(const std::vector<std::string> &args, bool add)
         targets.push_back(fs::absolute(a));
     }
     if (targets.empty())
-        throw Failure(std::string("Usage: tmutil ") + (add ? "add" : "remove") +
+        throw Failure(std::string("Usage: brindlewick-tmutil ") + (add ? "add" : "remove") +
                           "exclusion PATH...",
                       ExitUsage);
     Paths paths = Paths::fromEnvironment();
@@ -165,19 +214,60 @@ int changeExclusions(const std::vector<std::string> &args, bool add)
     return missing ? ExitFailed : ExitOk;
 }
 
-int setUploadLimit(const std::string &kib)
+namespace {
+
+// A whole number of zero or more; -1 for anything else.
+long long wholeNumber(const std::string &text)
 {
     long long v = -1;
     try {
         size_t used = 0;
-        v = std::stoll(kib, &used);
-        if (used != kib.size())
+        v = std::stoll(text, &used);
+        if (used != text.size())
             v = -1;
     } catch (...) {
     }
+    return v < 0 ? -1 : v;
+}
+
+} // namespace
+
+int setNoProgressTimeout(const std::string &seconds)
+{
+    long long v = wholeNumber(seconds);
     if (v < 0)
-        throw Failure("Usage: tmutil setuploadlimit KIB (a whole number of KiB/s; 0 for none)",
+        throw Failure("Usage: tmutil setnoprogresstimeout SECONDS (a whole number; 0 for never)",
                       ExitUsage);
+    Paths paths = Paths::fromEnvironment();
+    ConfigEdit edit(paths);
+    edit.config().noProgressTimeoutSeconds = v;
+    edit.commit();
+    say(v ? "A backup that makes no progress for " + std::to_string(v) + " seconds is ended."
+          : "A backup that makes no progress is never ended.");
+    return ExitOk;
+}
+
+int setSnapshotHost(const std::string &name)
+{
+    if (!isPrintable(name) || name.size() > 255 || (!name.empty() && name[0] == '-'))
+        throw Failure("Usage: tmutil setsnapshothost NAME (\"\" for the system's host name)",
+                      ExitUsage);
+    Paths paths = Paths::fromEnvironment();
+    ConfigEdit edit(paths);
+    edit.config().snapshotHost = name;
+    edit.commit();
+    say(name.empty() ? "Snapshots are made under the system's host name."
+                     : "Snapshots are made under the host name " + name + ".");
+    return ExitOk;
+}
+
+int setUploadLimit(const std::string &kib)
+{
+    long long v = wholeNumber(kib);
+    if (v < 0)
+        throw Failure(
+            "Usage: brindlewick-tmutil setuploadlimit KIB (a whole number of KiB/s; 0 for none)",
+            ExitUsage);
     Paths paths = Paths::fromEnvironment();
     ConfigEdit edit(paths);
     edit.config().uploadLimitKiB = v;

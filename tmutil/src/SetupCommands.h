@@ -13,5 +13,7 @@ int removeDestination(const std::string &id);
 int changeExclusions(const std::vector<std::string> &args, bool add);
 // setuploadlimit KIB
 int setUploadLimit(const std::string &kib);
+int setNoProgressTimeout(const std::string &seconds);
+int setSnapshotHost(const std::string &name);
 
 } // namespace tmutil

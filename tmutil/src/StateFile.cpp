@@ -82,6 +82,7 @@ History History::fromBytes(std::string_view data)
     h.lastEnd = pl::getInt(r, "LastEnd");
     h.lastSuccess = pl::getInt(r, "LastSuccess");
     h.initializedIds = pl::getStrings(r, "InitializedDestinations");
+    h.appendOnlyIds = pl::getStrings(r, "AppendOnlyDestinations");
     return h;
 }
 
@@ -97,12 +98,26 @@ void History::write(const std::string &path) const
     pl::setInt(r, "LastEnd", lastEnd);
     pl::setInt(r, "LastSuccess", lastSuccess);
     pl::setStrings(r, "InitializedDestinations", initializedIds);
+    if (!appendOnlyIds.empty())
+        pl::setStrings(r, "AppendOnlyDestinations", appendOnlyIds);
     fs::writeAtomic(path, pl::toXml(r), 0600, true);
 }
 
 bool History::wasInitialized(const std::string &id) const
 {
     return std::find(initializedIds.begin(), initializedIds.end(), id) != initializedIds.end();
+}
+
+bool History::isAppendOnly(const std::string &id) const
+{
+    return std::find(appendOnlyIds.begin(), appendOnlyIds.end(), id) != appendOnlyIds.end();
+}
+
+void History::setAppendOnly(const std::string &id, bool appendOnly)
+{
+    std::erase(appendOnlyIds, id);
+    if (appendOnly)
+        appendOnlyIds.push_back(id);
 }
 
 } // namespace tmutil

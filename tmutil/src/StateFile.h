@@ -48,12 +48,15 @@ struct History
     int64_t lastEnd = 0;
     int64_t lastSuccess = 0;
     std::vector<std::string> initializedIds; // destinations whose repository the stand-in used
+    std::vector<std::string> appendOnlyIds;  // destinations whose server refused thinning
 
     // Missing or corrupt (a NUL inside, not our XML): an empty history.
     static History read(const std::string &path);
     static History fromBytes(std::string_view data);
     void write(const std::string &path) const;
     bool wasInitialized(const std::string &id) const;
+    bool isAppendOnly(const std::string &id) const;
+    void setAppendOnly(const std::string &id, bool appendOnly);
 };
 
 } // namespace tmutil

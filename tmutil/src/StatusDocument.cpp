@@ -79,6 +79,9 @@ std::string statusText(const LiveState &s, const History &h)
         if (!h.lastMessage.empty())
             out += "    " + h.lastMessage + "\n";
     }
+    for (const auto &id : h.appendOnlyIds)
+        out += "Destination " + id +
+               " is append-only: its server refuses deletions; thinning is left to its owner.\n";
     return out;
 }
 

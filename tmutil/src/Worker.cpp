@@ -2,6 +2,7 @@
 
 #include "BackupPlan.h"
 #include "Config.h"
+#include "DestinationAccess.h"
 #include "Failure.h"
 #include "Lock.h"
 #include "Log.h"
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -80,6 +82,7 @@ private:
 
     void setupSignals();
     bool drainSignals();
+    bool sleepUnlessStopped(int seconds); // false when a stop was requested
     void writeState(bool force);
     void setPhase(const std::string &phase);
     const Destination &chooseDestination(const Config &config);
@@ -126,6 +129,22 @@ bool Worker::drainSignals()
         log_.line("Stop requested; asking restic to stop cleanly.");
     }
     return got;
+}
+
+bool Worker::sleepUnlessStopped(int seconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!stopRequested_) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        end - std::chrono::steady_clock::now())
+                        .count();
+        if (left <= 0)
+            return true;
+        pollfd p = {signals_.get(), POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) > 0)
+            drainSignals();
+    }
+    return false;
 }
 
 void Worker::writeState(bool force)
@@ -296,6 +315,13 @@ void Worker::onBackupLine(const std::string &line)
         watchDestination(false);
         if (sawSummary_)
             break;
+        {
+            const Progress &was = state_.progress;
+            const Progress &now = msg.progress.progress;
+            if (now.files != was.files || now.bytes != was.bytes ||
+                now.totalFiles != was.totalFiles || now.totalBytes != was.totalBytes)
+                restic_->noteProgress();
+        }
         state_.progress = msg.progress.progress;
         state_.percent = msg.progress.percent;
         if (state_.phase != "Copying")
@@ -333,10 +359,13 @@ int Worker::backup()
     stderrTail_.clear();
     lastResticError_.clear();
     copyStarted_ = std::time(nullptr);
-    return restic_->run(
-        backupArguments(paths_, dest_, config_, hostName()),
+    restic_->setNoProgressLimit(std::chrono::seconds(config_.noProgressTimeoutSeconds));
+    int rc = restic_->run(
+        backupArguments(paths_, dest_, config_, snapshotHost(config_)),
         [this](const std::string &l) { onBackupLine(l); },
         [this](const std::string &l) { onStderrLine(l); });
+    restic_->setNoProgressLimit(std::chrono::seconds(0));
+    return rc;
 }
 
 // This worker holds the stand-in's lock, so no other backup of this user runs: locks that a
@@ -416,14 +445,35 @@ void Worker::thin()
     setPhase("ThinningPostBackup");
     removeStaleLocks();
     stderrTail_.clear();
+    bool refused = false;
     int rc = restic_->run(
-        thinningArguments(hostName()),
+        thinningArguments(snapshotHost(config_)),
         [this](const std::string &l) {
             if (!l.empty())
                 log_.line("restic: " + l);
         },
-        [this](const std::string &l) { onStderrLine(l); });
-    if (rc == 0)
+        [this, &refused](const std::string &l) {
+            // An append-only server answers every deletion with 403, which restic would retry
+            // for a minute: one refusal settles it.
+            if (isDeletionRefused(l)) {
+                if (!refused)
+                    restic_->interrupt();
+                refused = true;
+                return;
+            }
+            if (!refused)
+                onStderrLine(l);
+        });
+    const bool wasAppendOnly = history_.isAppendOnly(dest_.id);
+    history_.setAppendOnly(dest_.id, refused);
+    if (refused)
+        log_.line("The server of \"" + dest_.address.name +
+                  "\" is append-only: it refused to delete old snapshots, so thinning is left "
+                  "to the server's owner.");
+    else if (rc == 0 && wasAppendOnly)
+        log_.line("Thinning done; the server of \"" + dest_.address.name +
+                  "\" deletes old snapshots again.");
+    else if (rc == 0)
         log_.line("Thinning done.");
     else if (stopRequested_)
         log_.line("Thinning was stopped; it runs again after the next backup.");
@@ -478,22 +528,14 @@ int Worker::run()
     try {
         config_ = Config::load(paths_);
         dest_ = chooseDestination(config_);
-        if (!dest_.address.isLocal())
-            log_.mask(dest_.address.repository, dest_.address.url);
         state_.destinationId = dest_.id;
         writeState(true);
         log_.line("Backup of " + paths_.home + " to \"" + dest_.address.name + "\" (" + dest_.id +
                   ") started by worker pid " + std::to_string(::getpid()) + ".");
 
-        ResticTarget target;
-        target.restic = proc::findInPath("restic");
-        if (target.restic.empty())
-            throw Failure("restic is not installed (Debian package: restic).");
-        target.repository = dest_.address.repository;
-        target.cacheDir = paths_.resticCacheDir();
-        target.uploadLimitKiB = config_.uploadLimitKiB;
-        target.password = secrets::load(paths_, dest_);
-        fs::ensureDir(target.cacheDir);
+        ResticTarget target = resticTarget(paths_, dest_, config_.uploadLimitKiB);
+        for (const auto &[secret, shown] : secretMasks(dest_.address, target.repository))
+            log_.mask(secret, shown);
         restic_.emplace(target, signals_.get(), [this] { return drainSignals(); });
 
         if (dest_.address.isLocal())
@@ -514,11 +556,33 @@ int Worker::run()
             rc = backup();
             problem = classifyResticError(stderrTail_);
         }
+        // A repository that several machines share is locked for a while when one of them
+        // thins it: wait and try again, for two minutes at most, rather than fail.
+        constexpr int kLockedWait = 2, kLockedTries = 60;
+        for (int tries = 0; !sawSummary_ && !stopRequested_ && problem == ResticProblem::Locked &&
+                            tries < kLockedTries;
+             ++tries) {
+            if (tries == 0)
+                log_.line("The repository is locked by another restic (another machine thinning "
+                          "it?); trying again every " +
+                          std::to_string(kLockedWait) + " s for up to two minutes.");
+            if (!sleepUnlessStopped(kLockedWait))
+                break;
+            rc = backup();
+            problem = classifyResticError(stderrTail_);
+        }
         confirmSnapshot();
         if (!sawSummary_) {
             if (stopRequested_)
                 return finish("Stopped", "The backup was stopped; no snapshot was made.",
                               ExitStopped);
+            if (restic_->stalled())
+                throw Failure("restic made no progress for " +
+                              std::to_string(config_.noProgressTimeoutSeconds) +
+                              " seconds (the server of \"" + dest_.address.name +
+                              "\" stopped answering?), so the backup was ended; no snapshot "
+                              "was made, the earlier ones are kept. The limit is set with: "
+                              "tmutil setnoprogresstimeout SECONDS");
             throw Failure(
                 explainResticError(problem == ResticProblem::None ? ResticProblem::Other : problem,
                                    dest_.address.name, lastResticError_));

@@ -5,6 +5,7 @@
 #include "StateFile.h"
 #include "Uuid.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -103,7 +104,7 @@ TEST(CommandLine, SetDestinationKeepsThePasswordOutOfTheConfig)
     EXPECT_EQ(pl::getString(d, "MountPoint"), box.repo);
     EXPECT_EQ(plist_dict_get_item(d, "URL"), nullptr);
     EXPECT_TRUE(tmutil::isUuid(pl::getString(d, "ID")));
-    EXPECT_EQ(pl::getInt(d, "LastDestination", -1), 0);
+    EXPECT_EQ(pl::getInt(d, "LastDestination", -1), 1); // the only one: where backups go
 
     std::string pwFile = box.configDir + "/brindlewick-tmutil/passwords/" + pl::getString(d, "ID");
     struct stat st;
@@ -132,14 +133,11 @@ TEST(CommandLine, SetDestinationNeedsAPassword)
 TEST(CommandLine, NetworkDestinationsShowTheirAddressWithoutPassword)
 {
     Sandbox box;
-    box.setDestination("rest:https://alice:s3cret@backup.example:8000/laptop");
-    box.setDestination("sftp:alice@nas:/srv/restic/laptop", "pw");
-    Sandbox::Result a =
-        box.tmutil({"setdestination", "-a", "-p", "s3:s3.amazonaws.com/bucket"}, "pw\n");
-    ASSERT_EQ(a.code, 0) << a.err;
+    box.storeDestination("sftp:alice@nas:/srv/restic/laptop", "pw");
+    box.storeDestination("s3:s3.amazonaws.com/bucket", "pw", true);
     pl::Ptr doc = pl::parse(box.tmutil({"destinationinfo", "-X"}).out);
     plist_t arr = plist_dict_get_item(doc.get(), "Destinations");
-    ASSERT_EQ(plist_array_get_size(arr), 2u); // without -a the REST one was replaced
+    ASSERT_EQ(plist_array_get_size(arr), 2u);
     plist_t sftp = plist_array_get_item(arr, 0);
     EXPECT_EQ(pl::getString(sftp, "Kind"), "Network");
     EXPECT_EQ(pl::getString(sftp, "URL"), "sftp:alice@nas:/srv/restic/laptop");
@@ -147,7 +145,7 @@ TEST(CommandLine, NetworkDestinationsShowTheirAddressWithoutPassword)
     EXPECT_EQ(plist_dict_get_item(sftp, "MountPoint"), nullptr);
     EXPECT_EQ(pl::getString(plist_array_get_item(arr, 1), "Name"), "bucket");
 
-    box.setDestination("rest:https://alice:s3cret@backup.example:8000/laptop");
+    box.storeDestination("rest:https://alice:s3cret@backup.example:8000/laptop");
     Sandbox::Result info = box.tmutil({"destinationinfo", "-X"});
     EXPECT_EQ(info.out.find("s3cret"), std::string::npos);
     EXPECT_NE(info.out.find("rest:https://alice:***@backup.example:8000/laptop"), std::string::npos)
@@ -185,3 +183,25 @@ TEST(CommandLine, ExclusionsAreAddedAndRemoved)
     config = box.readFile(box.configDir + "/brindlewick-tmutil/config.plist");
     EXPECT_EQ(config.find("<string>" + music + "</string>"), std::string::npos);
 }
+
+namespace {
+
+TEST(CommandLine, VersionNamesThisProgramAndTheResticItRuns)
+{
+    Sandbox box;
+    Sandbox::Result r = box.tmutil({"version"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string first = r.out.substr(0, r.out.find('\n'));
+    EXPECT_EQ(first.rfind("brindlewick-tmutil ", 0), 0u) << r.out;
+    EXPECT_GT(first.size(), std::string("brindlewick-tmutil ").size());
+    const std::string second = r.out.substr(first.size() + 1);
+    EXPECT_TRUE(second.size() > 9 && second.rfind("restic ", 0) == 0 &&
+                std::isdigit(static_cast<unsigned char>(second[7])))
+        << r.out;
+
+    Sandbox::Result extra = box.tmutil({"version", "--all"});
+    EXPECT_EQ(extra.code, 2);
+    EXPECT_NE(extra.err.find("Usage: brindlewick-tmutil"), std::string::npos) << extra.err;
+}
+
+} // namespace

@@ -57,7 +57,7 @@ TEST(Failure, WrongPassword)
 {
     Sandbox box;
     ASSERT_EQ(box.restic(box.repo, {"init"}).code, 0);
-    box.setDestination(box.repo, "not the password");
+    box.storeDestination(box.repo, "not the password");
     std::string config = configText(box);
 
     Sandbox::Result r = box.tmutil({"startbackup", "--block"});
@@ -77,7 +77,7 @@ TEST(Failure, UnreachableNetworkDestination)
     Sandbox box;
     std::string address =
         "rest:http://tester:hunter2@127.0.0.1:" + std::to_string(closedPort()) + "/laptop";
-    box.setDestination(address);
+    box.storeDestination(address);
     std::string config = configText(box);
     Sandbox::Result r = box.tmutil({"startbackup", "--block"});
     EXPECT_EQ(r.code, 1);
@@ -104,10 +104,11 @@ TEST(Failure, UnmountedDiskIsNotRecreated)
 
     // A folder that is not a repository and not empty is not taken over either.
     box.writeFile("../repos/other/precious.txt", "keep me\n");
-    box.setDestination(box.root + "/repos/other");
+    box.storeDestination(box.root + "/repos/other");
     r = box.tmutil({"startbackup", "--block"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(box.log().find("is not empty and holds no restic repository"), std::string::npos);
+    EXPECT_EQ(box.readFile(box.root + "/repos/other/precious.txt"), "keep me\n");
 }
 
 TEST(Failure, PasswordFileOthersCanReadIsRefused)
@@ -127,7 +128,7 @@ TEST(Failure, PasswordFileOthersCanReadIsRefused)
     Sandbox::Result list = box.tmutil({"listbackups"});
     EXPECT_EQ(list.code, 1);
     EXPECT_NE(list.err.find("0644"), std::string::npos) << list.err;
-    EXPECT_FALSE(tmutil::fs::exists(box.repo));
+    EXPECT_TRUE(box.snapshotTimes(box.repo).empty());
 }
 
 TEST(Failure, FullDisk)

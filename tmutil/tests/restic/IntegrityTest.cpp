@@ -2,6 +2,7 @@
 // creation heals, the stand-in's own files read safely, and stale restic locks do not block.
 #include "Sandbox.h"
 
+#include "Failure.h"
 #include "Fs.h"
 #include "Process.h"
 
@@ -150,7 +151,7 @@ TEST(Integrity, RepositoryIdGuardsTheDestinationEvenWithoutHistory)
 TEST(Integrity, FirstCreationKilledMidwayIsMadeAgain)
 {
     Sandbox box;
-    box.setDestination(box.repo);
+    box.storeDestination(box.repo); // a destination whose first backup makes its repository
     bool skeleton = false;
     for (int attempt = 0; attempt < 5 && !skeleton; ++attempt) {
         std::error_code ec;
@@ -182,7 +183,10 @@ TEST(Integrity, FolderWithMoreThanAnEmptyLayoutIsStillRefused)
         for (const char *d : {"data/00", "data/ff", "index", "keys", "locks", "snapshots"})
             fs::ensureDir(box.repo + "/" + d);
         box.writeFile("../repos/main/" + extra, "keep me\n");
-        box.setDestination(box.repo);
+        Sandbox::Result set =
+            box.tmutil({"setdestination", "-p", box.repo}, std::string(Sandbox::kPassword) + "\n");
+        EXPECT_EQ(set.code, tmutil::ExitNotARepository) << what;
+        box.storeDestination(box.repo);
         Sandbox::Result r = box.tmutil({"startbackup", "--block"});
         EXPECT_EQ(r.code, 1) << what;
         EXPECT_NE(r.err.find("is not empty and holds no restic repository"), std::string::npos)

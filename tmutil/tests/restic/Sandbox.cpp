@@ -1,10 +1,14 @@
 #include "Sandbox.h"
 
+#include "Address.h"
+#include "Config.h"
 #include "Fs.h"
 #include "Json.h"
 #include "Lock.h"
 #include "Process.h"
+#include "Secrets.h"
 #include "StateFile.h"
+#include "Uuid.h"
 
 #include <algorithm>
 #include <chrono>
@@ -150,6 +154,20 @@ void Sandbox::setDestination(const std::string &address, const std::string &pass
     Result r = tmutil({"setdestination", "-p", address}, password + "\n");
     if (r.code != 0)
         throw std::runtime_error("setdestination failed: " + r.err);
+}
+
+void Sandbox::storeDestination(const std::string &address, const std::string &password, bool append)
+{
+    Paths paths = Paths::fromEnvironment();
+    Destination d;
+    d.id = newUuid();
+    d.address = parseAddress(address, paths.home);
+    d.passwordStore = secrets::store(paths, d.id, "test", password).store;
+    ConfigEdit edit(paths);
+    if (!append)
+        edit.config().destinations.clear();
+    edit.config().destinations.push_back(d);
+    edit.commit();
 }
 
 bool Sandbox::startSlowBackup()

@@ -40,6 +40,10 @@ public:
     void writeFile(const std::string &relativeToHome, const std::string &content) const;
     void writeRandomFile(const std::string &relativeToHome, size_t bytes) const;
     void setDestination(const std::string &address, const std::string &password = kPassword);
+    // Stores a destination the way setdestination does, without opening its repository:
+    // for places that are unreachable or refuse the password on purpose. `append` as -a.
+    void storeDestination(const std::string &address, const std::string &password = kPassword,
+                          bool append = false);
     // A backup of a few MB behind restic's upload limit, started and seen copying: time for
     // a test to act on a running backup. False when it never reached "Copying".
     bool startSlowBackup();

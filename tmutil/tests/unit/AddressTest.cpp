@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Failure.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using tmutil::Failure;
@@ -47,12 +48,53 @@ TEST(Address, RejectsWhatItCannotUse)
         EXPECT_THROW(parseAddress(bad, "/home/me"), Failure) << bad;
 }
 
-TEST(Address, MasksOnlyAPasswordInAnAuthority)
+TEST(Address, MasksThePasswordInEveryAddressForm)
 {
-    EXPECT_EQ(tmutil::maskPassword("rest:http://u:p@h/"), "rest:http://u:***@h/");
-    EXPECT_EQ(tmutil::maskPassword("rest:http://u@h/"), "rest:http://u@h/");
-    EXPECT_EQ(tmutil::maskPassword("rest:http://h:8000/a@b"), "rest:http://h:8000/a@b");
-    EXPECT_EQ(tmutil::maskPassword("sftp:u@h:/x"), "sftp:u@h:/x");
+    std::ifstream table(TMUTIL_FIXTURES_DIR "/address-forms.tsv");
+    ASSERT_TRUE(table) << "address-forms.tsv";
+    int rows = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        EXPECT_EQ(tmutil::maskPassword(line.substr(0, tab)), line.substr(tab + 1)) << line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
+TEST(Address, KeepsAServerPasswordApartEncodedAsRestic)
+{
+    struct Case
+    {
+        const char *typed, *repository, *password, *url;
+    };
+    const Case cases[] = {
+        {"rest:https://al ice:p@ss/w#rd%x y@host:8000/repo", "rest:https://al%20ice@host:8000/repo",
+         "p%40ss%2Fw%23rd%25x%20y", "rest:https://al%20ice:***@host:8000/repo"},
+        {"rest:http://u:p%40ss@127.0.0.1:9/r/", "rest:http://u@127.0.0.1:9/r/", "p%40ss",
+         "rest:http://u:***@127.0.0.1:9/r/"},
+        {"rest:http://u@h/r", "rest:http://u@h/r", "", "rest:http://u@h/r"},
+        {"rest:http://h:8000/r", "rest:http://h:8000/r", "", "rest:http://h:8000/r"},
+    };
+    for (const Case &c : cases) {
+        auto a = parseAddress(c.typed, "/home/me");
+        EXPECT_EQ(a.repository, c.repository) << c.typed;
+        EXPECT_EQ(a.password, c.password) << c.typed;
+        EXPECT_EQ(a.url, c.url) << c.typed;
+        const std::string full = tmutil::withPassword(a.repository, a.password);
+        EXPECT_EQ(parseAddress(full, "/h").repository, a.repository) << full;
+        EXPECT_EQ(parseAddress(full, "/h").password, a.password) << full;
+    }
+}
+
+TEST(Address, SftpHostsAndUsersNeverReadAsSshOptions)
+{
+    for (const char *bad : {"sftp:-oProxyCommand=x:/p", "sftp:-l@host:/p", "sftp://-p@h//x",
+                            "sftp:u@:/p", "sftp:\"a b\"@h:/p"})
+        EXPECT_THROW(parseAddress(bad, "/home/me"), Failure) << bad;
+    EXPECT_NO_THROW(parseAddress("sftp://me@nas.local:2222//srv/x", "/h"));
 }
 
 TEST(Address, ExcludePatternsMatchOnlyThePath)
@@ -113,4 +155,15 @@ TEST(BackupPlan, BacksUpHomeLessCachesTrashStateExclusionsAndTheRepository)
                                          "--host",
                                          "box"};
     EXPECT_EQ(thin, expected);
+}
+
+TEST(Address, AServerPasswordReadApartIsEncodedWhole)
+{
+    auto a = tmutil::withServerPassword(parseAddress("rest:https://al%20ice@h:8000/r", "/h"),
+                                        "p%41@ss/#?: x");
+    EXPECT_EQ(a.password, "p%2541%40ss%2F%23%3F%3A%20x");
+    EXPECT_EQ(a.url, "rest:https://al%20ice:***@h:8000/r");
+    for (const char *noUser : {"rest:https://h:8000/r", "/local/repo", "sftp:u@h:/x"})
+        EXPECT_THROW(tmutil::withServerPassword(parseAddress(noUser, "/h"), "pw"), Failure)
+            << noUser;
 }

@@ -46,3 +46,29 @@ TEST(Config, RecordsTheRepositoryIdOfOneDestination)
     EXPECT_EQ(r.destinations[1].repositoryId, "3f2a9c");
     EXPECT_NE(fs::readFile(paths.configFile())->find("<key>RepositoryID</key>"), std::string::npos);
 }
+
+TEST(Config, AServerPasswordIsStoredApartAndAnEarlierInlineOneIsKept)
+{
+    TempDir dir;
+    Paths paths = pathsIn(dir.path);
+    Config c;
+    Destination kept; // set by this version: the password went to the secret store
+    kept.id = "NEW";
+    kept.address = parseAddress("rest:http://u@h:8000/r", paths.home);
+    kept.addressPasswordStore = "file";
+    Destination earlier; // written by an earlier version with the password in the address
+    earlier.id = "OLD";
+    earlier.address = parseAddress("rest:http://v:old%40pw@h:8000/s", paths.home);
+    c.destinations = {kept, earlier};
+    c.save(paths);
+
+    const std::string file = *fs::readFile(paths.configFile());
+    EXPECT_NE(file.find("rest:http://u@h:8000/r"), std::string::npos);
+    EXPECT_NE(file.find("rest:http://v:old%40pw@h:8000/s"), std::string::npos);
+    Config r = Config::load(paths);
+    ASSERT_EQ(r.destinations.size(), 2u);
+    EXPECT_EQ(r.destinations[0].address.url, "rest:http://u:***@h:8000/r");
+    EXPECT_EQ(r.destinations[1].address.repository, "rest:http://v@h:8000/s");
+    EXPECT_EQ(r.destinations[1].address.password, "old%40pw");
+    EXPECT_EQ(r.destinations[1].address.url, "rest:http://v:***@h:8000/s");
+}

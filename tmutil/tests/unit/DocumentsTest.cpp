@@ -84,6 +84,12 @@ TEST(DestinationDocument, OneRecordPerDestinationMarkingTheLast)
     EXPECT_EQ(pl::getString(b, "ID"), "N");
     EXPECT_EQ(pl::getInt(b, "LastDestination"), 1);
 
+    // Before any backup the first destination is the latest one.
+    doc = pl::parse(destinationsXml(c, History{}));
+    arr = item(doc, "Destinations");
+    EXPECT_EQ(pl::getInt(plist_array_get_item(arr, 0), "LastDestination"), 1);
+    EXPECT_EQ(pl::getInt(plist_array_get_item(arr, 1), "LastDestination"), 0);
+
     pl::Ptr empty = pl::parse(destinationsXml(Config{}, History{}));
     EXPECT_EQ(plist_array_get_size(item(empty, "Destinations")), 0u);
 }

@@ -79,7 +79,22 @@ TEST(ResticErrors, TellsWhatWentWrong)
     EXPECT_EQ(classifyResticError("unable to create lock in backend: repository is already "
                                   "locked exclusively by PID 1"),
               ResticProblem::Locked);
+    EXPECT_EQ(classifyResticError("Fatal: unable to open config file: unexpected HTTP response "
+                                  "(401): 401 Unauthorized\nIs there a repository at the "
+                                  "following location?\nrest:http://u:***@h/r/\n"),
+              ResticProblem::Unauthorized);
+    EXPECT_EQ(classifyResticError("@@@@@@@@@@@\n@    WARNING: REMOTE HOST IDENTIFICATION HAS "
+                                  "CHANGED!     @\nHost key verification failed.\n"),
+              ResticProblem::HostKeyChanged);
+    EXPECT_EQ(classifyResticError("No ED25519 host key is known for [127.0.0.1]:2222 and you "
+                                  "have requested strict checking.\nHost key verification "
+                                  "failed.\n"),
+              ResticProblem::HostKeyUnknown);
     EXPECT_EQ(classifyResticError("something else"), ResticProblem::Other);
+    EXPECT_TRUE(isDeletionRefused("Remove(<snapshot/4011b02952>) returned error, retrying after "
+                                  "552ms: blob not removed, server response: 403 Forbidden (403)"));
+    EXPECT_FALSE(isDeletionRefused("Save(<data/12>) returned error: 403 Forbidden (403)"));
+    EXPECT_FALSE(isDeletionRefused("Remove(<lock/12>) returned error: connection refused"));
     std::string m = explainResticError(ResticProblem::WrongPassword, "Disk", "Fatal: wrong");
     EXPECT_NE(m.find("\"Disk\""), std::string::npos);
     EXPECT_NE(m.find("setdestination -p"), std::string::npos);

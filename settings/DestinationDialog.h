@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QProcess>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+// Chooses where the backups go: a local folder (removable disks listed first) or a remote
+// repository address, and its password. Applying it runs `tmutil setdestination -p` without
+// blocking the window; the password reaches the tool on its standard input only. The dialog
+// accepts once the tool has set the destination and shows the tool's own line when it has not.
+class DestinationDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DestinationDialog(const QString &tmutilPath, QWidget *parent = nullptr);
+    ~DestinationDialog() override;
+
+    // Why the input cannot be applied as it is; empty when it can.
+    QString inputProblem() const;
+    // The argument setdestination receives.
+    QString target() const;
+    bool isRunning() const;
+
+    void reject() override;
+
+private:
+    QString tmutilPath;
+    QPointer<QProcess> process;
+    bool cancelled = false;
+    QTimer *killTimer = nullptr;
+
+    QRadioButton *localChoice = nullptr;
+    QRadioButton *remoteChoice = nullptr;
+    QComboBox *diskList = nullptr;
+    QLineEdit *folderField = nullptr;
+    QPushButton *chooseFolderButton = nullptr;
+    QLineEdit *addressField = nullptr;
+    QLabel *passwordLabel = nullptr;
+    QLineEdit *passwordField = nullptr;
+    QLabel *confirmLabel = nullptr;
+    QLineEdit *confirmField = nullptr;
+    QCheckBox *showPassword = nullptr;
+    QLabel *messageLabel = nullptr;
+    QProgressBar *busyIndicator = nullptr;
+    QPushButton *applyButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QList<QWidget *> inputs;
+
+    void listRemovableDisks();
+    void chooseFolder();
+    void updateMode();
+    bool targetHoldsRepository() const;
+    // A server address with the password typed once: open a repository there, make none.
+    bool opensExistingOnly() const;
+    void apply();
+    void cancelRun();
+    void runFinished(int exitCode, QProcess::ExitStatus status);
+    void runFailedToStart(QProcess::ProcessError error);
+    void setBusy(bool busy);
+    void showMessage(const QString &text);
+};

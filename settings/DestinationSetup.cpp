@@ -1,0 +1,136 @@
+#include "settings/DestinationSetup.h"
+
+#include "app/HWAppDelegate.h"
+#include "platform/Alert.h"
+#include "settings/DestinationDialog.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QPushButton>
+
+DestinationSetup::DestinationSetup(HWAppDelegate &controller) : controller(controller) {}
+
+DestinationSetup::~DestinationSetup()
+{
+    if (removal) {
+        removal->disconnect(this);
+        removal->waitForFinished(5000);
+    }
+}
+
+void DestinationSetup::attach(QGroupBox *box)
+{
+    auto *layout = box ? qobject_cast<QBoxLayout *>(box->layout()) : nullptr;
+    if (!layout)
+        return;
+    auto *column = new QVBoxLayout;
+    chooseButton = new QPushButton(QStringLiteral("Choose Destination..."), box);
+    chooseButton->setObjectName(QStringLiteral("ChooseDestinationButton"));
+    removeButton = new QPushButton(QStringLiteral("Remove Destination"), box);
+    removeButton->setObjectName(QStringLiteral("RemoveDestinationButton"));
+    removeButton->setVisible(!shownId.isEmpty());
+    column->addWidget(chooseButton);
+    column->addWidget(removeButton);
+    column->addStretch();
+    layout->addLayout(column);
+    connect(chooseButton, &QPushButton::clicked, this, &DestinationSetup::chooseDestination);
+    connect(removeButton, &QPushButton::clicked, this, &DestinationSetup::removeDestination);
+}
+
+void DestinationSetup::showDestination(const QString &id, const QString &name)
+{
+    shownId = id;
+    shownName = name;
+    if (removeButton)
+        removeButton->setVisible(!id.isEmpty());
+}
+
+void DestinationSetup::chooseDestination()
+{
+    if (dialog) {
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
+    dialog = new DestinationDialog(controller.platform.tmutilPath, controller.window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, &DestinationSetup::destinationSet);
+    dialog->open();
+}
+
+void DestinationSetup::destinationSet()
+{
+    controller.updateInfo();
+    AlertSpec offer;
+    offer.message = QStringLiteral("The backup destination is set");
+    offer.informativeText =
+        QStringLiteral("Make the first backup now? Later ones follow the schedule you chose.");
+    offer.defaultButton = QStringLiteral("Back Up Now");
+    offer.alternateButton = QStringLiteral("Later");
+    if (controller.platform.alert.runModal(offer) == Alert::DefaultButton)
+        controller.runTimeMachineBackup();
+}
+
+void DestinationSetup::removeDestination()
+{
+    if (shownId.isEmpty() || removal)
+        return;
+    AlertSpec confirm;
+    confirm.message = QStringLiteral("Remove the backup destination \"%1\"?").arg(shownName);
+    confirm.informativeText =
+        QStringLiteral("Brindlewick no longer backs up there. The backups themselves are kept; "
+                       "choose the same destination again to reach them.");
+    confirm.defaultButton = QStringLiteral("Remove");
+    confirm.alternateButton = QStringLiteral("Cancel");
+    if (controller.platform.alert.runModal(confirm) != Alert::DefaultButton)
+        return;
+    removal = new QProcess(this);
+    connect(removal, &QProcess::finished, this, &DestinationSetup::removalFinished);
+    connect(removal, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || !removal)
+            return;
+        const QString why = removal->errorString();
+        removal->deleteLater();
+        removal = nullptr;
+        tell(QStringLiteral("The destination could not be removed"), why);
+    });
+    if (removeButton)
+        removeButton->setEnabled(false);
+    removal->start(controller.platform.tmutilPath, {QStringLiteral("removedestination"), shownId});
+    removal->closeWriteChannel();
+}
+
+void DestinationSetup::removalFinished(int exitCode, QProcess::ExitStatus status)
+{
+    QProcess *done = removal;
+    removal = nullptr;
+    const QString errors = QString::fromUtf8(done->readAllStandardError()).trimmed();
+    done->deleteLater();
+    if (removeButton)
+        removeButton->setEnabled(true);
+    if (status != QProcess::NormalExit || exitCode != 0) {
+        QString line = errors.section(QLatin1Char('\n'), -1);
+        if (line.startsWith(QLatin1String("tmutil: ")))
+            line = line.mid(8);
+        tell(QStringLiteral("The destination could not be removed"), line);
+        return;
+    }
+    // The panel shows no destination any more until the tool names one.
+    for (QLineEdit *field : {controller.InfoVolumeType.data(), controller.InfoVolumeName.data(),
+                             controller.InfoVolumeID.data(), controller.InfoVolumeURL.data()})
+        if (field)
+            field->clear();
+    if (controller.InfoVolumeImage)
+        controller.InfoVolumeImage->clear();
+    showDestination({}, {});
+    controller.updateInfo();
+}
+
+void DestinationSetup::tell(const QString &message, const QString &detail)
+{
+    AlertSpec alert;
+    alert.message = message;
+    alert.informativeText = detail;
+    alert.defaultButton = QStringLiteral("OK");
+    controller.platform.alert.runModal(alert);
+}

@@ -1,0 +1,367 @@
+// Where the tool is the stand-in: the Info pane sets and removes the destination through the
+// destination dialog, and the status menu browses the backups. Real widgets offscreen, a
+// fixture tool that records what it was given.
+#include "settings/DestinationSetup.h"
+#include "app/HWAppDelegate.h"
+#include "settings/DestinationDialog.h"
+#include "statusmenu/BackupBrowser.h"
+#include "tests/support/FakeTmutil.h"
+#include "tests/support/TestPlatform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString setupTool()
+{
+    return QStringLiteral(BRINDLEWICK_FIXTURES_DIR "/tmutil-setup");
+}
+
+bool waitUntil(const std::function<bool()> &done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+const QByteArray oneDestination = propertyListDocument(
+    "<key>Destinations</key><array><dict><key>Kind</key><string>Local</string>"
+    "<key>Name</key><string>Backups</string><key>ID</key><string>0B6F1C2E-1111</string>"
+    "<key>MountPoint</key><string>/media/me/Disk/Backups</string>"
+    "<key>LastDestination</key><integer>1</integer></dict></array>");
+const QByteArray noDestination = propertyListDocument("<key>Destinations</key><array/>");
+
+class StandInSetup : public testing::Test
+{
+protected:
+    StandInSetup()
+    {
+        scriptURL = QUrl::fromLocalFile(setupTool());
+        tmutil.setDestinations(noDestination);
+        controller.FoundScript = true;
+        controller.loadSettingsWindow();
+        controller.loadStatusMenu();
+        dir = QString::fromLocal8Bit(qgetenv("FAKE_TMUTIL_DIR"));
+    }
+
+    static Platform standIn(TestPlatform &test)
+    {
+        Platform p = test.platform();
+        p.tmutilPath = setupTool();
+        p.toolIsStandIn = true;
+        return p;
+    }
+
+    // What the fixture answers for a verb.
+    void answer(const QString &verb, const QByteArray &err, int exit, int tenthsToSleep = 0,
+                const QByteArray &out = {})
+    {
+        write(verb + ".err", err);
+        write(verb + ".out", out);
+        write(verb + ".exit", QByteArray::number(exit));
+        if (tenthsToSleep)
+            write(verb + ".sleep", QByteArray::number(tenthsToSleep));
+    }
+    void write(const QString &name, const QByteArray &content)
+    {
+        QFile f(QDir(dir).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    QByteArray recorded(const QString &name) const
+    {
+        QFile f(QDir(dir).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    DestinationDialog *openDialog()
+    {
+        controller.destinationSetup->chooseButton->click();
+        DestinationDialog *d = controller.destinationSetup->dialog;
+        EXPECT_NE(d, nullptr);
+        return d;
+    }
+    template <typename W> static W *part(QWidget *d, const char *name)
+    {
+        auto *w = d->findChild<W *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void fillFolder(QWidget *d, const QString &folder, const QString &password,
+                           const QString &again)
+    {
+        part<QRadioButton>(d, "LocalChoice")->setChecked(true);
+        part<QLineEdit>(d, "FolderField")->setText(folder);
+        part<QLineEdit>(d, "PasswordField")->setText(password);
+        part<QLineEdit>(d, "ConfirmField")->setText(again);
+    }
+    static QString message(QWidget *d) { return part<QLabel>(d, "MessageLabel")->text(); }
+
+    TestPlatform test;
+    FakeTmutil tmutil;
+    HWAppDelegate controller{standIn(test)};
+    QString dir;
+    QTemporaryDir scratch;
+};
+
+} // namespace
+
+TEST_F(StandInSetup, ASetDestinationRefreshesThePanelAndOffersTheFirstBackup)
+{
+    ASSERT_TRUE(controller.destinationSetup->chooseButton);
+    EXPECT_TRUE(controller.destinationSetup->removeButton->isHidden());
+    DestinationDialog *d = openDialog();
+    const QString folder = scratch.filePath(QStringLiteral("Sicherung \"für\" 'mich'"));
+    fillFolder(d, folder, QStringLiteral("pass word"), QStringLiteral("pass word"));
+    answer(QStringLiteral("setdestination"), {}, 0, 3);
+    tmutil.setDestinations(oneDestination);
+    test.alert.answerNext(Alert::DefaultButton);
+
+    part<QPushButton>(d, "ApplyButton")->click();
+    EXPECT_TRUE(d->isRunning());
+    EXPECT_FALSE(part<QLineEdit>(d, "PasswordField")->isEnabled());
+    EXPECT_FALSE(part<QProgressBar>(d, "BusyIndicator")->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+
+    EXPECT_EQ(recorded("setdestination.args"), "setdestination\n-p\n" + folder.toUtf8() + "\n");
+    EXPECT_EQ(recorded("setdestination.stdin"), "pass word\n");
+    EXPECT_EQ(controller.InfoVolumeName->text(), QStringLiteral("Backups"));
+    EXPECT_FALSE(controller.destinationSetup->removeButton->isHidden());
+    ASSERT_EQ(test.alert.shown.size(), 1u);
+    EXPECT_EQ(test.alert.shown[0].defaultButton, QStringLiteral("Back Up Now"));
+    EXPECT_TRUE(tmutil.calls().contains(QStringLiteral("startbackup")));
+}
+
+TEST_F(StandInSetup, TheToolsLineIsShownAndNothingElseHappensOnFailure)
+{
+    const std::vector<std::pair<QByteArray, int>> failures = {
+        {"The password does not open the repository at /media/me/Disk/Backups; nothing was "
+         "changed.",
+         10},
+        {"rest:http://nas:8000/x is not reachable; nothing was changed.", 11},
+        {"The folder /media/me/Disk/Photos is not empty and holds no restic repository.", 12},
+        {"Permission denied at /media/me/Disk/Backups; nothing was changed.", 13},
+        {"The folder /media/me/Gone does not exist. Mount its disk, or create the folder "
+         "first.",
+         14},
+    };
+    DestinationDialog *d = openDialog();
+    fillFolder(d, scratch.filePath(QStringLiteral("b")), QStringLiteral("pw"),
+               QStringLiteral("pw"));
+    for (const auto &[line, code] : failures) {
+        SCOPED_TRACE(line.toStdString());
+        tmutil.clearCalls();
+        answer(QStringLiteral("setdestination"), "tmutil: " + line + "\n", code);
+        part<QPushButton>(d, "ApplyButton")->click();
+        ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }));
+        EXPECT_EQ(message(d), QString::fromUtf8(line));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(part<QPushButton>(d, "ApplyButton")->isEnabled());
+        EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("destinationinfo -X")));
+    }
+    EXPECT_TRUE(test.alert.shown.empty());
+    EXPECT_TRUE(controller.InfoVolumeName->text().isEmpty());
+}
+
+TEST_F(StandInSetup, AServerPasswordInTheAddressGoesOnStandardInputNotTheCommandLine)
+{
+    DestinationDialog *d = openDialog();
+    fillFolder(d, QString(), QStringLiteral("repo pw"), QStringLiteral("repo pw"));
+    part<QRadioButton>(d, "RemoteChoice")->setChecked(true);
+    part<QLineEdit>(d, "AddressField")
+        ->setText(QStringLiteral("rest:https://carol:se%40cret/#x@nas.local:8000/carol/"));
+    answer(QStringLiteral("setdestination"), {}, 0, 3);
+    tmutil.setDestinations(oneDestination);
+    test.alert.answerNext(Alert::DefaultButton);
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+
+    EXPECT_EQ(recorded("setdestination.args"),
+              "setdestination\n-p\n-s\nrest:https://carol@nas.local:8000/carol/\n");
+    EXPECT_EQ(recorded("setdestination.stdin"), "repo pw\nse@cret/#x\n");
+}
+
+TEST_F(StandInSetup, InputTheToolWouldMisreadIsRefusedBeforeItRuns)
+{
+    struct Case
+    {
+        bool remote;
+        QString where, password, again, says;
+    };
+    const QString folder = scratch.filePath(QStringLiteral("b"));
+    const std::vector<Case> cases = {
+        {false, folder, QStringLiteral(" pw"), QStringLiteral(" pw"), QStringLiteral("blank")},
+        {false, folder, QStringLiteral("pw "), QStringLiteral("pw "), QStringLiteral("blank")},
+        {false, folder, QStringLiteral("pw"), QStringLiteral("wp"), QStringLiteral("differ")},
+        {false, folder, QString(), QString(), QStringLiteral("password")},
+        {false, QStringLiteral("relative/path"), QStringLiteral("pw"), QStringLiteral("pw"),
+         QStringLiteral("full path")},
+        {true, QStringLiteral("-rf"), QStringLiteral("pw"), QStringLiteral("pw"),
+         QStringLiteral("dash")},
+        {true, QStringLiteral("sftp:me@nas:/x\nrm"), QStringLiteral("pw"), QStringLiteral("pw"),
+         QStringLiteral("line break")},
+    };
+    DestinationDialog *d = openDialog();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where.toStdString() + " / " + c.password.toStdString());
+        fillFolder(d, c.remote ? QString() : c.where, c.password, c.again);
+        part<QRadioButton>(d, c.remote ? "RemoteChoice" : "LocalChoice")->setChecked(true);
+        part<QLineEdit>(d, "AddressField")->setText(c.remote ? c.where : QString());
+        part<QPushButton>(d, "ApplyButton")->click();
+        EXPECT_FALSE(d->isRunning());
+        EXPECT_TRUE(message(d).contains(c.says)) << message(d).toStdString();
+    }
+    EXPECT_TRUE(recorded("setdestination.args").isEmpty());
+}
+
+TEST_F(StandInSetup, AnExistingRepositoryAsksForItsPasswordOnce)
+{
+    QDir(scratch.path()).mkpath(QStringLiteral("repo/keys"));
+    QFile config(scratch.filePath(QStringLiteral("repo/config")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.close();
+    DestinationDialog *d = openDialog();
+    fillFolder(d, scratch.filePath(QStringLiteral("repo")), QStringLiteral("pw"), QString());
+    EXPECT_TRUE(part<QLineEdit>(d, "ConfirmField")->isHidden());
+    EXPECT_TRUE(d->inputProblem().isEmpty()) << d->inputProblem().toStdString();
+    part<QCheckBox>(d, "ShowPassword")->setChecked(true);
+    EXPECT_EQ(part<QLineEdit>(d, "PasswordField")->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(StandInSetup, AServerAddressAsksTwiceOnlyWhenItHoldsNoRepositoryYet)
+{
+    DestinationDialog *d = openDialog();
+    const QString address = QStringLiteral("sftp:me@nas.local:/srv/Sicherung für mich");
+    part<QRadioButton>(d, "RemoteChoice")->setChecked(true);
+    part<QLineEdit>(d, "AddressField")->setText(address);
+    part<QLineEdit>(d, "PasswordField")->setText(QStringLiteral("pw"));
+    answer(QStringLiteral("setdestination"), {}, 15);
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }));
+    EXPECT_EQ(recorded("setdestination.args"),
+              "setdestination\n-p\n--existing\n" + address.toUtf8() + "\n");
+    EXPECT_TRUE(message(d).contains(QStringLiteral("Type the password again")))
+        << message(d).toStdString();
+
+    part<QLineEdit>(d, "ConfirmField")->setText(QStringLiteral("pw"));
+    answer(QStringLiteral("setdestination"), {}, 0);
+    test.alert.answerNext(Alert::AlternateButton);
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    EXPECT_EQ(recorded("setdestination.args"), "setdestination\n-p\n" + address.toUtf8() + "\n");
+    EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("startbackup")));
+}
+
+TEST_F(StandInSetup, CancelEndsASlowRunAndChangesNothing)
+{
+    DestinationDialog *d = openDialog();
+    fillFolder(d, scratch.filePath(QStringLiteral("b")), QStringLiteral("pw"),
+               QStringLiteral("pw"));
+    answer(QStringLiteral("setdestination"), {}, 0, 300); // 30 s: a server that does not answer
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !recorded("setdestination.args").isEmpty(); }));
+    QElapsedTimer clock;
+    clock.start();
+    part<QPushButton>(d, "CancelButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }, 8000));
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_TRUE(message(d).contains(QStringLiteral("Cancelled"))) << message(d).toStdString();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(test.alert.shown.empty());
+    part<QPushButton>(d, "CancelButton")->click();
+    EXPECT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+}
+
+TEST_F(StandInSetup, RemoveAsksFirstThenRemovesTheShownDestination)
+{
+    tmutil.setDestinations(oneDestination);
+    controller.updateInfo();
+    QPushButton *remove = controller.destinationSetup->removeButton;
+    ASSERT_FALSE(remove->isHidden());
+
+    test.alert.answerNext(Alert::AlternateButton);
+    remove->click();
+    ASSERT_EQ(test.alert.shown.size(), 1u);
+    EXPECT_TRUE(test.alert.shown[0].informativeText.contains(QStringLiteral("kept")));
+    EXPECT_TRUE(recorded("removedestination.args").isEmpty());
+
+    tmutil.setDestinations(noDestination);
+    test.alert.answerNext(Alert::DefaultButton);
+    remove->click();
+    ASSERT_TRUE(waitUntil([&] { return remove->isHidden(); }));
+    EXPECT_EQ(recorded("removedestination.args"), "removedestination\n0B6F1C2E-1111\n");
+    EXPECT_TRUE(controller.InfoVolumeName->text().isEmpty());
+}
+
+TEST_F(StandInSetup, BrowseBackupsOpensThePrintedFolderOrShowsWhyNot)
+{
+    QAction *item = nullptr;
+    for (QAction *a : controller.statusMenu->actions())
+        if (a->text() == QStringLiteral("Browse Backups..."))
+            item = a;
+    ASSERT_NE(item, nullptr);
+
+    answer(QStringLiteral("browse"), {}, 0, 0, "/run/user/1000/brindlewick-tmutil/Backups\n");
+    item->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !test.workspace.openedUrls.isEmpty(); }));
+    EXPECT_EQ(test.workspace.openedUrls.first(),
+              QUrl::fromLocalFile(QStringLiteral("/run/user/1000/brindlewick-tmutil/Backups")));
+    EXPECT_TRUE(test.workspace.launchedApplications.isEmpty());
+
+    const QByteArray line = "FUSE is not available here: fusermount3 is not installed (Debian "
+                            "package: fuse3).";
+    answer(QStringLiteral("browse"), "tmutil: " + line + "\n", 1);
+    test.alert.answerNext(Alert::DefaultButton);
+    item->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !test.alert.shown.empty(); }));
+    EXPECT_EQ(test.alert.shown[0].informativeText, QString::fromUtf8(line));
+    EXPECT_EQ(test.workspace.openedUrls.size(), 1);
+
+    // No file manager: the alert names the folder.
+    answer(QStringLiteral("browse"), {}, 0, 0, "/run/user/1000/brindlewick-tmutil/Backups\n");
+    test.workspace.opensUrls = false;
+    test.alert.answerNext(Alert::DefaultButton);
+    item->trigger();
+    ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 2; }));
+    EXPECT_TRUE(test.alert.shown[1].informativeText.contains(
+        QStringLiteral("/run/user/1000/brindlewick-tmutil/Backups")));
+
+    // The program's end stops what it served.
+    controller.backupBrowser.reset();
+    EXPECT_TRUE(waitUntil([&] { return !recorded("browse-stop.args").isEmpty(); }));
+}
+
+TEST(AppleTool, NeitherSetUpButtonsNorBrowsing)
+{
+    TestPlatform test;
+    FakeTmutil tmutil;
+    tmutil.setDestinations(noDestination);
+    HWAppDelegate controller{test.platform()};
+    controller.loadSettingsWindow();
+    controller.loadStatusMenu();
+    EXPECT_EQ(controller.destinationSetup, nullptr);
+    EXPECT_EQ(
+        controller.window()->findChild<QPushButton *>(QStringLiteral("ChooseDestinationButton")),
+        nullptr);
+    QStringList titles;
+    for (QAction *a : controller.statusMenu->actions())
+        titles << a->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Open Time Machine")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Browse Backups...")));
+}

@@ -1,0 +1,100 @@
+#include "app/CommandLine.h"
+#include "settings/EngineVersion.h"
+#include "tests/SettingsFixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+
+namespace {
+
+// Lets the event loop deliver the engine query's answer; bounded in time.
+bool waitForText(QLabel *label, const QString &placeholder)
+{
+    QDeadlineTimer deadline(10'000);
+    while (label && label->text() == placeholder && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return label && label->text() != placeholder;
+}
+
+TEST(CommandLine, VersionIsAskedForAndEverythingElseIsIgnored)
+{
+    struct Case
+    {
+        QStringList arguments;
+        bool printVersion;
+        QStringList ignored;
+    };
+    const std::vector<Case> cases = {
+        {{}, false, {}},
+        {{"--version"}, true, {}},
+        {{"--verbose", "--version"}, true, {"--verbose"}},
+        {{"-v", "file.txt"}, false, {"-v", "file.txt"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CommandLine line = readCommandLine(c.arguments);
+        EXPECT_EQ(line.printVersion, c.printVersion);
+        EXPECT_EQ(line.ignored, c.ignored);
+    }
+    EXPECT_EQ(ignoredArgumentsLine({}), "");
+    // One log line, whatever the arguments hold.
+    const QString line = ignoredArgumentsLine({"a\nb", "--x"});
+    EXPECT_FALSE(line.contains('\n'));
+    EXPECT_TRUE(line.endsWith("\"a b\" \"--x\"")) << line.toStdString();
+}
+
+TEST(CommandLine, TheProgramPrintsItsVersionAndEndsWithoutADisplay)
+{
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    app.setProcessEnvironment(environment);
+    app.start(QStringLiteral(BRINDLEWICK_APP), {"--version"});
+    ASSERT_TRUE(app.waitForFinished(10'000));
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(app.readAllStandardOutput()), versionLine() + '\n');
+    EXPECT_TRUE(versionLine().startsWith("Brindlewick "));
+}
+
+using AboutPane = SettingsWindowTest;
+
+TEST_F(AboutPane, ShowsTheVersionAndTheEngineTheToolReports)
+{
+    struct Case
+    {
+        QByteArray output;
+        int exitStatus;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"brindlewick-tmutil 0.1\nrestic 0.14.0\n", 0,
+         "Backup engine: brindlewick-tmutil 0.1, restic 0.14.0"},
+        {"tmutil version 4.0.0 (built Feb 29 2020)\n", 0,
+         "Backup engine: tmutil version 4.0.0 (built Feb 29 2020)"},
+        {"", 0, "Backup engine: unknown"},
+        {"partial\n", 2, "Backup engine: unknown"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.output.toStdString());
+        tmutil.setAnswer({"version"}, c.output, c.exitStatus);
+        controller.fillSettingsWindow();
+        ASSERT_TRUE(controller.AboutVersion && controller.AboutEngine);
+        EXPECT_EQ(controller.AboutVersion->text(), versionLine().replace("Brindlewick", "Version"));
+        EXPECT_TRUE(waitForText(controller.AboutEngine, "Backup engine: …"));
+        EXPECT_EQ(controller.AboutEngine->text(), c.shown);
+    }
+    EXPECT_EQ(tmutil.calls().count("version"), int(cases.size()));
+}
+
+TEST_F(AboutPane, AToolThatCannotBeStartedReadsUnknown)
+{
+    scriptURL = QUrl::fromLocalFile(test.directory.filePath("no-such-tmutil"));
+    controller.fillSettingsWindow();
+    EXPECT_TRUE(waitForText(controller.AboutEngine, "Backup engine: …"));
+    EXPECT_EQ(controller.AboutEngine->text(), "Backup engine: unknown");
+}
+
+} // namespace
