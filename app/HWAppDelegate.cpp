@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/DestinationSetup.h"
 #include "statusmenu/BackupBrowser.h"
+#include "statusmenu/BackupHealth.h"
 
 #include <QTimeZone>
 
@@ -28,6 +29,7 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
                       [this] { return getDestinationInfo(); })
 {
     platform.defaults.registerDefaults(getAppDefaults());
+    backupHealth = std::make_unique<BackupHealth>(*this);
     CacheFilesCopied = 0;
     CacheBytesCopied = 0;
     if (platform.toolIsStandIn) {

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 
+class BackupHealth;
 class BackupBrowser;
 class DestinationSetup;
 
@@ -51,6 +52,8 @@ inline const QString CatchUpMissedBackups = QStringLiteral("CatchUpMissedBackups
 inline const QString LastTick = QStringLiteral("LastTick");
 inline const QString SkipOnBattery = QStringLiteral("SkipOnBattery");
 inline const QString SkipOnMeteredNetwork = QStringLiteral("SkipOnMeteredNetwork");
+// Days without a backup that ended well before a reminder; 0 turns it off.
+inline const QString OverdueDays = QStringLiteral("OverdueDays");
 } // namespace PreferenceKey
 
 // "No backup recorded yet": 1987-03-24 10:45:32 +0600, built afresh on every call.
@@ -189,6 +192,7 @@ public:
     bool settingsWindowDue = false; // start-up has reached filling the settings window
     ToolGate toolGate;
     bool fallbackAlertOpen = false;
+    std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
 
     QPointer<QAction> RunTimeMachineItem;
     QPointer<QAction> StatusLine2;

@@ -1,5 +1,6 @@
 // The status query's reading of whatever `status -X` printed.
 #include "app/HWAppDelegate.h"
+#include "statusmenu/LastResult.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,5 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The menu reads these entries; touching them walks whatever the record holds.
     (void)record.value(QStringLiteral("Percent")).toDouble();
     (void)record.value(QStringLiteral("Progress")).toMap().size();
+    const QDateTime now(QDate(2026, 6, 15), QTime(10, 0));
+    if (const auto result = readLastResult(record.value(QStringLiteral("LastResult")), now))
+        (void)result->message.size();
     return 0;
 }

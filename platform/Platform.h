@@ -10,6 +10,7 @@ class InstanceGuard;
 class Log;
 class LoginItems;
 class NetworkState;
+class Notifier;
 class PowerSource;
 class RunLoop;
 class SleepMonitor;
@@ -33,6 +34,7 @@ struct Platform
     PowerSource &powerSource;
     NetworkState &networkState;
     SleepMonitor &sleepMonitor;
+    Notifier &notifier;
     InstanceGuard &instanceGuard;
     QString tmutilPath; // the executable every backup command runs
     // The tool is this project's stand-in, which also sets up destinations and shows backups.

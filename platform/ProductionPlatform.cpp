@@ -11,6 +11,7 @@
 #include "platform/SystemLog.h"
 #include "platform/SystemLoginItems.h"
 #include "platform/SystemNetworkState.h"
+#include "platform/SystemNotifier.h"
 #include "platform/SystemPowerSource.h"
 #include "platform/SystemSleepMonitor.h"
 #include "platform/UnixTask.h"
@@ -26,7 +27,7 @@ struct ProductionPlatform::Early
 
 struct ProductionPlatform::Seams
 {
-    explicit Seams(Log &log) : defaults(log) {}
+    explicit Seams(Log &log) : defaults(log), notifier(log) {}
 
     SystemClock clock;
     QtRunLoop runLoop;
@@ -40,6 +41,7 @@ struct ProductionPlatform::Seams
     SystemPowerSource powerSource;
     SystemNetworkState networkState;
     SystemSleepMonitor sleepMonitor;
+    SystemNotifier notifier;
 };
 
 ProductionPlatform::ProductionPlatform(const QString &tmutilPath)
@@ -60,9 +62,10 @@ Platform ProductionPlatform::platform()
         seams = std::make_unique<Seams>(early->log);
     Seams &s = *seams;
     Early &e = *early;
-    Platform p{s.clock,       s.runLoop,      s.defaults,     s.alert,         s.unixTask,
-               s.idleSource,  s.loginItems,   s.workspace,    e.log,           s.application,
-               s.powerSource, s.networkState, s.sleepMonitor, e.instanceGuard, tmutilPath};
+    Platform p{s.clock,        s.runLoop,     s.defaults,      s.alert,
+               s.unixTask,     s.idleSource,  s.loginItems,    s.workspace,
+               e.log,          s.application, s.powerSource,   s.networkState,
+               s.sleepMonitor, s.notifier,    e.instanceGuard, tmutilPath};
     p.toolIsStandIn = BRINDLEWICK_STANDIN_COMMANDS;
     return p;
 }

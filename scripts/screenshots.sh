@@ -3,12 +3,13 @@
 # against the tmutil it was built with, in a throw-away configuration folder.
 #   scripts/screenshots.sh BUILD_DIR PREFIX   e.g. scripts/screenshots.sh build stand-in
 # BRINDLEWICK_SHOT_DELAY: seconds before the menu is opened; BRINDLEWICK_PANES_DELAY: seconds
-# between the menu and the settings panes; BRINDLEWICK_CONFIG_HOME: a prepared configuration.
+# between the menu and the settings panes; BRINDLEWICK_CONFIG_HOME: a prepared configuration;
+# BRINDLEWICK_DISPLAY: the virtual display to use (default :78).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 prefix=${2:-app}
-display=:78
+display=${BRINDLEWICK_DISPLAY:-:78}
 mkdir -p docs
 config=$(mktemp -d)
 mkdir -p "$config/Brindlewick"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake python3 ninja-build pkg-config clang-format
+  build-essential cmake python3 ninja-build pkg-config clang-format clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev libplist-dev libicu-dev libx11-dev libxss-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -2,6 +2,7 @@
 
 #include "settings/DestinationSetup.h"
 #include "settings/EngineVersion.h"
+#include "settings/OverdueDaysPopUp.h"
 
 #include "BuildSettings.h"
 #include "ui_SettingsWindow.h"
@@ -68,6 +69,7 @@ void HWAppDelegate::loadSettingsWindow()
                   &HWAppDelegate::SettingsTime2Changed);
     connectAction(this, ui.SettingsAndOr, &QComboBox::activated,
                   &HWAppDelegate::SettingsAndOrChanged);
+    connectOverdueDaysPopUp(ui.SettingsOverdueDays, *this);
     connectAction(this, ui.SettingsAutostart, &QCheckBox::clicked,
                   &HWAppDelegate::SettingsAutoStartChanged);
     connectAction(this, ui.SettingsCatchUp, &QCheckBox::clicked,

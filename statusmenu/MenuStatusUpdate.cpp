@@ -1,6 +1,7 @@
 #include "app/HWAppDelegate.h"
 
 #include "platform/UserDefaults.h"
+#include "statusmenu/BackupHealth.h"
 #include "statusmenu/StatusImages.h"
 #include "timemachine/PropertyList.h"
 
@@ -195,15 +196,16 @@ bool HWAppDelegate::updateMenuStatus()
     const std::optional<QVariantMap> record = BackupStatus();
     const QString status =
         record ? record->value(QStringLiteral("Status")).toString() : QStringLiteral("NoScript");
+    backupHealth->statusRefreshed(record);
 
     if (status == QLatin1String("NoScript")) {
-        showImages(*this, idleStatusImages());
+        showImages(*this, backupHealth->idleImages());
         setTitle(StatusLine2, QStringLiteral("-"));
         showLastAndNextBackup(*this);
         return false;
     }
     if (status == QLatin1String("Idle")) {
-        showImages(*this, idleStatusImages());
+        showImages(*this, backupHealth->idleImages());
         setTitle(RunTimeMachineItem, QStringLiteral("Create Backup now"));
         setTitle(StatusLine2, QStringLiteral("No Backup running"));
         showLastAndNextBackup(*this);

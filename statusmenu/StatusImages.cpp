@@ -41,6 +41,11 @@ StatusImagePair busyStatusImages()
     return {QStringLiteral("TMBackingUp"), QStringLiteral("TMBackingUpAlternate")};
 }
 
+StatusImagePair warningStatusImages()
+{
+    return {QStringLiteral("TMWarning"), QStringLiteral("TMWarningAlternate")};
+}
+
 QIcon statusImageNamed(const QString &name)
 {
     static const bool initialised = (initStatusMenuResources(), true);

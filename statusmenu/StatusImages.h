@@ -14,6 +14,8 @@ struct StatusImagePair
 
 StatusImagePair idleStatusImages();
 StatusImagePair busyStatusImages();
+// The idle pair with a warning badge: the last backup failed.
+StatusImagePair warningStatusImages();
 
 // An image of the status menu's resources, by name.
 QIcon statusImageNamed(const QString &name);

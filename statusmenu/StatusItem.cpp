@@ -2,6 +2,8 @@
 #include "platform/TrayMenuClick.h"
 
 #include "platform/Application.h"
+#include "platform/Notifier.h"
+#include "statusmenu/BackupHealth.h"
 #include "statusmenu/StatusImages.h"
 
 using namespace std::chrono_literals;
@@ -53,6 +55,9 @@ void HWAppDelegate::loadStatusMenu()
     StatusLine4 = addInfoLine(menu, QString(), false);
     StatusLine5 = addInfoLine(menu, QString(), false);
     StatusLine6 = addInfoLine(menu, QString(), false);
+    // The health line's full text is in its tooltip.
+    menu.setToolTipsVisible(true);
+    backupHealth->setMenuLine(addInfoLine(menu, QString(), false));
     menu.addSeparator();
     // The stand-in shows the backups as a folder; Apple's tool has its own application.
     addCommand(menu, *this,
@@ -84,7 +89,8 @@ void HWAppDelegate::awakeFromNib()
     statusItem = std::make_unique<QSystemTrayIcon>();
     QSystemTrayIcon *item = statusItem.get();
     item->setContextMenu(statusMenu.get());
-    setStatusImages(*item, idleStatusImages());
+    setStatusImages(*item, backupHealth->idleImages());
+    platform.notifier.setFallbackIcon(item);
     if (statusMenu) {
         connect(statusMenu.get(), &QMenu::aboutToShow, item,
                 [item] { setStatusItemHighlighted(*item, true); });

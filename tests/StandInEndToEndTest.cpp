@@ -1,5 +1,6 @@
 #include "app/HWAppDelegate.h"
 #include "platform/UserDefaults.h"
+#include "statusmenu/StatusImages.h"
 #include "tests/support/TestPlatform.h"
 
 #include <QDir>
@@ -120,6 +121,74 @@ TEST_F(StandIn, ScheduledBackupIsShownWhileCopyingAndCountedAfterwards)
     EXPECT_EQ(controller.InfoVolumeName->text(), "main"); // the repository folder
     EXPECT_EQ(controller.InfoVolumeURL->text(), "-");
     EXPECT_EQ(controller.InfoDestinationBox->title(), "Backup Destination Info");
+}
+
+// The repository's password is changed behind the stand-in's back: the scheduled backup fails
+// and the app says so once; with the password mended, the next backup clears it all.
+TEST_F(StandIn, FailedBackupIsShownUntilTheNextOneEndsWell)
+{
+    ASSERT_EQ(standIn({"setuploadlimit", "0"}), 0);
+    ASSERT_EQ(standIn({"startbackup", "--block"}), 0);
+    QFile oldPassword(world.filePath("old")), newPassword(world.filePath("new"));
+    ASSERT_TRUE(oldPassword.open(QIODevice::WriteOnly) && newPassword.open(QIODevice::WriteOnly));
+    oldPassword.write("a long test password\n");
+    newPassword.write("a changed password\n");
+    oldPassword.close();
+    newPassword.close();
+    QProcess restic;
+    restic.start("restic", {"-q", "-r", repository, "--password-file", oldPassword.fileName(),
+                            "key", "passwd", "--new-password-file", newPassword.fileName()});
+    ASSERT_TRUE(restic.waitForFinished(60'000));
+    ASSERT_EQ(restic.exitCode(), 0) << restic.readAllStandardError().toStdString();
+
+    TestPlatform test;
+    test.clock.setNow(QDateTime::currentDateTime()); // the stand-in dates its results for real
+    test.tmutilPath = QStringLiteral(BRINDLEWICK_STANDIN_TMUTIL);
+    test.defaults->setBool(false, PreferenceKey::FirstStart);
+    test.defaults->setInteger(0, PreferenceKey::MinutesUntilNextBackup);
+    HWAppDelegate controller(test.platform());
+    controller.loadMainInterface();
+    controller.awakeFromNib();
+    controller.applicationDidFinishLaunching();
+    const QList<QAction *> items = controller.statusMenu->actions();
+    QAction *healthLine = items.value(items.indexOf(controller.StatusLine6.data()) + 1);
+    const auto shows = [&](const QString &image) {
+        return controller.statusItem->icon().pixmap(22, 22).toImage() ==
+               statusImageNamed(image).pixmap(22, 22).toImage();
+    };
+    // Refreshes until the backup has ended and the line reads as wanted.
+    const auto refreshUntil = [&](const std::function<bool()> &done) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < 60'000) {
+            controller.updateStatus();
+            if (controller.StatusLine2->text() == "No Backup running" && done())
+                return true;
+            QThread::msleep(200);
+        }
+        return false;
+    };
+
+    test.runLoop.advance(60s); // the scheduled backup starts, and fails in the background
+    ASSERT_TRUE(refreshUntil([&] { return healthLine->isVisible(); }))
+        << test.log.lines.join('\n').toStdString() << "\n"
+        << controller.StatusLine2->text().toStdString() << "\n"
+        << healthLine->text().toStdString();
+    EXPECT_TRUE(healthLine->text().startsWith("Last backup failed: The repository password"))
+        << healthLine->text().toStdString();
+    EXPECT_TRUE(shows("TMWarning"));
+    for (int i = 0; i < 5; ++i)
+        controller.updateStatus();
+    ASSERT_EQ(test.notifier.notifications.size(), 1u);
+    EXPECT_EQ(test.notifier.notifications.front().first, "Backup failed");
+    EXPECT_TRUE(test.notifier.notifications.front().second.contains("password"));
+    EXPECT_FALSE(test.notifier.notifications.front().second.contains("a changed password"));
+
+    ASSERT_EQ(standIn({"setdestination", "-p", repository}, "a changed password\n"), 0);
+    controller.runTimeMachineBackup();
+    ASSERT_TRUE(refreshUntil([&] { return !healthLine->isVisible(); }));
+    EXPECT_TRUE(shows("TMRotatingArrow"));
+    EXPECT_EQ(test.notifier.notifications.size(), 1u);
 }
 
 } // namespace

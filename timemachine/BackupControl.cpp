@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
+#include "statusmenu/BackupHealth.h"
 
 #include <QScopedValueRollback>
 
@@ -23,18 +24,18 @@ QString backupStatusText(HWAppDelegate &controller)
 
 // Runs one control command and logs what the tool said; a failure gets its exit status
 // logged too, because the tool's own words may not say that it failed.
-bool runControlCommand(HWAppDelegate &controller, const QString &command, const QString &logName)
+TaskResult runControlCommand(HWAppDelegate &controller, const QString &command,
+                             const QString &logName)
 {
     const TaskResult result = controller.runScriptTask({command}, true);
     Log &log = controller.platform.log;
     log.write(
         QStringLiteral("%1 returned: %2").arg(logName, QString::fromUtf8(result.output).trimmed()));
-    if (result.succeeded())
-        return true;
-    log.write(QStringLiteral("%1 failed with exit status %2")
-                  .arg(command)
-                  .arg(qint64(result.exitStatus)));
-    return false;
+    if (!result.succeeded())
+        log.write(QStringLiteral("%1 failed with exit status %2")
+                      .arg(command)
+                      .arg(qint64(result.exitStatus)));
+    return result;
 }
 
 // Keeps one step of history so that a cancel can take the recorded start back.
@@ -78,7 +79,10 @@ void HWAppDelegate::runTimeMachineBackup()
         if (fallbackAlertOpen)
             return;
         QScopedValueRollback<bool> alertOpen(fallbackAlertOpen, true);
-        if (platform.alert.runModal(startBackupByHandAlert()) == Alert::DefaultButton) {
+        const bool startedByHand =
+            platform.alert.runModal(startBackupByHandAlert()) == Alert::DefaultButton;
+        backupHealth->backupDueWithoutTool(startedByHand);
+        if (startedByHand) {
             recordBackupStart(*this);
             resetMinutesUntilNextBackup();
             updateLastBackupDate();
@@ -94,7 +98,10 @@ void HWAppDelegate::runTimeMachineBackup()
     // A failed start records nothing, yet the countdown still restarts so that a broken
     // tool is not asked again every minute. A cancel after it gives back the date as it is
     // now, not the one an earlier start kept.
-    if (runControlCommand(*this, QStringLiteral("startbackup"), QStringLiteral("startbackup")))
+    const TaskResult started =
+        runControlCommand(*this, QStringLiteral("startbackup"), QStringLiteral("startbackup"));
+    backupHealth->startRequestEnded(started);
+    if (started.succeeded())
         recordBackupStart(*this);
     else
         keepBackupDateForCancel(*this);
@@ -108,7 +115,8 @@ void HWAppDelegate::cancelTimeMachineBackup()
     if (!FoundScript || backupStatusText(*this) != QLatin1String("Running"))
         return;
     // Only a backup that really stopped gives its recorded start back.
-    if (runControlCommand(*this, QStringLiteral("stopbackup"), QStringLiteral("cancelbackup")))
+    if (runControlCommand(*this, QStringLiteral("stopbackup"), QStringLiteral("cancelbackup"))
+            .succeeded())
         platform.defaults.setDate(lastBackupDate, PreferenceKey::LastBackup);
     updateLastBackupDate();
     updateStatus();

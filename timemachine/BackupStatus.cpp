@@ -11,6 +11,7 @@ const QString statusKey = QStringLiteral("Status");
 const QString runningKey = QStringLiteral("Running");
 const QString percentKey = QStringLiteral("Percent");
 const QString progressKey = QStringLiteral("Progress");
+const QString lastResultKey = QStringLiteral("LastResult");
 
 // Some tool versions print a "DateOfStateChange" key without a value, which no parser
 // accepts; giving every such key a value makes the rest of the document readable.
@@ -58,11 +59,17 @@ QVariantMap HWAppDelegate::backupStatusFromOutput(const QByteArray &output)
         parsed = repairedDocument(output);
     QVariantMap document = parsed.value_or(QVariantMap());
     liftNestedPercent(document);
+    // How the last backup ended, for the health line; read, and checked, by the status menu.
+    const auto withLastResult = [&document](QVariantMap record) {
+        if (document.contains(lastResultKey))
+            record.insert(lastResultKey, document.value(lastResultKey));
+        return record;
+    };
 
     if (propertyListInteger(document.value(QStringLiteral("Stopping"))) == 1)
-        return {{statusKey, QStringLiteral("Stopping")}};
+        return withLastResult({{statusKey, QStringLiteral("Stopping")}});
     if (propertyListInteger(document.value(runningKey)) != 1)
-        return {{statusKey, QStringLiteral("Idle")}};
+        return withLastResult({{statusKey, QStringLiteral("Idle")}});
 
     QVariantMap record{{statusKey, QStringLiteral("Running")}};
     // Each entry only makes sense with the ones before it, so copying stops at the first gap.
@@ -71,5 +78,5 @@ QVariantMap HWAppDelegate::backupStatusFromOutput(const QByteArray &output)
             break;
         record.insert(key, document.value(key));
     }
-    return record;
+    return withLastResult(record);
 }

@@ -4,6 +4,7 @@
 #include "platform/IdleSource.h"
 #include "platform/Log.h"
 #include "platform/LoginItems.h"
+#include "platform/Notifier.h"
 #include "platform/Workspace.h"
 
 #include <QList>
@@ -64,4 +65,18 @@ public:
     void terminate() override { ++terminations; }
     int activations = 0;
     int terminations = 0;
+};
+
+class RecordingNotifier final : public Notifier
+{
+public:
+    void notify(const QString &title, const QString &body) override
+    {
+        notifications.emplace_back(title, body);
+    }
+    void setFallbackIcon(QSystemTrayIcon *icon) override { fallbackIcon = icon; }
+    // The user clicks a notification.
+    void click() const { activated(); }
+    std::vector<std::pair<QString, QString>> notifications;
+    QSystemTrayIcon *fallbackIcon = nullptr;
 };

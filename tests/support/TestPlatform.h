@@ -41,6 +41,7 @@ public:
     FixedPowerSource powerSource;
     FixedNetworkState networkState;
     ScriptedSleepMonitor sleepMonitor;
+    RecordingNotifier notifier;
     ScriptedInstanceGuard instanceGuard;
     QString tmutilPath;
 };

@@ -79,7 +79,9 @@ int status(const std::vector<std::string> &a)
 {
     Paths paths = Paths::fromEnvironment();
     if (a.size() == 1 && a[0] == "-X") {
-        print(statusXml(observeState(paths)));
+        // The state first: a dead worker found there records its result in the history.
+        const LiveState state = observeState(paths);
+        print(statusXml(state, History::read(paths.historyFile())));
         return ExitOk;
     }
     if (!a.empty())

@@ -81,6 +81,7 @@ History History::fromBytes(std::string_view data)
     h.lastSnapshotId = pl::getString(r, "LastSnapshotID");
     h.lastEnd = pl::getInt(r, "LastEnd");
     h.lastSuccess = pl::getInt(r, "LastSuccess");
+    h.unreadableFiles = pl::getInt(r, "UnreadableFiles");
     h.initializedIds = pl::getStrings(r, "InitializedDestinations");
     h.appendOnlyIds = pl::getStrings(r, "AppendOnlyDestinations");
     return h;
@@ -97,6 +98,7 @@ void History::write(const std::string &path) const
     pl::setString(r, "LastSnapshotID", lastSnapshotId);
     pl::setInt(r, "LastEnd", lastEnd);
     pl::setInt(r, "LastSuccess", lastSuccess);
+    pl::setInt(r, "UnreadableFiles", unreadableFiles);
     pl::setStrings(r, "InitializedDestinations", initializedIds);
     if (!appendOnlyIds.empty())
         pl::setStrings(r, "AppendOnlyDestinations", appendOnlyIds);

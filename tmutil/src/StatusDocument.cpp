@@ -1,5 +1,7 @@
 #include "StatusDocument.h"
 
+#include "Address.h"
+#include "Failure.h"
 #include "Plist.h"
 
 #include <cstdio>
@@ -21,15 +23,87 @@ std::string localTime(int64_t t)
     return buf;
 }
 
+// The stand-in's exit code for a recorded result; -1 for none or one this version does not know.
+int exitStatusOf(const std::string &result)
+{
+    if (result == "Completed")
+        return ExitOk;
+    if (result == "Incomplete")
+        return ExitIncomplete;
+    if (result == "Stopped")
+        return ExitStopped;
+    if (result == "Failed" || result == "Died")
+        return ExitFailed;
+    return -1;
+}
+
+// The app shows the message in a menu line and a notification: one line of printable text,
+// bounded, with any password in an address masked.
+std::string oneLineMessage(const std::string &text)
+{
+    constexpr size_t kMaxBytes = 400;
+    std::string out;
+    bool blank = false;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            blank = !out.empty();
+            continue;
+        }
+        if (c == ' ') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += static_cast<char>(c);
+    }
+    std::string masked;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find(' ', start);
+        if (end == std::string::npos)
+            end = out.size();
+        masked += maskPassword(out.substr(start, end - start));
+        if (end < out.size())
+            masked += ' ';
+        start = end + 1;
+    }
+    if (masked.size() <= kMaxBytes)
+        return masked;
+    size_t cut = kMaxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(masked[cut]) & 0xC0) == 0x80)
+        --cut;
+    return masked.substr(0, cut) + "\u2026";
+}
+
+void addLastResult(plist_t root, const History &h)
+{
+    const int exitStatus = exitStatusOf(h.lastResult);
+    if (exitStatus < 0 || h.lastEnd <= 0)
+        return;
+    plist_t r = plist_new_dict();
+    pl::setDate(r, "Date", h.lastEnd);
+    pl::setInt(r, "ExitStatus", exitStatus);
+    pl::setString(r, "Message", oneLineMessage(h.lastMessage));
+    pl::setString(r, "DestinationID", h.lastAttemptDestinationId);
+    if (exitStatus == ExitIncomplete && h.unreadableFiles > 0)
+        pl::setInt(r, "UnreadableFiles", h.unreadableFiles);
+    if (h.lastSuccess > 0)
+        pl::setDate(r, "LastSuccessDate", h.lastSuccess);
+    plist_dict_set_item(root, "LastResult", r);
+}
+
 } // namespace
 
-std::string statusXml(const LiveState &s)
+std::string statusXml(const LiveState &s, const History &history)
 {
     pl::Ptr root = pl::newDict();
     plist_t r = root.get();
     pl::setString(r, "ClientID", "brindlewick-tmutil");
     pl::setInt(r, "Running", s.running ? 1 : 0);
     pl::setInt(r, "Stopping", s.running && s.stopping ? 1 : 0);
+    addLastResult(r, history);
     if (!s.running) {
         pl::setReal(r, "Percent", -1);
         return pl::toXml(r);

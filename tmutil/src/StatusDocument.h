@@ -10,8 +10,11 @@ namespace tmutil {
 // `status -X`: the XML property list the app reads. "Running" and "Stopping" are integers;
 // while running also "BackupPhase", "Percent" (a real, 0..1, -1 while unknown), "Progress"
 // (integers "files", "totalFiles", "bytes", "totalBytes", "TimeRemaining"),
-// "DateOfStateChange" (a date) and "DestinationID".
-std::string statusXml(const LiveState &state);
+// "DateOfStateChange" (a date) and "DestinationID". Once a backup has ended, "LastResult":
+// "Date" (when it ended), "ExitStatus" (the exit code `startbackup --block` gives for it),
+// "Message" (one line), "DestinationID", and when known "UnreadableFiles" and
+// "LastSuccessDate" (when a backup last saved a snapshot).
+std::string statusXml(const LiveState &state, const History &history);
 
 // `status`: the same in plain text, with the last backup's result.
 std::string statusText(const LiveState &state, const History &history);

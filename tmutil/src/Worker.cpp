@@ -487,8 +487,15 @@ int Worker::finish(const std::string &result, const std::string &message, int co
 {
     const int64_t now = std::time(nullptr);
     history_.lastResult = result;
+    // The message is shown by the app; a network address must reach it masked, as in the log.
     history_.lastMessage = message;
+    if (!dest_.address.isLocal() && !dest_.address.repository.empty())
+        for (size_t at = history_.lastMessage.find(dest_.address.repository);
+             at != std::string::npos; at = history_.lastMessage.find(dest_.address.repository,
+                                                                     at + dest_.address.url.size()))
+            history_.lastMessage.replace(at, dest_.address.repository.size(), dest_.address.url);
     history_.lastEnd = now;
+    history_.unreadableFiles = result == "Incomplete" ? int64_t(loggedErrors_) : 0;
     if (!dest_.id.empty())
         history_.lastAttemptDestinationId = dest_.id;
     if (result == "Completed" || result == "Incomplete") {
@@ -594,7 +601,10 @@ int Worker::run()
         std::string what = "snapshot " + snapshotId_ + " of " + paths_.home + " saved to \"" +
                            dest_.address.name + "\".";
         if (incomplete)
-            return finish("Incomplete", what + " Some files could not be read (see above).",
+            return finish("Incomplete",
+                          what + " " + std::to_string(loggedErrors_) +
+                              (loggedErrors_ == 1 ? " file" : " files") +
+                              " could not be read (listed in the backup log).",
                           ExitIncomplete);
         return finish("Completed", what, ExitOk);
     } catch (const Failure &f) {

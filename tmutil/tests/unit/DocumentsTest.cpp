@@ -17,7 +17,7 @@ plist_t item(const pl::Ptr &d, const char *k)
 
 TEST(StatusDocument, IdleHasRunningAndStoppingZero)
 {
-    pl::Ptr doc = pl::parse(statusXml(LiveState{}));
+    pl::Ptr doc = pl::parse(statusXml(LiveState{}, History{}));
     ASSERT_TRUE(doc);
     EXPECT_EQ(plist_get_node_type(item(doc, "Running")), PLIST_UINT);
     EXPECT_EQ(pl::getInt(doc.get(), "Running", -1), 0);
@@ -35,7 +35,7 @@ TEST(StatusDocument, RunningCarriesPhaseProgressAndDate)
     s.progress = {10, 20, 1000, 2000, 30};
     s.dateOfStateChange = 978307200 + 86400; // 2001-01-02
     s.destinationId = "5E7A0C3C-0000-4000-8000-000000000001";
-    std::string xml = statusXml(s);
+    std::string xml = statusXml(s, History{});
     pl::Ptr doc = pl::parse(xml);
     ASSERT_TRUE(doc);
     EXPECT_EQ(pl::getInt(doc.get(), "Running"), 1);
@@ -55,9 +55,62 @@ TEST(StatusDocument, RunningCarriesPhaseProgressAndDate)
 
     s.stopping = true;
     s.percent = -1;
-    doc = pl::parse(statusXml(s));
+    doc = pl::parse(statusXml(s, History{}));
     EXPECT_EQ(pl::getInt(doc.get(), "Stopping"), 1);
     EXPECT_DOUBLE_EQ(pl::getReal(doc.get(), "Percent"), -1);
+}
+
+TEST(StatusDocument, LastResultFromTheHistory)
+{
+    struct Case
+    {
+        const char *result;
+        int64_t exitStatus; // -1: no record
+    };
+    const Case cases[] = {{"Completed", 0}, {"Incomplete", 3}, {"Failed", 1},   {"Died", 1},
+                          {"Stopped", 130}, {"", -1},          {"Exploded", -1}};
+    for (const Case &c : cases) {
+        History h;
+        h.lastResult = c.result;
+        h.lastMessage = "It ended.";
+        h.lastEnd = 978307200 + 86400;
+        h.lastAttemptDestinationId = "D";
+        h.unreadableFiles = 4;
+        pl::Ptr doc = pl::parse(statusXml(LiveState{}, h));
+        ASSERT_TRUE(doc);
+        plist_t r = item(doc, "LastResult");
+        if (c.exitStatus < 0) {
+            EXPECT_EQ(r, nullptr) << c.result;
+            continue;
+        }
+        ASSERT_NE(r, nullptr) << c.result;
+        EXPECT_EQ(pl::getInt(r, "ExitStatus", -1), c.exitStatus) << c.result;
+        EXPECT_EQ(pl::getString(r, "Message"), "It ended.");
+        EXPECT_EQ(pl::getString(r, "DestinationID"), "D");
+        EXPECT_EQ(plist_get_node_type(plist_dict_get_item(r, "Date")), PLIST_DATE);
+        EXPECT_EQ(plist_dict_get_item(r, "UnreadableFiles") != nullptr, c.exitStatus == 3);
+    }
+
+    History never;
+    never.lastResult = "Failed";
+    EXPECT_EQ(item(pl::parse(statusXml(LiveState{}, never)), "LastResult"), nullptr); // no date
+}
+
+TEST(StatusDocument, LastResultMessageIsOneBoundedLineWithoutPasswords)
+{
+    History h;
+    h.lastResult = "Failed";
+    h.lastEnd = 978307200;
+    h.lastMessage = "Cannot reach\n\trest:https://me:hunter2@host:8000/repo  now.\x1b[31m";
+    pl::Ptr doc = pl::parse(statusXml(LiveState{}, h));
+    EXPECT_EQ(pl::getString(item(doc, "LastResult"), "Message"),
+              "Cannot reach rest:https://me:***@host:8000/repo now. [31m");
+
+    h.lastMessage = std::string(1 << 20, 'x') + "\xc3\xa9";
+    h.lastMessage.insert(399, "\xc3\xa9"); // a two-byte letter across the bound
+    const std::string message =
+        pl::getString(item(pl::parse(statusXml(LiveState{}, h)), "LastResult"), "Message");
+    EXPECT_EQ(message, std::string(399, 'x') + "\u2026");
 }
 
 TEST(DestinationDocument, OneRecordPerDestinationMarkingTheLast)

@@ -1,0 +1,41 @@
+#include "settings/OverdueDaysPopUp.h"
+
+#include "app/HWAppDelegate.h"
+#include "platform/UserDefaults.h"
+#include "settings/PopUpEntries.h"
+
+namespace {
+
+QString daysTitle(qint64 days)
+{
+    return days == 1 ? QStringLiteral("1 Day") : QStringLiteral("%1 Days").arg(days);
+}
+
+} // namespace
+
+void connectOverdueDaysPopUp(QComboBox *list, HWAppDelegate &controller)
+{
+    if (!list)
+        return;
+    appendEntry(list, QStringLiteral("-"), 0);
+    for (const qint64 days : {1, 2, 3, 5, 7, 10, 14, 21, 30})
+        appendEntry(list, daysTitle(days), days);
+
+    UserDefaults &defaults = controller.platform.defaults;
+    qint64 stored = defaults.integerForKey(PreferenceKey::OverdueDays);
+    // Negative or beyond a lifetime (set by hand) the reminder is off, as the menu treats it.
+    if (stored < 0 || stored > 36500)
+        stored = 0;
+    // Another value set by hand is still shown as it is.
+    if (list->findData(QVariant::fromValue(stored)) < 0)
+        appendEntry(list, daysTitle(stored), stored);
+    selectTag(list, stored);
+
+    QObject::connect(list, &QComboBox::activated, &controller, [list, &controller] {
+        const std::optional<qint64> days = selectedTag(list);
+        if (!days)
+            return;
+        controller.platform.defaults.setInteger(*days, PreferenceKey::OverdueDays);
+        controller.updateStatus();
+    });
+}

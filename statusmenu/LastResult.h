@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// How the last backup ended, as the engine reports it in the status document's "LastResult".
+struct LastResult
+{
+    enum class Outcome { Done, Failed, Unreadable, Stopped };
+
+    Outcome outcome = Outcome::Done;
+    QDateTime date;              // when it ended
+    QString message;             // one line, bounded
+    QString destinationId;       // may be empty
+    qint64 unreadableFiles = -1; // -1: the engine cannot tell
+    QDateTime lastSuccess;       // invalid: not reported
+
+    bool endedWell() const { return outcome == Outcome::Done || outcome == Outcome::Unreadable; }
+};
+
+// The record, or nothing when it is missing or unreadable: not a dictionary, a date missing
+// or later than now, an exit status that is not an integer or not one the engine documents,
+// a message that is not text. Nothing is made up from garbage.
+std::optional<LastResult> readLastResult(const QVariant &value, const QDateTime &now);
+
+// Text from outside for a menu line or a notification: the first line, without control
+// characters, cut to a bounded length.
+QString oneLineText(const QString &text);

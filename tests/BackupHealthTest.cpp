@@ -1,0 +1,331 @@
+// Failures, unreadable files and overdue backups, seen through the real status menu and the
+// real notifier, which talks to a fake notification service on a private session bus.
+#include "statusmenu/BackupHealth.h"
+#include "app/HWAppDelegate.h"
+#include "platform/SystemNotifier.h"
+#include "platform/UserDefaults.h"
+#include "statusmenu/StatusImages.h"
+#include "tests/support/FakeTmutil.h"
+#include "tests/support/NotificationService.h"
+#include "tests/support/TestPlatform.h"
+
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+NotificationService *service = nullptr;
+
+class BusEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { service = new NotificationService; }
+    void TearDown() override
+    {
+        delete service;
+        service = nullptr;
+    }
+};
+
+const auto *const environment = testing::AddGlobalTestEnvironment(new BusEnvironment);
+
+QByteArray escaped(const QString &text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+class BackupHealthTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!service->failure().isEmpty())
+            GTEST_SKIP() << service->failure().toStdString();
+        service->clear();
+        scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
+        controller.FoundScript = true;
+        test.defaults->setBool(false, PreferenceKey::FirstStart);
+        test.defaults->setDate(test.clock.now().addSecs(-3600), PreferenceKey::LastBackup);
+        controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
+        controller.byteFormatter = std::make_unique<ByteFormatter>();
+        controller.timeFormatter = std::make_unique<TimeFormatter>();
+        controller.loadSettingsWindow();
+        controller.loadStatusMenu();
+        controller.awakeFromNib();
+        tool.setDestinations(propertyListDocument(
+            "<key>Destinations</key><array><dict><key>ID</key><string>D</string></dict></array>"));
+        tool.setAnswer({"startbackup"}, "Backup started\n");
+    }
+
+    // An idle status document whose "LastResult" has the given body.
+    void reportResult(const QByteArray &body)
+    {
+        tool.setStatus(propertyListDocument("<key>Running</key><integer>0</integer>"
+                                            "<key>LastResult</key><dict>" +
+                                            body + "</dict>"));
+    }
+
+    QByteArray dateKey(const char *key, const QDateTime &date) const
+    {
+        return QByteArray("<key>") + key + "</key><date>" +
+               date.toUTC().toString(Qt::ISODate).toUtf8() + "</date>";
+    }
+
+    // A record that ended an hour ago (or at `ended`) with the exit status and message.
+    QByteArray result(int exitStatus, const QString &message, QDateTime ended = {}) const
+    {
+        if (!ended.isValid())
+            ended = test.clock.now().addSecs(-3600);
+        return dateKey("Date", ended) + "<key>ExitStatus</key><integer>" +
+               QByteArray::number(exitStatus) + "</integer><key>Message</key><string>" +
+               escaped(message) + "</string><key>DestinationID</key><string>D</string>";
+    }
+
+    // As after a restart of the program: nothing seen, nothing told.
+    void freshHealth()
+    {
+        controller.backupHealth.reset();
+        controller.backupHealth = std::make_unique<BackupHealth>(controller);
+        controller.backupHealth->setMenuLine(healthLine());
+    }
+
+    void refresh(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            controller.updateStatus();
+    }
+
+    QAction *healthLine() const
+    {
+        const QList<QAction *> actions = controller.statusMenu->actions();
+        return actions.value(actions.indexOf(controller.StatusLine6.data()) + 1);
+    }
+    QString shownLine() const { return healthLine()->isVisible() ? healthLine()->text() : ""; }
+
+    bool showsImage(const QString &name) const
+    {
+        const auto rendered = [](const QIcon &icon) { return icon.pixmap(22, 22).toImage(); };
+        return rendered(controller.statusItem->icon()) == rendered(statusImageNamed(name));
+    }
+
+    QStringList titles()
+    {
+        NotificationService::settle();
+        QStringList found;
+        for (const auto &n : service->notifications())
+            found.append(n.title + ": " + n.body);
+        return found;
+    }
+
+    TestPlatform test;
+    SystemNotifier notifier{test.log};
+    FakeTmutil tool;
+    HWAppDelegate controller{[this] {
+        const Platform base = test.platform();
+        return Platform{base.clock,        base.runLoop,     base.defaults,      base.alert,
+                        base.unixTask,     base.idleSource,  base.loginItems,    base.workspace,
+                        base.log,          base.application, base.powerSource,   base.networkState,
+                        base.sleepMonitor, notifier,         base.instanceGuard, base.tmutilPath};
+    }()};
+};
+
+const QString today = QStringLiteral("Today, 9:00\u202fAM");
+
+TEST_F(BackupHealthTest, EachKindOfEndingShowsItsImageLineAndOneNotificationAtMost)
+{
+    struct Case
+    {
+        QByteArray record;
+        QString image, line;
+        QStringList notifications;
+    };
+    const QString wrong = "The repository password for \"main\" is wrong.";
+    const QList<Case> cases = {
+        {result(1, wrong),
+         "TMWarning",
+         "Last backup failed: " + wrong + " (" + today + ")",
+         {"Backup failed: " + wrong}},
+        {result(3, "Saved.") + "<key>UnreadableFiles</key><integer>4</integer>",
+         "TMRotatingArrow",
+         "Last backup finished with unreadable files",
+         {"Backup finished with unreadable files: 4 files could not be read."}},
+        {result(3, "Saved."),
+         "TMRotatingArrow",
+         "Last backup finished with unreadable files",
+         {"Backup finished with unreadable files: Some files could not be read."}},
+        {result(130, "Stopped."), "TMRotatingArrow", "", {}},
+        {result(0, "Saved."), "TMRotatingArrow", "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.record.toStdString());
+        service->clear();
+        freshHealth();
+        reportResult(c.record);
+        refresh(6);
+        EXPECT_TRUE(showsImage(c.image));
+        EXPECT_EQ(shownLine(), c.line);
+        EXPECT_EQ(titles(), c.notifications);
+    }
+}
+
+TEST_F(BackupHealthTest, ANewFailureIsToldOnceAndAGoodBackupClearsIt)
+{
+    const QDateTime start = test.clock.now();
+    reportResult(result(1, "Disk unplugged.", start.addSecs(-600)));
+    refresh(3);
+    EXPECT_EQ(service->notifications(1).size(), 1);
+
+    // The scheduled backup fails again for the same cause: nothing new to tell.
+    test.clock.advance(1h);
+    reportResult(result(1, "Disk unplugged.", test.clock.now().addSecs(-60)));
+    refresh(3);
+    // Stopped by the user: the failure stands.
+    test.clock.advance(1h);
+    reportResult(result(130, "Stopped.", test.clock.now().addSecs(-60)));
+    refresh(3);
+    EXPECT_TRUE(showsImage("TMWarning"));
+    setStatusItemHighlighted(*controller.statusItem, true); // the menu is open
+    EXPECT_TRUE(showsImage("TMWarningAlternate"));
+    setStatusItemHighlighted(*controller.statusItem, false);
+    EXPECT_TRUE(shownLine().startsWith("Last backup failed: Disk unplugged."));
+    EXPECT_EQ(titles(), QStringList{"Backup failed: Disk unplugged."});
+
+    test.clock.advance(1h);
+    reportResult(result(0, "Saved.", test.clock.now().addSecs(-60)));
+    refresh(3);
+    EXPECT_TRUE(showsImage("TMRotatingArrow"));
+    EXPECT_EQ(shownLine(), "");
+
+    test.clock.advance(1h);
+    reportResult(result(1, "Disk unplugged.", test.clock.now().addSecs(-60)));
+    refresh();
+    EXPECT_EQ(titles(),
+              QStringList({"Backup failed: Disk unplugged.", "Backup failed: Disk unplugged."}));
+}
+
+TEST_F(BackupHealthTest, AFailedStartRequestIsAFailureUntilAStartGoesThrough)
+{
+    reportResult(result(0, "Saved."));
+    struct Case
+    {
+        QByteArray output;
+        int exitStatus;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"No backup destination is configured.\nSet one with: tmutil setdestination\n", 1,
+         "No backup destination is configured."},
+        {"", 2, "The backup tool ended with exit status 2."},
+    };
+    for (const Case &c : cases) {
+        service->clear();
+        tool.setAnswer({"startbackup"}, c.output, c.exitStatus);
+        controller.runTimeMachineBackup();
+        controller.runTimeMachineBackup(); // the next scheduled try fails the same way
+        refresh(3);
+        EXPECT_TRUE(showsImage("TMWarning"));
+        EXPECT_TRUE(shownLine().startsWith("Last backup failed: " + c.message))
+            << shownLine().toStdString();
+        EXPECT_EQ(titles(), QStringList{"Backup failed: " + c.message});
+
+        tool.setAnswer({"startbackup"}, "Backup started\n");
+        controller.runTimeMachineBackup();
+        EXPECT_TRUE(showsImage("TMRotatingArrow"));
+        EXPECT_EQ(shownLine(), "");
+    }
+
+    // A tool that cannot be run at all, and one that is missing when a backup is due.
+    service->clear();
+    scriptURL = QUrl::fromLocalFile("/nonexistent/tmutil");
+    controller.runTimeMachineBackup();
+    controller.FoundScript = false;
+    test.alert.answerNext(Alert::AlternateButton);
+    controller.runTimeMachineBackup();
+    EXPECT_TRUE(showsImage("TMWarning"));
+    EXPECT_EQ(titles(),
+              QStringList({"Backup failed: The backup tool /nonexistent/tmutil could not be run.",
+                           "Backup failed: A backup was due, but the backup tool "
+                           "/nonexistent/tmutil is missing."}));
+}
+
+TEST_F(BackupHealthTest, OverdueReminderComesAtTheThresholdAndAtMostOnceADay)
+{
+    const QDateTime good = test.clock.now();
+    reportResult(result(0, "Saved.", good));
+    test.clock.setNow(good.addDays(10).addSecs(-60));
+    refresh(3);
+    EXPECT_EQ(shownLine(), "");
+    EXPECT_EQ(titles(), QStringList{});
+
+    test.clock.setNow(good.addDays(10));
+    refresh(3);
+    EXPECT_EQ(shownLine(), "No backup for 10 days");
+    EXPECT_EQ(titles(), QStringList{"Backup overdue: No backup for 10 days."});
+    test.clock.advance(23h);
+    refresh(3);
+    EXPECT_EQ(titles().size(), 1);
+    test.clock.advance(1h);
+    refresh(3);
+    EXPECT_EQ(shownLine(), "No backup for 11 days");
+    EXPECT_EQ(titles().size(), 2);
+    // Whether a destination is configured is asked once an hour, not at every refresh.
+    EXPECT_LE(tool.calls().count("destinationinfo -X"), 3);
+
+    // Off, without a schedule or without a destination: no reminder.
+    struct Case
+    {
+        QString key;
+        qint64 value;
+    };
+    for (const Case &c :
+         {Case{PreferenceKey::OverdueDays, 0}, Case{PreferenceKey::BackupTimeInterval, -1}}) {
+        freshHealth();
+        const qint64 before = test.defaults->integerForKey(c.key);
+        test.defaults->setInteger(c.value, c.key);
+        service->clear();
+        refresh();
+        EXPECT_EQ(shownLine(), "") << c.key.toStdString();
+        EXPECT_EQ(titles(), QStringList{});
+        test.defaults->setInteger(before, c.key);
+    }
+    freshHealth();
+    tool.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
+    refresh();
+    EXPECT_EQ(shownLine(), "");
+    EXPECT_EQ(titles(), QStringList{});
+}
+
+TEST_F(BackupHealthTest, ClickingTheNotificationOpensTheInfoPane)
+{
+    reportResult(result(1, "Server gone."));
+    refresh();
+    const QList<NotificationService::Notification> shown = service->notifications(1);
+    ASSERT_EQ(shown.size(), 1);
+    auto *tabs = controller.window()->findChild<QTabWidget *>();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    service->click(shown.first().id + 1000); // someone else's notification
+    EXPECT_FALSE(controller.window()->isVisible());
+    service->click(shown.first().id);
+    EXPECT_TRUE(controller.window()->isVisible());
+    EXPECT_EQ(tabs->currentWidget()->objectName(), "infoTab");
+}
+
+TEST_F(BackupHealthTest, LongMessagesAreElidedInTheMenuAndWholeInTheTooltip)
+{
+    const QString message = "restic said: " + QString(500, u'x');
+    reportResult(result(1, message));
+    refresh();
+    const QString tooltip = healthLine()->toolTip();
+    EXPECT_LT(healthLine()->text().size(), 120);
+    EXPECT_TRUE(healthLine()->text().endsWith("(" + today + ")"));
+    EXPECT_TRUE(healthLine()->text().contains(QChar(0x2026)));
+    // The record's message is cut before it reaches the menu: bounded, whole in the tooltip.
+    EXPECT_TRUE(tooltip.startsWith("Last backup failed: restic said: xxx"));
+    EXPECT_LT(tooltip.size(), 400);
+    EXPECT_GT(tooltip.size(), healthLine()->text().size());
+}
+
+} // namespace
