@@ -39,6 +39,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const QuitOnSignals quitOnSignals;
+    // A tool that hangs must not hold back a logout's quit.
+    production.platform().unixTask.setInterruption(quitOnSignals.pendingDescriptor());
     // Qt has taken its own options out by now.
     const QString ignored =
         ignoredArgumentsLine(readCommandLine(application.arguments().mid(1)).ignored);

@@ -15,6 +15,9 @@ public:
     QuitOnSignals(const QuitOnSignals &) = delete;
     QuitOnSignals &operator=(const QuitOnSignals &) = delete;
 
+    // Readable from the first quit signal on, until the main loop has taken it.
+    int pendingDescriptor() const { return descriptors[0]; }
+
 private:
     int descriptors[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> notifier;

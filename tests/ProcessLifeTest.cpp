@@ -74,12 +74,6 @@ bool waitForFile(const QString &path)
     return QFileInfo::exists(path);
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class ProcessLife : public testing::Test
 {
 protected:
