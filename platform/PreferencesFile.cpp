@@ -68,6 +68,40 @@ qsizetype countKeyLines(const QList<QByteArray> &fileLines)
     return keys.size();
 }
 
+// Far above the program's own keys: salvaging a damaged file reads this many lines at most.
+constexpr int largestSalvage = 200;
+
+// A damaged file read again one key line at a time, so that a stray quote swallows nothing
+// but its own line. Later lines win, as in the reader.
+QVariantMap readLineByLine(const QList<QByteArray> &fileLines)
+{
+    QVariantMap values;
+    QTemporaryFile single;
+    if (!single.open())
+        return values;
+    QByteArray section = "[General]";
+    int read = 0;
+    for (const QByteArray &untrimmed : fileLines) {
+        const QByteArray line = untrimmed.trimmed();
+        if (line.startsWith('[')) {
+            section = line;
+            continue;
+        }
+        if (line.isEmpty() || line.startsWith(';') || !line.contains('='))
+            continue;
+        if (++read > largestSalvage)
+            break;
+        if (!single.resize(0) || !single.seek(0) ||
+            single.write(section + '\n' + line + '\n') < 0 || !single.flush())
+            break;
+        const QSettings settings(single.fileName(), QSettings::IniFormat);
+        for (const QString &key : settings.allKeys())
+            if (!key.isEmpty())
+                values.insert(key, settings.value(key));
+    }
+    return values;
+}
+
 } // namespace
 
 PreferencesFileReading readPreferencesFile(const QString &path)
@@ -100,6 +134,8 @@ PreferencesFileReading readPreferencesFile(const QString &path)
     // The reader's status is no help: it reports a format error only to the first reader of a
     // changed file, and one for harmless lines too. Counting the keys tells what was lost.
     reading.whole = kept.size() == allLines && keys.size() >= countKeyLines(kept);
+    if (!reading.whole)
+        reading.values = readLineByLine(kept);
     return reading;
 }
 

@@ -185,17 +185,20 @@ TEST(Preferences, AFileThatDoesNotReadBackWholeIsMovedAsideNotOverwritten)
     {
         const char *name;
         QByteArray bytes;
+        qint64 filesTotal; // what the store goes on with: a line the damage swallowed survives
     };
     const Case cases[] = {
-        {"unmatched quote", "[General]\nTime1=8\nAndOr=\"or\nLastBackup=2026-06-14T22:05:00.000Z\n"
-                            "FilesTotal=42\n"},
-        {"continued line", "Time1=8\nAndOr=or\\\nFilesTotal=42\n"},
+        {"unmatched quote",
+         "[General]\nTime1=8\nAndOr=\"or\nLastBackup=2026-06-14T22:05:00.000Z\n"
+         "FilesTotal=42\n",
+         42},
+        {"continued line", "Time1=8\nAndOr=or\\\nFilesTotal=42\n", 42},
         // A string of four gigabytes as the binary form claims it, plainly and spelt in escapes.
-        {"binary value", "Time1=8\nFilesTotal=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n"},
+        {"binary value", "Time1=8\nFilesTotal=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n", 0},
         {"escaped binary value",
-         "Time1=8\nLastBackup=\\x40Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n"},
+         "Time1=8\nLastBackup=\\x40Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n", 0},
         {"binary value in a list",
-         "Time1=8\nFilesTotal=1, @DateTime(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n"},
+         "Time1=8\nFilesTotal=1, @DateTime(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +218,7 @@ TEST(Preferences, AFileThatDoesNotReadBackWholeIsMovedAsideNotOverwritten)
         // What could be read goes on, the rest reads as its default.
         EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::Time1), 8);
         EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::BackupTimeInterval), 60);
+        EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::FilesTotal), c.filesTotal);
 
         test.defaults->setInteger(5, PreferenceKey::MinutesUntilNextBackup);
         test.reopenDefaults();
@@ -242,9 +246,10 @@ TEST(Preferences, ADamagingEditWhileRunningIsMovedAsideAtTheNextWrite)
     EXPECT_EQ(fileBytes(test.directory.filePath(aside.first())), edited);
     EXPECT_EQ(test.log.lines.size(), 1);
     test.reopenDefaults();
-    // The edit's readable part wins over what the store held; the store's values fill the rest.
+    // The edit's readable lines, the one after the stray quote too, win over what the store
+    // held; the store's values fill the rest.
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::Time1), 8);
-    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::Time2), 20);
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::Time2), 21);
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::FilesTotal), 42);
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup), 5);
 }
