@@ -1,5 +1,6 @@
 #include "app/HWAppDelegate.h"
 
+#include "platform/InstanceGuard.h"
 #include "platform/RenderedIcon.h"
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
@@ -36,12 +37,14 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
         destinationSetup = std::make_unique<DestinationSetup>(*this);
         backupBrowser = std::make_unique<BackupBrowser>(this->platform);
     }
+    platform.instanceGuard.setHandoverHandler([this] { PreferencesClicked(nullptr); });
 }
 
 HWAppDelegate::~HWAppDelegate()
 {
     // The run loop and the platform outlive the controller: nothing may call back into it.
     platform.sleepMonitor.onWake({});
+    platform.instanceGuard.setHandoverHandler({});
     for (const std::shared_ptr<Timer> &timer :
          {menuRefreshTimer, globalRefreshTimer, backupScheduler})
         if (timer)

@@ -1,5 +1,7 @@
 #include "app/HelperDownload.h"
 
+#include "BuildSettings.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
@@ -28,11 +30,35 @@ QByteArray parseSha256(const QByteArray &hex)
     return QByteArray::fromHex(trimmed);
 }
 
+QString tooLarge(qint64 maximumBytes)
+{
+    return HelperDownload::tr("The helper script is larger than the %1 bytes this copy of "
+                              "Brindlewick accepts.")
+        .arg(maximumBytes);
+}
+
 } // namespace
 
-HelperDownload::HelperDownload(const QStringList &allowedSchemes, QObject *parent)
-    : QObject(parent), allowedSchemes(allowedSchemes)
+HelperDownload::Limits HelperDownload::builtLimits()
 {
+    return {qint64(BRINDLEWICK_HELPER_MAX_BYTES),
+            std::chrono::seconds(BRINDLEWICK_HELPER_DEADLINE)};
+}
+
+HelperDownload::HelperDownload(const QStringList &allowedSchemes, QObject *parent)
+    : HelperDownload(allowedSchemes, builtLimits(), parent)
+{
+}
+
+HelperDownload::HelperDownload(const QStringList &allowedSchemes, const Limits &limits,
+                               QObject *parent)
+    : QObject(parent), allowedSchemes(allowedSchemes), limits(limits)
+{
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, this, [this] {
+        fail(tr("The helper script did not arrive within %n second(s).", nullptr,
+                int(std::chrono::ceil<std::chrono::seconds>(this->limits.deadline).count())));
+    });
 }
 
 HelperDownload::~HelperDownload()
@@ -69,6 +95,8 @@ void HelperDownload::start(const QUrl &source, const QString &targetPath,
     QNetworkRequest request(source);
     request.setTransferTimeout(); // a stalled server must not keep the dialog waiting forever
     reply = network.get(request);
+    deadline.start(limits.deadline);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &HelperDownload::checkAnnouncedSize);
     connect(reply, &QNetworkReply::readyRead, this, &HelperDownload::writeArrivedData);
     connect(reply, &QNetworkReply::finished, this, &HelperDownload::transferEnded);
 }
@@ -78,6 +106,7 @@ void HelperDownload::fail(const QString &description)
     if (ended)
         return;
     ended = true;
+    deadline.stop();
     if (reply) {
         reply->disconnect(this);
         reply->abort();
@@ -89,9 +118,23 @@ void HelperDownload::fail(const QString &description)
         Qt::QueuedConnection);
 }
 
+// A declared length past the cap fails before the body arrives.
+void HelperDownload::checkAnnouncedSize()
+{
+    bool known = false;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced > limits.maximumBytes)
+        fail(tooLarge(limits.maximumBytes));
+}
+
 void HelperDownload::writeArrivedData()
 {
+    if (ended)
+        return;
     const QByteArray data = reply->readAll();
+    receivedBytes += data.size();
+    if (receivedBytes > limits.maximumBytes)
+        return fail(tooLarge(limits.maximumBytes));
     hash.addData(data);
     if (partial->write(data) != data.size())
         fail(tr("The helper script cannot be written to %1: %2")
@@ -114,6 +157,7 @@ void HelperDownload::transferEnded()
     if (const QString problem = installVerifiedFile(); !problem.isEmpty())
         return fail(problem);
     ended = true;
+    deadline.stop();
     emit finished();
 }
 

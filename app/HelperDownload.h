@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 
 class QNetworkReply;
@@ -16,14 +18,25 @@ class QNetworkReply;
 // at build time: the body goes to a temporary file beside the target, and only a verified
 // file is made executable and renamed into place. Anything else is removed and reported
 // through failed(). Exactly one of finished() and failed() is emitted, always from the
-// event loop, never from inside start().
+// event loop, never from inside start(). A body past the size cap or a transfer past the
+// overall deadline (a server sending one byte a second) fails like any other download.
 class HelperDownload : public QObject
 {
     Q_OBJECT
 
 public:
+    struct Limits
+    {
+        qint64 maximumBytes;
+        std::chrono::milliseconds deadline;
+    };
+    // The caps this copy was built with.
+    static Limits builtLimits();
+
     // Addresses whose scheme is not listed are refused before anything is fetched.
     explicit HelperDownload(const QStringList &allowedSchemes, QObject *parent = nullptr);
+    HelperDownload(const QStringList &allowedSchemes, const Limits &limits,
+                   QObject *parent = nullptr);
     // An unfinished download is aborted and its temporary file removed.
     ~HelperDownload() override;
 
@@ -36,11 +49,15 @@ signals:
 
 private:
     void fail(const QString &description);
+    void checkAnnouncedSize();
     void writeArrivedData();
     void transferEnded();
     QString installVerifiedFile();
 
     QStringList allowedSchemes;
+    Limits limits;
+    QTimer deadline;
+    qint64 receivedBytes = 0;
     QNetworkAccessManager network;
     QPointer<QNetworkReply> reply;
     std::unique_ptr<QTemporaryFile> partial;

@@ -2,6 +2,7 @@
 #include "app/HWAppDelegate.h"
 #include "platform/Log.h"
 #include "platform/ProductionPlatform.h"
+#include "platform/QuitOnSignals.h"
 
 #include "BuildSettings.h"
 
@@ -28,6 +29,18 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(HWAppDelegate::windowIconImage());
 
     ProductionPlatform production(QStringLiteral(BRINDLEWICK_TMUTIL_PATH));
+    // A second start (the login item and a click in the launcher) would run a second countdown.
+    switch (production.claimInstance()) {
+    case InstanceGuard::Claim::First:
+        break;
+    case InstanceGuard::Claim::HandedOver:
+        return 0;
+    case InstanceGuard::Claim::NoAnswer:
+        return 1;
+    }
+    const QuitOnSignals quitOnSignals;
+    // A tool that hangs must not hold back a logout's quit.
+    production.platform().unixTask.setInterruption(quitOnSignals.pendingDescriptor());
     // Qt has taken its own options out by now.
     const QString ignored =
         ignoredArgumentsLine(readCommandLine(application.arguments().mid(1)).ignored);

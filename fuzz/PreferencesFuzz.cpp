@@ -1,5 +1,8 @@
-// The preferences store reading a hand-edited (or damaged) file.
+// The preferences reader on a hand-edited (or damaged) file: the check that it reads back
+// whole, then the store's typed reads of a file that does.
 #include "fuzz/FuzzFile.h"
+#include "platform/Log.h"
+#include "platform/PreferencesFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QGuiApplication>
@@ -7,7 +10,13 @@
 
 namespace {
 FuzzFileCleanup cleanup{"preferences.ini"};
-}
+
+class DiscardedLog final : public Log
+{
+public:
+    void write(const QString &) override {}
+};
+} // namespace
 
 // The app reads its preferences with a GUI application in place; so does this target, so that
 // a stored value of a GUI type is read as the app would read it.
@@ -21,7 +30,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string &path = writeFuzzFile("preferences.ini", data, size);
-    UserDefaults defaults(QString::fromStdString(path));
+    const QString file = QString::fromStdString(path);
+    // A file that is not whole would be moved aside by the store: one reading is enough.
+    if (!readPreferencesFile(file).whole)
+        return 0;
+    DiscardedLog log;
+    const UserDefaults defaults(file, log);
     for (const QString &key :
          {QStringLiteral("BackupTimeInterval"), QStringLiteral("IdleTime"),
           QStringLiteral("Time1"), QStringLiteral("AndOr"),

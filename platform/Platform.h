@@ -6,6 +6,7 @@ class Alert;
 class Application;
 class Clock;
 class IdleSource;
+class InstanceGuard;
 class Log;
 class LoginItems;
 class NetworkState;
@@ -34,6 +35,7 @@ struct Platform
     NetworkState &networkState;
     SleepMonitor &sleepMonitor;
     Notifier &notifier;
+    InstanceGuard &instanceGuard;
     QString tmutilPath; // the executable every backup command runs
     // The tool is this project's stand-in, which also sets up destinations and shows backups.
     bool toolIsStandIn = false;

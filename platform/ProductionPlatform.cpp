@@ -2,6 +2,8 @@
 
 #include "platform/DesktopWorkspace.h"
 #include "platform/DialogAlert.h"
+#include "platform/InstanceFolder.h"
+#include "platform/LocalInstanceGuard.h"
 #include "platform/QtApplication.h"
 #include "platform/QtRunLoop.h"
 #include "platform/SystemClock.h"
@@ -17,8 +19,16 @@
 
 #include "BuildSettings.h"
 
+struct ProductionPlatform::Early
+{
+    SystemLog log;
+    LocalInstanceGuard instanceGuard{instanceFolder(), log};
+};
+
 struct ProductionPlatform::Seams
 {
+    explicit Seams(Log &log) : defaults(log), notifier(log) {}
+
     SystemClock clock;
     QtRunLoop runLoop;
     UserDefaults defaults;
@@ -27,28 +37,35 @@ struct ProductionPlatform::Seams
     SystemIdleSource idleSource;
     SystemLoginItems loginItems;
     DesktopWorkspace workspace;
-    SystemLog log;
     QtApplication application;
     SystemPowerSource powerSource;
     SystemNetworkState networkState;
     SystemSleepMonitor sleepMonitor;
-    SystemNotifier notifier{log};
-    QString tmutilPath;
+    SystemNotifier notifier;
 };
 
-ProductionPlatform::ProductionPlatform(const QString &tmutilPath) : seams(std::make_unique<Seams>())
+ProductionPlatform::ProductionPlatform(const QString &tmutilPath)
+    : early(std::make_unique<Early>()), tmutilPath(tmutilPath)
 {
-    seams->tmutilPath = tmutilPath;
 }
 
 ProductionPlatform::~ProductionPlatform() = default;
 
+InstanceGuard::Claim ProductionPlatform::claimInstance()
+{
+    return early->instanceGuard.claim();
+}
+
 Platform ProductionPlatform::platform()
 {
+    if (!seams)
+        seams = std::make_unique<Seams>(early->log);
     Seams &s = *seams;
-    Platform p{s.clock,       s.runLoop,      s.defaults,     s.alert,    s.unixTask,
-               s.idleSource,  s.loginItems,   s.workspace,    s.log,      s.application,
-               s.powerSource, s.networkState, s.sleepMonitor, s.notifier, s.tmutilPath};
+    Early &e = *early;
+    Platform p{s.clock,        s.runLoop,     s.defaults,      s.alert,
+               s.unixTask,     s.idleSource,  s.loginItems,    s.workspace,
+               e.log,          s.application, s.powerSource,   s.networkState,
+               s.sleepMonitor, s.notifier,    e.instanceGuard, tmutilPath};
     p.toolIsStandIn = BRINDLEWICK_STANDIN_COMMANDS;
     return p;
 }

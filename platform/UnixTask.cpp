@@ -23,17 +23,20 @@ int millisecondsLeft(Deadline deadline)
     return left.count() > 0 ? int(std::min<qint64>(left.count(), 1000 * 1000)) : 0;
 }
 
-// Reads until end of stream or the deadline; false when the deadline came first.
-bool readToEnd(int fd, QByteArray &output, Deadline deadline)
+// Reads until end of stream or the deadline; false when the deadline came first or the
+// interruption descriptor became readable (it is only looked at, never read).
+bool readToEnd(int fd, QByteArray &output, Deadline deadline, int interruption)
 {
     char buffer[65536];
     for (;;) {
-        pollfd descriptor{fd, POLLIN, 0};
-        const int ready = poll(&descriptor, 1, millisecondsLeft(deadline));
+        pollfd descriptors[2] = {{fd, POLLIN, 0}, {interruption, POLLIN, 0}};
+        const int ready = poll(descriptors, interruption >= 0 ? 2 : 1, millisecondsLeft(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             return ready < 0; // an error ends the stream; a zero count is the deadline
+        if (interruption >= 0 && (descriptors[1].revents & POLLIN))
+            return false;
         const ssize_t count = read(fd, buffer, sizeof buffer);
         if (count < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
@@ -131,7 +134,7 @@ TaskResult UnixTask::run(const QString &executable, const QStringList &arguments
     result.started = true;
 
     const Deadline deadline = std::chrono::steady_clock::now() + bound;
-    const bool ended = readToEnd(pipeEnds[0], result.output, deadline);
+    const bool ended = readToEnd(pipeEnds[0], result.output, deadline, interruption);
     close(pipeEnds[0]);
     int status = 0;
     if (!ended) {

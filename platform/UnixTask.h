@@ -42,9 +42,14 @@ public:
                    std::chrono::milliseconds bound) const;
     std::chrono::milliseconds bound() const { return timeout; }
 
+    // A descriptor that becomes readable when the program is asked to quit: a running tool
+    // is then ended at once, as at its bound, instead of holding the quit back.
+    void setInterruption(int descriptor) { interruption = descriptor; }
+
 private:
     void reapFinished() const;
 
     std::chrono::milliseconds timeout;
+    int interruption = -1;
     mutable std::vector<int> leftRunning; // process ids
 };

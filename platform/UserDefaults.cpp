@@ -1,5 +1,11 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/Log.h"
+#include "platform/NativeSettingsForm.h"
+#include "platform/PreferencesFile.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <optional>
 
 namespace {
@@ -60,19 +66,111 @@ T read(const QVariant &stored, const QVariant &registered,
 
 } // namespace
 
-UserDefaults::UserDefaults()
-    : settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                           QStringLiteral("Brindlewick"),
-                                           QStringLiteral("Brindlewick")))
+UserDefaults::UserDefaults(Log &log)
+    : log(log), openSettings([] {
+          return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QStringLiteral("Brindlewick"),
+                                             QStringLiteral("Brindlewick"));
+      }),
+      checkedPath(
+          nativeSettingsIniPath(QStringLiteral("Brindlewick"), QStringLiteral("Brindlewick")))
 {
+    start();
 }
 
-UserDefaults::UserDefaults(const QString &filePath)
-    : settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+UserDefaults::UserDefaults(const QString &filePath, Log &log)
+    : log(log), openSettings([filePath] {
+          return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+      }),
+      checkedPath(filePath)
 {
+    start();
 }
 
 UserDefaults::~UserDefaults() = default;
+
+// The file is read safely first: the INI reader opens it only once it reads back whole.
+void UserDefaults::start()
+{
+    if (checkedPath.isEmpty()) {
+        settings = openSettings();
+        return;
+    }
+    knownFileState = currentFileState();
+    const PreferencesFileReading reading = readPreferencesFile(checkedPath);
+    if (reading.whole) {
+        settings = openSettings();
+        return;
+    }
+    replaceDamagedFile(reading.values);
+}
+
+UserDefaults::FileState UserDefaults::currentFileState() const
+{
+    const QFileInfo info(checkedPath);
+    if (!info.exists())
+        return FileState{};
+    return FileState{true, info.size(), info.lastModified(), info.metadataChangeTime()};
+}
+
+// Before a write, a file someone changed since the store last wrote it is checked again.
+void UserDefaults::checkChangedFile()
+{
+    if (checkedPath.isEmpty() || standIn)
+        return;
+    const FileState state = currentFileState();
+    if (state == knownFileState)
+        return;
+    knownFileState = state;
+    if (!state.exists)
+        return;
+    const PreferencesFileReading reading = readPreferencesFile(checkedPath);
+    if (reading.whole)
+        return;
+    // What the store holds, with the edit's readable part over it.
+    QVariantMap values;
+    for (const QString &key : settings->allKeys())
+        if (!key.isEmpty())
+            values.insert(key, settings->value(key));
+    values.insert(reading.values);
+    replaceDamagedFile(values);
+}
+
+void UserDefaults::replaceDamagedFile(const QVariantMap &values)
+{
+    const QString aside = setPreferencesFileAside(checkedPath, QDateTime::currentDateTime());
+    if (aside.isEmpty()) {
+        // Never written over, never handed to the INI reader: this session keeps its
+        // preferences in a private copy.
+        standIn = std::make_unique<QTemporaryDir>();
+        settings = std::make_unique<QSettings>(
+            standIn->filePath(QStringLiteral("Brindlewick.conf")), QSettings::IniFormat);
+        log.write(QStringLiteral("The preferences file %1 does not read back whole and cannot "
+                                 "be moved aside; changes are not saved until it is fixed")
+                      .arg(checkedPath));
+    } else {
+        settings = openSettings();
+        log.write(QStringLiteral("The preferences file did not read back whole; it was moved to "
+                                 "%1 and a new one started from what could be read")
+                      .arg(aside));
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings->setValue(it.key(), it.value());
+    settings->sync();
+    knownFileState = currentFileState();
+}
+
+void UserDefaults::store(const QString &key, const QVariant &value)
+{
+    checkChangedFile();
+    if (value.isNull())
+        settings->remove(key);
+    else
+        settings->setValue(key, value);
+    // At once, not at the next turn of the event loop: a kill or a logout loses nothing shown.
+    settings->sync();
+    knownFileState = currentFileState();
+}
 
 void UserDefaults::registerDefaults(const QVariantMap &defaults)
 {
@@ -134,23 +232,23 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
         setInteger(value.toLongLong(), key);
         break;
     default:
-        settings->setValue(key, value);
+        store(key, value);
     }
 }
 
 void UserDefaults::setInteger(qint64 value, const QString &key)
 {
-    settings->setValue(key, QString::number(value));
+    store(key, QString::number(value));
 }
 
 void UserDefaults::setBool(bool value, const QString &key)
 {
-    settings->setValue(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+    store(key, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void UserDefaults::setString(const QString &value, const QString &key)
 {
-    settings->setValue(key, value);
+    store(key, value);
 }
 
 void UserDefaults::setDate(const QDateTime &value, const QString &key)
@@ -159,12 +257,12 @@ void UserDefaults::setDate(const QDateTime &value, const QString &key)
         removeObject(key);
         return;
     }
-    settings->setValue(key, value.toUTC().toString(Qt::ISODateWithMs));
+    store(key, value.toUTC().toString(Qt::ISODateWithMs));
 }
 
 void UserDefaults::removeObject(const QString &key)
 {
-    settings->remove(key);
+    store(key, QVariant());
 }
 
 QString UserDefaults::fileName() const

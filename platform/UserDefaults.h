@@ -4,18 +4,25 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+
+class Log;
+class QTemporaryDir;
 
 // The preferences store: a stored layer that persists and a registration layer of defaults
 // that is never written. A read gives the stored value, else the registered default.
 // A stored value of the wrong kind (edited by hand) reads as the registered default.
+// Every change is on disk when the setter returns. An INI file that does not read back whole
+// (hand-edited) is never written over: it is moved aside under a dated name, the log names
+// it, and the store goes on from what could be read.
 class UserDefaults
 {
 public:
     // The user's standard store: organisation and application "Brindlewick".
-    UserDefaults();
+    explicit UserDefaults(Log &log);
     // A store in the given INI file; tests use a temporary one.
-    explicit UserDefaults(const QString &filePath);
+    UserDefaults(const QString &filePath, Log &log);
     ~UserDefaults();
 
     void registerDefaults(const QVariantMap &defaults);
@@ -39,8 +46,29 @@ public:
     QString fileName() const;
 
 private:
-    QVariant storedValue(const QString &key) const;
+    // What tells a file changed behind the store's back.
+    struct FileState
+    {
+        bool exists = false;
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        bool operator==(const FileState &) const = default;
+    };
 
+    void start();
+    QVariant storedValue(const QString &key) const;
+    // A null value removes the key.
+    void store(const QString &key, const QVariant &value);
+    void checkChangedFile();
+    void replaceDamagedFile(const QVariantMap &values);
+    FileState currentFileState() const;
+
+    Log &log;
+    const std::function<std::unique_ptr<QSettings>()> openSettings;
+    const QString checkedPath;              // the INI file checked before use; empty: none
+    std::unique_ptr<QTemporaryDir> standIn; // holds the session's copy of an unmovable file
     std::unique_ptr<QSettings> settings;
     QVariantMap registered;
+    FileState knownFileState;
 };

@@ -3,6 +3,9 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "scheduler/SaturatingArithmetic.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -37,8 +40,15 @@ QDateTime HWAppDelegate::calculateNextBackupDate(qint64 minutes)
 {
     const QDateTime now = platform.clock.now();
     // Past the start of a minute, the plan counts from the next whole minute.
-    const qint64 offset = now.time().second() > 0 ? minutes + 1 : minutes;
-    return now.addSecs(offset * 60);
+    const qint64 offset = now.time().second() > 0 ? saturatingAdd(minutes, 1) : minutes;
+    // Hand-edited countdowns of millions of years end at the last minute a date can show.
+    QDateTime earliest = now;
+    earliest.setDate(QDate(1, 1, 1));
+    QDateTime latest = now;
+    latest.setDate(QDate(9999, 12, 31));
+    latest.setTime(QTime(23, 59));
+    const qint64 bounded = std::clamp(offset, now.secsTo(earliest) / 60, now.secsTo(latest) / 60);
+    return now.addSecs(bounded * 60);
 }
 
 void HWAppDelegate::resetMinutesUntilNextBackup()

@@ -3,10 +3,18 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "scheduler/SaturatingArithmetic.h"
 
 #include <utility>
 
 namespace {
+
+// A countdown or a minute value below -1 ("not used") can only come from a hand edit: due.
+qint64 minutesValue(const UserDefaults &defaults, const QString &key)
+{
+    const qint64 stored = defaults.integerForKey(key);
+    return stored < -1 ? 0 : stored;
+}
 
 // What the interval and idle rules make of one tick.
 struct IntervalPlan
@@ -23,7 +31,7 @@ IntervalPlan planInterval(qint64 minutes, const QString &andOr, qint64 idleThres
     IntervalPlan plan;
     const bool idleReached = idleThreshold == -1 || idleMinutes >= idleThreshold;
     const auto waitForIdle = [&] {
-        plan.shortfall = idleThreshold - idleMinutes;
+        plan.shortfall = saturatingSubtract(idleThreshold, idleMinutes);
         plan.ifIdle = true;
     };
 
@@ -77,9 +85,9 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
     idleTime = getIdleTime();
     const qint64 idleMinutes = idleTime / 60;
     UserDefaults &defaults = platform.defaults;
-    const qint64 minutes = defaults.integerForKey(PreferenceKey::MinutesUntilNextBackup);
+    const qint64 minutes = minutesValue(defaults, PreferenceKey::MinutesUntilNextBackup);
     const QString andOr = defaults.stringForKey(PreferenceKey::AndOr);
-    const qint64 idleThreshold = defaults.integerForKey(PreferenceKey::IdleTime);
+    const qint64 idleThreshold = minutesValue(defaults, PreferenceKey::IdleTime);
     const std::pair<qint64, QString> fixedHours[] = {
         {defaults.integerForKey(PreferenceKey::Time1), QStringLiteral("Time1String")},
         {defaults.integerForKey(PreferenceKey::Time2), QStringLiteral("Time2String")}};

@@ -124,10 +124,10 @@ protected:
     FakeTmutil tool;
     HWAppDelegate controller{[this] {
         const Platform base = test.platform();
-        return Platform{base.clock,        base.runLoop,     base.defaults,    base.alert,
-                        base.unixTask,     base.idleSource,  base.loginItems,  base.workspace,
-                        base.log,          base.application, base.powerSource, base.networkState,
-                        base.sleepMonitor, notifier,         base.tmutilPath};
+        return Platform{base.clock,        base.runLoop,     base.defaults,      base.alert,
+                        base.unixTask,     base.idleSource,  base.loginItems,    base.workspace,
+                        base.log,          base.application, base.powerSource,   base.networkState,
+                        base.sleepMonitor, notifier,         base.instanceGuard, base.tmutilPath};
     }()};
 };
 

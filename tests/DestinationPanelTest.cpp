@@ -157,8 +157,9 @@ TEST_F(DestinationPanel, NoListOrAnEmptyOneLeavesTheDestinationBoxAlone)
         EXPECT_EQ(controller.InfoLastFiles->text(),
                   QString::number(controller.getFilesCopiedLastBackup()))
             << panel.name;
-        if (!panel.found)
+        if (!panel.found) {
             EXPECT_TRUE(tmutil.calls().isEmpty());
+        }
     }
 }
 

@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -190,6 +192,94 @@ TEST_F(HelperDownloadTest, UnwritableTargetFolderFailsBeforeFetching)
         << outcome.description.toStdString();
     EXPECT_EQ(server.requests, 0);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("bin")});
+}
+
+// Sends the head at once, then the body one byte per period: alive, but never done in time.
+class TricklingServer
+{
+public:
+    TricklingServer(QByteArray head, QByteArray body, std::chrono::milliseconds period)
+        : head(std::move(head)), body(std::move(body))
+    {
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            socket = server.nextPendingConnection();
+            socket->write(this->head);
+            timer.start();
+        });
+        timer.setInterval(period);
+        QObject::connect(&timer, &QTimer::timeout, &server, [this] {
+            if (sent < this->body.size() && socket)
+                socket->write(this->body.mid(sent++, 1));
+        });
+    }
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/tmutil").arg(server.serverPort()));
+    }
+    qsizetype sent = 0;
+
+private:
+    QTcpServer server;
+    QPointer<QTcpSocket> socket;
+    QTimer timer;
+    QByteArray head;
+    QByteArray body;
+};
+
+TEST_F(HelperDownloadTest, SizeCapHoldsWithOrWithoutADeclaredLength)
+{
+    const HelperDownload::Limits limits{helperScript.size(), 10s};
+    const QByteArray larger = helperScript + "#";
+    struct Case
+    {
+        const char *name;
+        QByteArray response;
+        QByteArray digest;
+        bool installs;
+    };
+    const Case cases[] = {
+        {"exactly the cap", okResponse(helperScript), sha256Hex(helperScript), true},
+        {"declared one byte more", okResponse(larger), sha256Hex(larger), false},
+        {"undeclared one byte more", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + larger,
+         sha256Hex(larger), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        LoopbackServer server(c.response);
+        HelperDownload capped({QStringLiteral("http")}, limits);
+        const Outcome outcome = run(capped, server.url(), target, c.digest);
+
+        EXPECT_EQ(outcome.finished, c.installs) << outcome.description.toStdString();
+        EXPECT_EQ(outcome.failed, !c.installs);
+        if (!c.installs) {
+            EXPECT_TRUE(outcome.description.contains(QString::number(helperScript.size())))
+                << outcome.description.toStdString();
+            EXPECT_EQ(outcome.failingUrl, server.url().toString());
+        }
+        EXPECT_EQ(folderEntries(),
+                  c.installs ? QStringList{QStringLiteral("tmutil")} : QStringList());
+    }
+}
+
+TEST_F(HelperDownloadTest, ATransferStillTricklingAtTheDeadlineFails)
+{
+    TricklingServer server("HTTP/1.1 200 OK\r\nContent-Length: " +
+                               QByteArray::number(helperScript.size()) + "\r\n\r\n",
+                           helperScript, 50ms);
+    HelperDownload limited({QStringLiteral("http")}, {1 << 20, 400ms});
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome outcome = run(limited, server.url(), target, sha256Hex(helperScript));
+
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_TRUE(outcome.description.contains(QStringLiteral("did not arrive within")))
+        << outcome.description.toStdString();
+    EXPECT_GT(server.sent, 0); // the server was alive and sending
+    EXPECT_LT(server.sent, helperScript.size());
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(folderEntries(), QStringList());
 }
 
 TEST(HelperDownload, AbandonedMidTransferLeavesNoFile)

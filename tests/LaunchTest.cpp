@@ -53,18 +53,40 @@ TEST_F(Launch, LaterLaunchWithTheToolShowsNothingAndStartsBothTimers)
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup), 59);
 }
 
-TEST_F(Launch, TimersAndTheWakeNoticeDieWithTheController)
+TEST_F(Launch, ALaterStartOfTheProgramBringsUpPreferences)
+{
+    test.defaults->setBool(false, PreferenceKey::FirstStart);
+    launch();
+    EXPECT_FALSE(controller->window() && controller->window()->isVisible());
+    const int activations = test.application.activations;
+
+    test.instanceGuard.handOver();
+
+    ASSERT_TRUE(controller->window());
+    EXPECT_TRUE(controller->window()->isVisible());
+    EXPECT_EQ(test.application.activations, activations + 1);
+}
+
+TEST_F(Launch, TimersTheWakeNoticeAndTheHandoverDieWithTheController)
 {
     test.defaults->setBool(false, PreferenceKey::FirstStart);
     launch();
     test.runLoop.advance(60s);
+    controller->menuWillOpen(controller->statusMenu.get()); // all three timers attached
+    ASSERT_EQ(test.runLoop.scheduledTimerCount(), 3);
     ASSERT_TRUE(test.sleepMonitor.handler);
+    const std::vector<std::shared_ptr<Timer>> timers = {
+        controller->menuRefreshTimer, controller->globalRefreshTimer, controller->backupScheduler};
     const qsizetype calls = tool.calls().size();
 
     controller.reset();
+
+    for (const auto &timer : timers)
+        EXPECT_FALSE(timer->isValid());
     EXPECT_EQ(test.runLoop.scheduledTimerCount(), 0);
     EXPECT_FALSE(test.sleepMonitor.handler);
-    test.runLoop.advance(120s);
+    EXPECT_FALSE(test.instanceGuard.hasHandler());
+    test.runLoop.advance(120s); // would call into the freed controller
     EXPECT_EQ(tool.calls().size(), calls);
 }
 

@@ -1,7 +1,10 @@
 #include "app/HWAppDelegate.h"
+#include "platform/PreferencesFile.h"
 #include "tests/support/TestPlatform.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +92,178 @@ TEST(Preferences, HandEditedOrCorruptFileFallsBackToDefaults)
     EXPECT_FALSE(test.defaults->boolForKey(PreferenceKey::AutoStart));
     EXPECT_EQ(test.defaults->dateForKey(PreferenceKey::LastBackup), LastBackupSentinelDate());
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::IdleTime), -1);
+}
+
+} // namespace
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Files that a store moved aside, beside the live one.
+QStringList setAsideFiles(const TestPlatform &test)
+{
+    return QDir(test.directory.path())
+        .entryList({QStringLiteral("Brindlewick.conf.damaged-*")}, QDir::Files);
+}
+
+TEST(Preferences, EveryChangeIsOnDiskWhenTheSetterReturns)
+{
+    TestPlatform test;
+    UserDefaults &defaults = *test.defaults;
+    const QString path = defaults.fileName();
+    defaults.setInteger(15, PreferenceKey::BackupTimeInterval);
+    EXPECT_TRUE(fileBytes(path).contains("BackupTimeInterval=15")) << fileBytes(path).data();
+    defaults.setBool(true, PreferenceKey::AutoStart);
+    EXPECT_TRUE(fileBytes(path).contains("AutoStart=true"));
+    defaults.setString(QStringLiteral("or"), PreferenceKey::AndOr);
+    EXPECT_TRUE(fileBytes(path).contains("AndOr=or"));
+    defaults.setDate(QDateTime(QDate(2026, 6, 14), QTime(22, 5), QTimeZone::utc()),
+                     PreferenceKey::LastBackup);
+    EXPECT_TRUE(fileBytes(path).contains("LastBackup=2026-06-14T22:05:00.000Z"));
+    defaults.removeObject(PreferenceKey::BackupTimeInterval);
+    EXPECT_FALSE(fileBytes(path).contains("BackupTimeInterval"));
+}
+
+TEST(Preferences, WhatTheStoreWritesReadsBackWholeAndStaysInPlace)
+{
+    TestPlatform test;
+    const std::pair<QString, QString> awkward[] = {
+        {QStringLiteral("AndOr"), QStringLiteral("\"or")},
+        {QStringLiteral("Quote"), QStringLiteral("say \"hi\" ; # = [x]")},
+        {QStringLiteral("Lines"), QStringLiteral("one\ntwo\\\nthree\r\n")},
+        {QStringLiteral("Trailing"), QStringLiteral("ends in a backslash\\")},
+        {QStringLiteral("Empty"), QString()},
+        {QStringLiteral("key with spaces=and equals"), QStringLiteral("v")},
+        {QStringLiteral("Folder/Key"), QStringLiteral("nested")},
+        {QStringLiteral("Unicode"), QStringLiteral("Grüße 日本")},
+    };
+    for (const auto &[key, value] : awkward)
+        test.defaults->setString(value, key);
+    test.reopenDefaults();
+    EXPECT_EQ(setAsideFiles(test), QStringList());
+    EXPECT_TRUE(readPreferencesFile(test.defaults->fileName()).whole);
+    for (const auto &[key, value] : awkward)
+        EXPECT_EQ(test.defaults->stringForKey(key), value) << key.toStdString();
+    EXPECT_TRUE(test.log.lines.isEmpty()) << test.log.lines.join('\n').toStdString();
+}
+
+TEST(Preferences, HandEditedFilesThatReadWholeAreKeptAsTheyAre)
+{
+    const QByteArray files[] = {
+        "",
+        "; a comment\n# another\n#key=1\n\n[General]\nTime1=8\r\nAndOr=or\r\n",
+        "\xEF\xBB\xBFTime1 = 8\n[General]\nTime1=9\n",
+        "Time1=8\n[Other]\nTime1=9\n",
+        "Time1=8\nFilesTotal\n[unclosed\n",
+    };
+    for (const QByteArray &bytes : files) {
+        SCOPED_TRACE(bytes.toStdString());
+        TestPlatform test;
+        writeFile(test.defaults->fileName(), bytes);
+        EXPECT_TRUE(readPreferencesFile(test.defaults->fileName()).whole);
+        test.reopenDefaults();
+        EXPECT_EQ(setAsideFiles(test), QStringList());
+        EXPECT_TRUE(test.log.lines.isEmpty());
+    }
+}
+
+TEST(Preferences, AFileThatDoesNotReadBackWholeIsMovedAsideNotOverwritten)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        qint64 filesTotal; // what the store goes on with: a line the damage swallowed survives
+    };
+    const Case cases[] = {
+        {"unmatched quote",
+         "[General]\nTime1=8\nAndOr=\"or\nLastBackup=2026-06-14T22:05:00.000Z\n"
+         "FilesTotal=42\n",
+         42},
+        {"continued line", "Time1=8\nAndOr=or\\\nFilesTotal=42\n", 42},
+        // A string of four gigabytes as the binary form claims it, plainly and spelt in escapes.
+        {"binary value", "Time1=8\nFilesTotal=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n", 0},
+        {"escaped binary value",
+         "Time1=8\nLastBackup=\\x40Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n", 0},
+        {"binary value in a list",
+         "Time1=8\nFilesTotal=1, @DateTime(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPlatform test;
+        const QString path = test.defaults->fileName();
+        writeFile(path, c.bytes);
+        EXPECT_FALSE(readPreferencesFile(path).whole);
+        test.reopenDefaults();
+        HWAppDelegate controller(test.platform());
+
+        const QStringList aside = setAsideFiles(test);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(fileBytes(test.directory.filePath(aside.first())), c.bytes);
+        ASSERT_EQ(test.log.lines.size(), 1);
+        EXPECT_TRUE(test.log.lines.first().contains(test.directory.filePath(aside.first())))
+            << test.log.lines.first().toStdString();
+        // What could be read goes on, the rest reads as its default.
+        EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::Time1), 8);
+        EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::BackupTimeInterval), 60);
+        EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::FilesTotal), c.filesTotal);
+
+        test.defaults->setInteger(5, PreferenceKey::MinutesUntilNextBackup);
+        test.reopenDefaults();
+        EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::Time1), 8);
+        EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup), 5);
+        EXPECT_TRUE(readPreferencesFile(path).whole);
+        EXPECT_EQ(setAsideFiles(test), aside);
+        EXPECT_EQ(fileBytes(test.directory.filePath(aside.first())), c.bytes);
+    }
+}
+
+TEST(Preferences, ADamagingEditWhileRunningIsMovedAsideAtTheNextWrite)
+{
+    TestPlatform test;
+    UserDefaults &defaults = *test.defaults;
+    defaults.setInteger(42, PreferenceKey::FilesTotal);
+    defaults.setInteger(20, PreferenceKey::Time2);
+    const QByteArray edited = "Time1=8\nAndOr=\"or\nTime2=21\n";
+    writeFile(defaults.fileName(), edited);
+
+    defaults.setInteger(5, PreferenceKey::MinutesUntilNextBackup);
+
+    const QStringList aside = setAsideFiles(test);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(fileBytes(test.directory.filePath(aside.first())), edited);
+    EXPECT_EQ(test.log.lines.size(), 1);
+    test.reopenDefaults();
+    // The edit's readable lines, the one after the stray quote too, win over what the store
+    // held; the store's values fill the rest.
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::Time1), 8);
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::Time2), 21);
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::FilesTotal), 42);
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup), 5);
+}
+
+TEST(Preferences, AWholeEditWhileRunningIsKeptBesideTheNextWrite)
+{
+    TestPlatform test;
+    test.defaults->setInteger(42, PreferenceKey::FilesTotal);
+    writeFile(test.defaults->fileName(), "FilesTotal=42\nTime1=8\n");
+    test.defaults->setInteger(5, PreferenceKey::MinutesUntilNextBackup);
+    test.reopenDefaults();
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::Time1), 8);
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup), 5);
+    EXPECT_EQ(setAsideFiles(test), QStringList());
 }
 
 } // namespace

@@ -121,6 +121,51 @@ TEST_F(SchedulerTick, IntervalAndIdleRules)
     }
 }
 
+TEST_F(SchedulerTick, HandEditedValuesFarOutsideSenseNeitherWrapNorStall)
+{
+    const qint64 most = std::numeric_limits<qint64>::max();
+    const qint64 least = std::numeric_limits<qint64>::min();
+    const QDateTime lastMinute(QDate(9999, 12, 31), QTime(23, 59));
+    struct Case
+    {
+        const char *name;
+        qint64 minutes;
+        QString andOr;
+        qint64 idleThreshold;
+        std::optional<qint64> idleNanoseconds;
+        qint64 requests;
+        qint64 storedCountdown;
+        std::optional<QDateTime> planned;
+        bool ifIdle;
+    };
+    const qint64 threeMinutes = qint64(3 * 60) << 30;
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"countdown just below not-used is due",   -2,    "and", -1,    {},           1, interval, {},              false},
+        {"least countdown is due",                 least, "and", -1,    {},           1, interval, {},              false},
+        {"greatest countdown ends at the last date", most, "and", -1,   {},           0, most - 1, lastMinute,      false},
+        {"idle threshold below not-used is reached", 0,   "and", least, {},           1, interval, {},              false},
+        {"greatest idle threshold",                0,     "and", most,  threeMinutes, 0, 0,        lastMinute,      true},
+        {"negative idle time from the source",     0,     "and", most,  least,        0, 0,        lastMinute,      true},
+        {"countdown nearer than a huge shortfall", 30,    "or",  most,  threeMinutes, 0, 29,       today(10, 29),   false},
+    };
+    // clang-format on
+    for (const Case &testCase : cases) {
+        tool.clearCalls();
+        test.clock.setNow(today(10, 0));
+        setRules(testCase.minutes, testCase.andOr, testCase.idleThreshold);
+        test.idleSource.nanoseconds = testCase.idleNanoseconds;
+
+        controller.updateBackupSchedulerWithTrigger();
+
+        EXPECT_EQ(startRequests(), testCase.requests) << testCase.name;
+        EXPECT_EQ(countdown(), testCase.storedCountdown) << testCase.name;
+        const QString expected =
+            testCase.planned ? dated(*testCase.planned, testCase.ifIdle) : soon;
+        EXPECT_EQ(controller.nextBackupDateMenuString, expected) << testCase.name;
+    }
+}
+
 TEST_F(SchedulerTick, FixedHourStartsInItsMinuteOnly)
 {
     test.defaults->setInteger(-1, PreferenceKey::BackupTimeInterval);

@@ -47,6 +47,42 @@ TEST_F(SettingsCommands, EachScheduleListWritesItsTagAndKeepsTheCountdown)
     EXPECT_TRUE(tmutil.calls().filter("startbackup").isEmpty());
 }
 
+TEST_F(SettingsCommands, EachCommandRecomputesTheNextBackupText)
+{
+    // 10:00 now, the user's idle time unknown; the fixture plans in 17 minutes, "or", idle 10
+    // minutes, fixed hours 08:00 and 20:00. Each step changes the text the menu shows.
+    const auto at = [](int day, int hour, int minute) {
+        return QDateTime(QDate(2026, 6, 15 + day), QTime(hour, minute));
+    };
+    const auto dated = [this](const QDateTime &date, bool ifIdle = false) {
+        const QString text = "Next Backup: " + controller.dateFormatter->stringFromDate(date);
+        return ifIdle ? text + " (if Idle)" : text;
+    };
+    struct Step
+    {
+        const char *name;
+        std::function<void()> command;
+        QString expected;
+    };
+    const std::vector<Step> steps = {
+        {"idle time", [&] { choose(controller.SettingsIdleTime, 5); }, dated(at(0, 10, 5), true)},
+        {"and", [&] { choose(controller.SettingsAndOr, 0); }, dated(at(0, 10, 17))},
+        {"second hour now", [&] { choose(controller.SettingsTime2, 10); },
+         "Next Backup: in less than one Minute"},
+        {"second hour off", [&] { choose(controller.SettingsTime2, -1); }, dated(at(0, 10, 17))},
+        {"interval", [&] { choose(controller.SettingsBackupTimeInterval, 1440); },
+         dated(at(1, 8, 0))},
+        {"first hour off", [&] { choose(controller.SettingsTime1, -1); }, dated(at(1, 10, 0))},
+        {"or", [&] { choose(controller.SettingsAndOr, 1); }, dated(at(0, 10, 5), true)},
+        {"restore defaults", [&] { control("SettingsAppDefaults")->click(); }, dated(at(0, 11, 0))},
+    };
+    for (const Step &step : steps) {
+        controller.nextBackupDateMenuString.clear();
+        step.command();
+        EXPECT_EQ(controller.nextBackupDateMenuString, step.expected) << step.name;
+    }
+}
+
 TEST_F(SettingsCommands, AndOrWritesAndForTagZeroOrOtherwise)
 {
     choose(controller.SettingsAndOr, 0);

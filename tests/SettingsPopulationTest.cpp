@@ -112,7 +112,7 @@ TEST_F(SettingsPopulation, StoredValuesSelectTheirEntries)
 TEST_F(SettingsPopulation, AnythingButExactlyAndSelectsOr)
 {
     controller.populateSettingsWindow();
-    for (const QString &stored : {"or", "And", "and ", ""}) {
+    for (const QString stored : {"or", "And", "and ", ""}) {
         test.defaults->setString(stored, AndOr);
         controller.setSettingsWindow();
         EXPECT_EQ(selected(controller.SettingsAndOr), 1) << stored.toStdString();

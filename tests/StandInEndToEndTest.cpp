@@ -104,8 +104,9 @@ TEST_F(StandIn, ScheduledBackupIsShownWhileCopyingAndCountedAfterwards)
             phasesShown.append(phase);
         if (phasesShown.contains("Copying Data ...") && phase == "No Backup running")
             break;
-        if (phase == "Copying Data ...")
+        if (phase == "Copying Data ...") {
             EXPECT_TRUE(controller.StatusLine4->text().startsWith("Files Copied: "));
+        }
         QThread::msleep(200);
     }
     EXPECT_TRUE(phasesShown.contains("Copying Data ...")) << phasesShown.join(" | ").toStdString();

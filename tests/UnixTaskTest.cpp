@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -82,6 +84,32 @@ TEST(UnixTask, AHangingToolIsEndedAtTheBoundTogetherWithWhatItStarted)
     for (int attempt = 0; attempt < 100 && isRunning(grandchild); ++attempt)
         std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(isRunning(grandchild));
+}
+
+// A quit request ends a hanging tool at once, as its bound would, and keeps ending the tools
+// that follow until it is taken.
+TEST(UnixTask, AQuitRequestEndsAHangingToolAtOnce)
+{
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    UnixTask task(60s);
+    task.setInterruption(pair[0]);
+    ASSERT_EQ(write(pair[1], "q", 1), 1);
+    for (int run = 0; run < 2; ++run) {
+        QTemporaryDir pids;
+        const TaskResult result = task.run(fixture("platform-hang"), {pids.path()}, false);
+        EXPECT_TRUE(result.started);
+        EXPECT_TRUE(result.timedOut);
+        EXPECT_FALSE(result.succeeded());
+        const qint64 tool = pidIn(pids.filePath("tool"));
+        if (tool > 0) {
+            EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(tool))) << "not reaped";
+        }
+    }
+    char byte = 0;
+    EXPECT_EQ(read(pair[0], &byte, 1), 1) << "the request stays for the main loop to take";
+    close(pair[0]);
+    close(pair[1]);
 }
 
 // Once the output has ended the answer stands: an exit within the grace gives its status, a

@@ -4,20 +4,20 @@
 
 TestPlatform::TestPlatform()
     : clock(QDateTime(QDate(2026, 6, 15), QTime(10, 0))),
-      defaults(std::make_unique<UserDefaults>(directory.filePath("Brindlewick.conf"))),
+      defaults(std::make_unique<UserDefaults>(directory.filePath("Brindlewick.conf"), log)),
       tmutilPath(FakeTmutil::path())
 {
 }
 
 Platform TestPlatform::platform()
 {
-    return Platform{clock,       runLoop,      *defaults,    alert,    unixTask,
-                    idleSource,  loginItems,   workspace,    log,      application,
-                    powerSource, networkState, sleepMonitor, notifier, tmutilPath};
+    return Platform{clock,        runLoop,   *defaults,     alert,       unixTask,    idleSource,
+                    loginItems,   workspace, log,           application, powerSource, networkState,
+                    sleepMonitor, notifier,  instanceGuard, tmutilPath};
 }
 
 void TestPlatform::reopenDefaults()
 {
     defaults.reset();
-    defaults = std::make_unique<UserDefaults>(directory.filePath("Brindlewick.conf"));
+    defaults = std::make_unique<UserDefaults>(directory.filePath("Brindlewick.conf"), log);
 }

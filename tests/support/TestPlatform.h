@@ -6,6 +6,7 @@
 #include "tests/support/MachineStates.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/ScriptedAlert.h"
+#include "tests/support/ScriptedInstanceGuard.h"
 #include "tests/support/VirtualClock.h"
 #include "tests/support/VirtualRunLoop.h"
 
@@ -29,17 +30,18 @@ public:
     QTemporaryDir directory;
     VirtualClock clock;
     VirtualRunLoop runLoop{clock};
+    CapturedLog log; // before the store, which reports to it
     std::unique_ptr<UserDefaults> defaults;
     ScriptedAlert alert{runLoop};
     UnixTask unixTask{std::chrono::seconds(10)};
     FixedIdleSource idleSource;
     ScriptedLoginItems loginItems;
     RecordingWorkspace workspace;
-    CapturedLog log;
     RecordingApplication application;
     FixedPowerSource powerSource;
     FixedNetworkState networkState;
     ScriptedSleepMonitor sleepMonitor;
     RecordingNotifier notifier;
+    ScriptedInstanceGuard instanceGuard;
     QString tmutilPath;
 };

@@ -50,8 +50,9 @@ TEST(StopAndCrash, StopDuringCopyingEndsCleanly)
     pl::Ptr doc = box.status();
     ASSERT_TRUE(doc);
     // Until it has ended, the backup reads as stopping.
-    if (Sandbox::runningOf(doc.get()) == 1)
+    if (Sandbox::runningOf(doc.get()) == 1) {
         EXPECT_EQ(Sandbox::stoppingOf(doc.get()), 1);
+    }
     ASSERT_TRUE(box.waitUntilIdle(30s)) << box.log();
 
     EXPECT_NE(box.log().find("Backup Stopped"), std::string::npos) << box.log();
