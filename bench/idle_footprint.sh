@@ -36,7 +36,11 @@ sleep 0.5
 # A settled user: no first-start dialogs, an empty home for the stand-in.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
 export XDG_STATE_HOME=$work/home/.local/state XDG_DATA_HOME=$work/home/.local/share
+# A runtime folder of its own: the one-instance lock lives there, and another run's app must
+# not take this one's start for a second instance.
+export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_CONFIG_HOME/Brindlewick"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 printf '[General]\nFirstStart=false\n' >"$XDG_CONFIG_HOME/Brindlewick/Brindlewick.conf"
 
 "$build/brindlewick" >/dev/null 2>&1 &
