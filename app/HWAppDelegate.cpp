@@ -4,9 +4,12 @@
 #include "platform/RenderedIcon.h"
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
+#include "scheduler/CatchUp.h"
+#include "scheduler/StartConditions.h"
 #include "settings/DestinationSetup.h"
 #include "statusmenu/BackupBrowser.h"
 #include "statusmenu/BackupHealth.h"
+#include "timemachine/ToolGate.h"
 
 #include <QTimeZone>
 
@@ -25,9 +28,11 @@ QDateTime LastBackupSentinelDate()
 
 HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     : QObject(parent), platform(platform), naturalDateReader(platform.clock),
-      catchUp(platform.defaults, platform.clock, platform.log),
-      startConditions(platform.defaults, platform.powerSource, platform.networkState, platform.log,
-                      [this] { return getDestinationInfo(); })
+      catchUp(std::make_unique<CatchUp>(platform.defaults, platform.clock, platform.log)),
+      startConditions(std::make_unique<StartConditions>(platform.defaults, platform.powerSource,
+                                                        platform.networkState, platform.log,
+                                                        [this] { return getDestinationInfo(); })),
+      toolGate(std::make_unique<ToolGate>())
 {
     platform.defaults.registerDefaults(getAppDefaults());
     backupHealth = std::make_unique<BackupHealth>(*this);

@@ -5,9 +5,6 @@
 #include "platform/Platform.h"
 #include "platform/RunLoop.h"
 #include "platform/UnixTask.h"
-#include "scheduler/CatchUp.h"
-#include "scheduler/StartConditions.h"
-#include "timemachine/ToolGate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,6 +24,9 @@
 #include <optional>
 
 class BackupHealth;
+class CatchUp;
+class StartConditions;
+class ToolGate;
 class BackupBrowser;
 class DestinationSetup;
 
@@ -171,8 +171,8 @@ public:
     // --- fields ---------------------------------------------------------------------------
     Platform platform;
     NaturalDateReader naturalDateReader;
-    CatchUp catchUp;
-    StartConditions startConditions;
+    std::unique_ptr<CatchUp> catchUp;
+    std::unique_ptr<StartConditions> startConditions;
 
     std::unique_ptr<QWidget> settingsWindow; // `window`: strong, see window()/setWindow()
     std::unique_ptr<QMenu> statusMenu;
@@ -191,7 +191,7 @@ public:
     qint64 CacheBytesCopied = 0;
     bool FoundScript = false;
     bool settingsWindowDue = false; // start-up has reached filling the settings window
-    ToolGate toolGate;
+    std::unique_ptr<ToolGate> toolGate;
     bool fallbackAlertOpen = false;
     std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
 

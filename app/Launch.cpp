@@ -1,5 +1,7 @@
 #include "app/HWAppDelegate.h"
 
+#include "scheduler/CatchUp.h"
+
 #include "platform/Alert.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -52,7 +54,7 @@ void HWAppDelegate::initFinalize()
         MenuStartAtLogin->setChecked(platform.defaults.boolForKey(PreferenceKey::AutoStart));
 
     // What the time since the last run skipped shows in the first plan already.
-    catchUp.launched();
+    catchUp->launched();
     platform.sleepMonitor.onWake([this] { systemDidWake(); });
     updateBackupSchedulerNoTrigger();
 

@@ -1,5 +1,8 @@
 #include "app/HWAppDelegate.h"
 
+#include "scheduler/CatchUp.h"
+#include "scheduler/StartConditions.h"
+
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
@@ -64,7 +67,7 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
     bool held = false;
     const auto startRequest = [this, &requests, &held] {
         ++requests;
-        if (startConditions.admit())
+        if (startConditions->admit())
             runTimeMachineBackup();
         else
             held = true;
@@ -74,9 +77,9 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
     // below unless a rule asks anyway. A sleep also shortens the countdown read next.
     bool owed = false;
     if (trigger) {
-        catchUp.ticked();
-        const bool missed = catchUp.takeMissedRequest();
-        owed = startConditions.takeOwedRequest() || missed;
+        catchUp->ticked();
+        const bool missed = catchUp->takeMissedRequest();
+        owed = startConditions->takeOwedRequest() || missed;
     }
 
     // Every value is read before a start request: a request may wait on an alert while
@@ -128,7 +131,7 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
     platform.log.write(QStringLiteral("Fixed: %1\tDynamic: %2").arg(fixed).arg(dynamic));
 
     const qint64 nearest = minimumNotMinusOne(dynamic, fixed);
-    if (const QString waiting = startConditions.waitingLine(); !waiting.isEmpty()) {
+    if (const QString waiting = startConditions->waitingLine(); !waiting.isEmpty()) {
         nextBackupDateMenuString = waiting;
     } else if (nearest == -1) {
         nextBackupDateMenuString = QStringLiteral("Next Backup: Automatic Backup not Active");

@@ -1,7 +1,9 @@
 #include "app/HWAppDelegate.h"
 
+#include "scheduler/CatchUp.h"
+
 void HWAppDelegate::systemDidWake()
 {
-    catchUp.woke();
+    catchUp->woke();
     updateBackupSchedulerNoTrigger();
 }

@@ -1,5 +1,7 @@
 #include "app/HWAppDelegate.h"
+
 #include "platform/TrayMenuClick.h"
+#include "timemachine/ToolGate.h"
 
 #include "platform/Application.h"
 #include "platform/Notifier.h"
@@ -72,7 +74,7 @@ void HWAppDelegate::loadStatusMenu()
     QAction *quit = menu.addAction(QStringLiteral("Quit Brindlewick"));
     connect(quit, &QAction::triggered, this, [this] {
         // No tool may hold up the main loop on its way out.
-        toolGate.closeForQuit();
+        toolGate->closeForQuit();
         platform.application.terminate();
     });
 

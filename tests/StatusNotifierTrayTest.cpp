@@ -141,6 +141,13 @@ TEST_F(StatusNotifierTray, TheItemRegistersWithTheWatcherAndItsMenuOpensFromIt)
     environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
     environment.insert("XDG_STATE_HOME", home.filePath(".local/state"));
     environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+    // A runtime folder of its own: a Brindlewick the user runs must neither take the handover
+    // nor be asked to show its Preferences.
+    QDir(home.path()).mkpath("run");
+    QFile::setPermissions(home.filePath("run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+    environment.insert("TMPDIR", home.path());
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.remove("WAYLAND_DISPLAY");
     app.setProcessEnvironment(environment);

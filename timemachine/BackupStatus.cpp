@@ -1,5 +1,7 @@
 #include "app/HWAppDelegate.h"
 
+#include "timemachine/ToolGate.h"
+
 #include "platform/Clock.h"
 #include "timemachine/PropertyList.h"
 
@@ -46,7 +48,7 @@ std::optional<QVariantMap> HWAppDelegate::BackupStatus()
     if (!FoundScript)
         return std::nullopt;
     // A tool that hung is left alone for a while; meanwhile nothing is known to run.
-    if (!toolGate.allowsQuery(platform.clock.now()))
+    if (!toolGate->allowsQuery(platform.clock.now()))
         return QVariantMap{{statusKey, QStringLiteral("Idle")}};
     return backupStatusFromOutput(
         runScriptTask({QStringLiteral("status"), QStringLiteral("-X")}, false).output);

@@ -1,14 +1,16 @@
 #include "app/HWAppDelegate.h"
 
+#include "timemachine/ToolGate.h"
+
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
 TaskResult HWAppDelegate::runScriptTask(const QStringList &arguments, bool captureStandardError)
 {
     // After a quit request the program only waits for its main loop to end.
-    if (!toolGate.allowsCommands())
+    if (!toolGate->allowsCommands())
         return {};
-    const std::chrono::milliseconds bound = toolGate.bound(platform.unixTask.bound());
+    const std::chrono::milliseconds bound = toolGate->bound(platform.unixTask.bound());
     TaskResult result =
         platform.unixTask.run(scriptURL.toLocalFile(), arguments, captureStandardError, bound);
     // The bound keeps a hung tool from freezing the main thread; the log says why it ended.
@@ -17,9 +19,9 @@ TaskResult HWAppDelegate::runScriptTask(const QStringList &arguments, bool captu
             QStringLiteral("tmutil %1 did not finish within %2 seconds and was ended")
                 .arg(arguments.join(QLatin1Char(' ')))
                 .arg(std::chrono::duration<double>(bound).count()));
-        toolGate.toolHung(platform.clock.now(), platform.log);
+        toolGate->toolHung(platform.clock.now(), platform.log);
     } else if (result.started) {
-        toolGate.toolAnswered(platform.log);
+        toolGate->toolAnswered(platform.log);
     }
     return result;
 }
