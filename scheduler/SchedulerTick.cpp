@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
-#include "scheduler/SaturatingArithmetic.h"
+#include "platform/SaturatingArithmetic.h"
 
 #include <utility>
 

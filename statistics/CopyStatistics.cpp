@@ -1,20 +1,9 @@
 #include "app/HWAppDelegate.h"
 
+#include "platform/SaturatingArithmetic.h"
 #include "platform/UserDefaults.h"
 
-#include <QtNumeric>
-#include <limits>
-
 namespace {
-
-// Totals grow for as long as the preferences live; a wrapped sum would turn them negative.
-qint64 saturatingAdd(qint64 first, qint64 second)
-{
-    qint64 sum = 0;
-    if (!qAddOverflow(first, second, &sum))
-        return sum;
-    return second > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
 
 // The store is touched only when the reported counter starts again lower: the peak of the
 // finished series moves from the cache into the this-backup value.

@@ -4,8 +4,8 @@
 #include <QtNumeric>
 #include <limits>
 
-// Hand-edited preferences can hold any 64-bit number: the schedule's sums and differences stop
-// at the ends of the range instead of wrapping round.
+// Hand-edited preferences can hold any 64-bit number, and totals grow for as long as the
+// preferences live: sums and differences stop at the ends of the range instead of wrapping round.
 inline qint64 saturatingAdd(qint64 first, qint64 second)
 {
     qint64 result = 0;
