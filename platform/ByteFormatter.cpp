@@ -29,25 +29,24 @@ double roundedTo(double value, int fractionDigits)
 } // namespace
 
 // Building an ICU number formatter costs far more than using one: keep one per precision.
+// They are built when a count is first written, since loading ICU costs megabytes and the idle
+// menu writes none.
 struct ByteFormatter::Private
 {
-    Private()
-    {
-        for (int digits = 0; digits <= mostFractionDigits; ++digits)
-            numbers.push_back(icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
-                                  .precision(icu::number::Precision::maxFraction(digits))
-                                  .roundingMode(UNUM_ROUND_HALFUP));
-    }
-
     QString formatNumber(double value, int fractionDigits) const
     {
+        if (numbers.empty())
+            for (int digits = 0; digits <= mostFractionDigits; ++digits)
+                numbers.push_back(icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
+                                      .precision(icu::number::Precision::maxFraction(digits))
+                                      .roundingMode(UNUM_ROUND_HALFUP));
         UErrorCode status = U_ZERO_ERROR;
         const icu::UnicodeString text =
             numbers[fractionDigits].formatDouble(value, status).toString(status);
         return U_SUCCESS(status) ? toQString(text) : QString::number(value, 'f', fractionDigits);
     }
 
-    std::vector<icu::number::LocalizedNumberFormatter> numbers;
+    mutable std::vector<icu::number::LocalizedNumberFormatter> numbers;
 };
 
 ByteFormatter::ByteFormatter() : d(std::make_unique<Private>()) {}

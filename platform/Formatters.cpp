@@ -1,129 +1,98 @@
 #include "platform/Formatters.h"
 
+#include "platform/BuiltInDateTexts.h"
 #include "platform/Clock.h"
-#include "platform/IcuText.h"
-
-#include <unicode/datefmt.h>
-#include <unicode/dtptngen.h>
-#include <unicode/reldatefmt.h>
-#include <unicode/simpleformatter.h>
-#include <unicode/timezone.h>
-#include <unicode/uchar.h>
+#include "platform/IcuDateFormats.h"
 
 namespace {
 
-// The zone is read from the process (TZ) when a formatter is made, so that it agrees with
-// Qt's local time even when ICU had already cached a different default.
-std::unique_ptr<icu::DateFormat> makeFormat(icu::DateFormat::EStyle dateStyle,
-                                            icu::DateFormat::EStyle timeStyle)
-{
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, icu::Locale::getDefault()));
-    if (format)
-        format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
-    return format;
-}
-
-QString format(const icu::DateFormat *format, const QDateTime &date)
-{
-    if (!format || !date.isValid())
-        return QString();
-    icu::UnicodeString text;
-    format->format(UDate(date.toMSecsSinceEpoch()), text);
-    return toQString(text);
-}
-
-} // namespace
-
-// Each ICU format is made when first used: a formatter that is made but never asked (the
-// tick's, without fixed hours) costs nothing.
-class LazyFormat
+// A locale's date texts from the built-in table where it holds the locale, else from ICU,
+// loaded on first use.
+class DateTexts
 {
 public:
-    LazyFormat(icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle)
-        : dateStyle(dateStyle), timeStyle(timeStyle)
+    explicit DateTexts(const QByteArray &locale)
+        : locale(locale), entry(locale.isEmpty() ? nullptr : BuiltInDateTexts::find(locale.constData()))
     {
+        if (entry)
+            symbols = BuiltInDateTexts::symbols(*entry);
     }
-    const icu::DateFormat *get() const
+
+    QString time(const QDateTime &date) const
     {
-        if (!made) {
-            format = makeFormat(dateStyle, timeStyle);
-            made = true;
-        }
-        return format.get();
+        if (entry)
+            return run(entry->time, date);
+        return icu().time(date.toMSecsSinceEpoch());
+    }
+    QString dateAndTime(const QDateTime &date) const
+    {
+        if (entry)
+            return run(entry->dateAndTime, date);
+        return icu().dateAndTime(date.toMSecsSinceEpoch());
+    }
+    // Empty where the locale has no name for the day.
+    QString nearDay(int daysFromToday, const QDateTime &date) const
+    {
+        if (entry)
+            return run(entry->nearDays[daysFromToday + 1], date);
+        const QString day = icu().dayName(daysFromToday);
+        return day.isEmpty() ? QString() : icu().dayAndTime(day, time(date));
     }
 
 private:
-    icu::DateFormat::EStyle dateStyle, timeStyle;
-    mutable std::unique_ptr<icu::DateFormat> format;
-    mutable bool made = false;
+    QString run(uint32_t program, const QDateTime &date) const
+    {
+        const QDateTime local = date.toLocalTime();
+        return DateTextProgram::run(BuiltInDateTexts::text(program), symbols, local.date(),
+                                    local.time());
+    }
+    const IcuDateFormats &icu() const
+    {
+        if (!icuFormats)
+            icuFormats = std::make_unique<IcuDateFormats>(
+                locale == BuiltInDateTexts::defaultLocaleName() ? nullptr : locale.constData(),
+                IcuDateFormats::Zone::Host);
+        return *icuFormats;
+    }
+
+    QByteArray locale;
+    const BuiltInDateTexts::Entry *entry;
+    DateTextProgram::Symbols symbols{};
+    mutable std::unique_ptr<IcuDateFormats> icuFormats;
 };
+
+} // namespace
 
 struct TimeFormatter::Private
 {
-    LazyFormat time{icu::DateFormat::kNone, icu::DateFormat::kShort};
+    explicit Private(const QByteArray &locale) : texts(locale) {}
+    DateTexts texts;
 };
 
-TimeFormatter::TimeFormatter() : d(std::make_unique<Private>()) {}
+TimeFormatter::TimeFormatter() : TimeFormatter(BuiltInDateTexts::defaultLocaleName()) {}
+TimeFormatter::TimeFormatter(const QByteArray &locale) : d(std::make_unique<Private>(locale)) {}
 TimeFormatter::~TimeFormatter() = default;
 
 QString TimeFormatter::stringFromDate(const QDateTime &date) const
 {
-    return format(d->time.get(), date);
+    return date.isValid() ? d->texts.time(date) : QString();
 }
 
 struct DateFormatter::Private
 {
-    explicit Private(const Clock &clock);
-    QString relativeDay(int daysFromToday) const;
-
+    Private(const Clock &clock, const QByteArray &locale) : clock(clock), texts(locale) {}
     const Clock &clock;
-    LazyFormat time{icu::DateFormat::kNone, icu::DateFormat::kShort};
-    LazyFormat dateAndTime{icu::DateFormat::kMedium, icu::DateFormat::kShort};
-    std::unique_ptr<icu::RelativeDateTimeFormatter> dayNames;
-    icu::SimpleFormatter dayAndTime; // {1} the day, {0} the time
-    const icu::Locale locale = icu::Locale::getDefault();
-    bool capitalizeDay = false;
+    DateTexts texts;
 };
 
-DateFormatter::Private::Private(const Clock &clock) : clock(clock)
+DateFormatter::DateFormatter(const Clock &clock)
+    : DateFormatter(clock, BuiltInDateTexts::defaultLocaleName())
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    const icu::UnicodeString pattern =
-        U_SUCCESS(status) ? generator->getDateTimeFormat() : icu::UnicodeString(u"{1}, {0}");
-    dayAndTime.applyPatternMinMaxArguments(pattern, 2, 2, status);
-
-    // The day name opens the text in most locales and is capitalized there ("Today, 2:00 PM").
-    // A day name is one word, so capitalizing its first letter here gives what ICU's
-    // beginning-of-sentence context gives, without the sentence break iterator that context
-    // loads and keeps.
-    capitalizeDay = pattern.startsWith(u"{1}");
-    status = U_ZERO_ERROR;
-    dayNames = std::make_unique<icu::RelativeDateTimeFormatter>(
-        locale, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_FOR_MIDDLE_OF_SENTENCE, status);
-    if (U_FAILURE(status))
-        dayNames.reset();
 }
-
-QString DateFormatter::Private::relativeDay(int daysFromToday) const
+DateFormatter::DateFormatter(const Clock &clock, const QByteArray &locale)
+    : d(std::make_unique<Private>(clock, locale))
 {
-    static constexpr UDateDirection directions[] = {UDAT_DIRECTION_LAST, UDAT_DIRECTION_THIS,
-                                                    UDAT_DIRECTION_NEXT};
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString day;
-    dayNames->format(directions[daysFromToday + 1], UDAT_ABSOLUTE_DAY, day, status);
-    if (U_FAILURE(status))
-        return QString();
-    if (capitalizeDay && !day.isEmpty() && u_islower(day.char32At(0)))
-        day.toTitle(nullptr, locale,
-                    U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_LOWERCASE |
-                        U_TITLECASE_NO_BREAK_ADJUSTMENT);
-    return toQString(day);
 }
-
-DateFormatter::DateFormatter(const Clock &clock) : d(std::make_unique<Private>(clock)) {}
 DateFormatter::~DateFormatter() = default;
 
 QString DateFormatter::stringFromDate(const QDateTime &date) const
@@ -132,16 +101,10 @@ QString DateFormatter::stringFromDate(const QDateTime &date) const
         return QString();
     const qint64 daysFromToday =
         d->clock.now().toLocalTime().date().daysTo(date.toLocalTime().date());
-    if (d->dayNames && daysFromToday >= -1 && daysFromToday <= 1) {
-        const QString day = d->relativeDay(int(daysFromToday));
-        if (!day.isEmpty()) {
-            UErrorCode status = U_ZERO_ERROR;
-            icu::UnicodeString text;
-            d->dayAndTime.format(toUnicodeString(format(d->time.get(), date)), toUnicodeString(day),
-                                 text, status);
-            if (U_SUCCESS(status))
-                return toQString(text);
-        }
+    if (daysFromToday >= -1 && daysFromToday <= 1) {
+        const QString text = d->texts.nearDay(int(daysFromToday), date);
+        if (!text.isEmpty())
+            return text;
     }
-    return format(d->dateAndTime.get(), date);
+    return d->texts.dateAndTime(date);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <memory>
@@ -7,10 +8,12 @@
 class Clock;
 
 // An hour of the day in the locale's short time style, such as "2:00 PM" or "14:00".
+// The locale is the one ICU takes from the environment, unless one is named ("de_DE").
 class TimeFormatter
 {
 public:
     TimeFormatter();
+    explicit TimeFormatter(const QByteArray &locale);
     ~TimeFormatter();
     QString stringFromDate(const QDateTime &date) const;
 
@@ -25,6 +28,7 @@ class DateFormatter
 {
 public:
     explicit DateFormatter(const Clock &clock);
+    DateFormatter(const Clock &clock, const QByteArray &locale);
     ~DateFormatter();
     QString stringFromDate(const QDateTime &date) const;
 
