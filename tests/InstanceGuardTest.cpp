@@ -1,4 +1,5 @@
 #include "platform/LocalInstanceGuard.h"
+#include "platform/LocalSocket.h"
 #include "support/Recorders.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ public:
     ~RawClient() { ::close(descriptor); }
     void send(const QByteArray &bytes)
     {
-        EXPECT_EQ(::send(descriptor, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL),
+        EXPECT_EQ(sendWithoutSignal(descriptor, bytes.constData(), std::size_t(bytes.size())),
                   bytes.size());
     }
     // Whether the guard has closed its end (nothing to read, end of stream).
