@@ -1,8 +1,7 @@
 #include "platform/LocalInstanceGuard.h"
 
-#include "platform/Log.h"
-
 #include "platform/LocalSocket.h"
+#include "platform/Log.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -75,12 +74,13 @@ public:
     ~HandoverConnection() override { closeSocket(); }
     bool ended() const { return descriptor < 0; }
     // Closes the socket now and deletes the connection later: it may be ending from inside
-    // its own notice.
+    // its own notice. It leaves the open ones at once, so it no longer counts among them.
     void end()
     {
         if (ended())
             return;
         closeSocket();
+        setParent(nullptr);
         deleteLater();
     }
 
