@@ -1,11 +1,11 @@
 #include "app/HelperDownload.h"
 
 #include "BuildSettings.h"
+#include "fetch/FetchStatus.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <unistd.h>
@@ -16,6 +16,11 @@ constexpr QFileDevice::Permissions executableMode =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
     QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
     QFileDevice::ExeOther; // 0755
+
+// Enough for the one line the fetch program writes; a chattier one is cut off there.
+constexpr qsizetype longestErrorText = 1024;
+// A killed fetch program is gone at once; the wait only reaps it.
+constexpr int reapMilliseconds = 1000;
 
 // The 32 digest bytes, or nothing when the text is not exactly 64 hexadecimal digits.
 QByteArray parseSha256(const QByteArray &hex)
@@ -37,12 +42,23 @@ QString tooLarge(qint64 maximumBytes)
         .arg(maximumBytes);
 }
 
+QString tooSlow(std::chrono::milliseconds deadline)
+{
+    return HelperDownload::tr("The helper script did not arrive within %n second(s).", nullptr,
+                              int(std::chrono::ceil<std::chrono::seconds>(deadline).count()));
+}
+
 } // namespace
 
 HelperDownload::Limits HelperDownload::builtLimits()
 {
     return {qint64(BRINDLEWICK_HELPER_MAX_BYTES),
             std::chrono::seconds(BRINDLEWICK_HELPER_DEADLINE)};
+}
+
+QString HelperDownload::builtFetchProgram()
+{
+    return QStringLiteral(BRINDLEWICK_FETCH_PATH);
 }
 
 HelperDownload::HelperDownload(const QStringList &allowedSchemes, QObject *parent)
@@ -52,21 +68,22 @@ HelperDownload::HelperDownload(const QStringList &allowedSchemes, QObject *paren
 
 HelperDownload::HelperDownload(const QStringList &allowedSchemes, const Limits &limits,
                                QObject *parent)
-    : QObject(parent), allowedSchemes(allowedSchemes), limits(limits)
+    : HelperDownload(allowedSchemes, limits, builtFetchProgram(), parent)
+{
+}
+
+HelperDownload::HelperDownload(const QStringList &allowedSchemes, const Limits &limits,
+                               const QString &fetchProgram, QObject *parent)
+    : QObject(parent), allowedSchemes(allowedSchemes), limits(limits), fetchProgram(fetchProgram)
 {
     deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, this, [this] {
-        fail(tr("The helper script did not arrive within %n second(s).", nullptr,
-                int(std::chrono::ceil<std::chrono::seconds>(this->limits.deadline).count())));
-    });
+    connect(&deadline, &QTimer::timeout, this, [this] { fail(tooSlow(this->limits.deadline)); });
 }
 
 HelperDownload::~HelperDownload()
 {
-    if (reply) {
-        reply->disconnect(this);
-        reply->abort();
-    }
+    stopFetch();
+    fetch.waitForFinished(reapMilliseconds);
 }
 
 void HelperDownload::start(const QUrl &source, const QString &targetPath,
@@ -92,13 +109,19 @@ void HelperDownload::start(const QUrl &source, const QString &targetPath,
         return fail(tr("The helper script cannot be written into the folder %1: %2")
                         .arg(target.absolutePath(), partial->errorString()));
 
-    QNetworkRequest request(source);
-    request.setTransferTimeout(); // a stalled server must not keep the dialog waiting forever
-    reply = network.get(request);
+    // No shell: the address is one argument, after the options end.
+    fetch.setProgram(fetchProgram);
+    fetch.setArguments({QStringLiteral("--max-bytes"), QString::number(limits.maximumBytes),
+                        QStringLiteral("--deadline"),
+                        QString::number(std::max<qint64>(limits.deadline.count(), 1)),
+                        QStringLiteral("--"), QString::fromLatin1(source.toEncoded())});
+    fetch.setStandardInputFile(QProcess::nullDevice());
+    connect(&fetch, &QProcess::readyReadStandardOutput, this, &HelperDownload::writeArrivedData);
+    connect(&fetch, &QProcess::readyReadStandardError, this, &HelperDownload::keepErrorText);
+    connect(&fetch, &QProcess::errorOccurred, this, &HelperDownload::fetchFailedToStart);
+    connect(&fetch, &QProcess::finished, this, &HelperDownload::fetchEnded);
     deadline.start(limits.deadline);
-    connect(reply, &QNetworkReply::metaDataChanged, this, &HelperDownload::checkAnnouncedSize);
-    connect(reply, &QNetworkReply::readyRead, this, &HelperDownload::writeArrivedData);
-    connect(reply, &QNetworkReply::finished, this, &HelperDownload::transferEnded);
+    fetch.start();
 }
 
 void HelperDownload::fail(const QString &description)
@@ -107,31 +130,28 @@ void HelperDownload::fail(const QString &description)
         return;
     ended = true;
     deadline.stop();
-    if (reply) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    stopFetch();
     partial.reset(); // removes the unverified file
     QMetaObject::invokeMethod(
         this, [this, description] { emit failed(description, source.toString()); },
         Qt::QueuedConnection);
 }
 
-// A declared length past the cap fails before the body arrives.
-void HelperDownload::checkAnnouncedSize()
+// Killed at once, so that nothing more arrives; the event loop reaps it (a wait here could
+// run inside the process's own signal).
+void HelperDownload::stopFetch()
 {
-    bool known = false;
-    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && announced > limits.maximumBytes)
-        fail(tooLarge(limits.maximumBytes));
+    fetch.disconnect(this);
+    if (fetch.state() != QProcess::NotRunning)
+        fetch.kill();
 }
 
+// The cap holds on what arrives here, whatever the fetch program does about it.
 void HelperDownload::writeArrivedData()
 {
     if (ended)
         return;
-    const QByteArray data = reply->readAll();
+    const QByteArray data = fetch.readAllStandardOutput();
     receivedBytes += data.size();
     if (receivedBytes > limits.maximumBytes)
         return fail(tooLarge(limits.maximumBytes));
@@ -141,16 +161,32 @@ void HelperDownload::writeArrivedData()
                  .arg(partial->fileName(), partial->errorString()));
 }
 
-void HelperDownload::transferEnded()
+void HelperDownload::keepErrorText()
+{
+    const QByteArray text = fetch.readAllStandardError();
+    errorText += text.left(longestErrorText - errorText.size());
+}
+
+void HelperDownload::fetchFailedToStart(QProcess::ProcessError error)
+{
+    // Every other error ends the process too, and fetchEnded() tells why.
+    if (error != QProcess::FailedToStart)
+        return;
+    fail(tr("The helper script cannot be downloaded: the download program %1 cannot be "
+            "started (%2).")
+             .arg(fetchProgram, fetch.errorString()));
+}
+
+void HelperDownload::fetchEnded(int exitCode, QProcess::ExitStatus exitStatus)
 {
     if (ended)
         return;
     writeArrivedData();
+    keepErrorText();
     if (ended)
         return;
-    if (reply->error() != QNetworkReply::NoError)
-        return fail(reply->errorString());
-    reply->deleteLater();
+    if (exitStatus != QProcess::NormalExit || exitCode != FetchStatus::Fetched)
+        return fail(fetchProblem(exitCode, exitStatus));
     if (hash.result() != expectedDigest)
         return fail(tr("The downloaded helper script does not match the SHA-256 digest this copy "
                        "of Brindlewick was built with, so it was not installed."));
@@ -158,7 +194,22 @@ void HelperDownload::transferEnded()
         return fail(problem);
     ended = true;
     deadline.stop();
+    fetch.disconnect(this);
     emit finished();
+}
+
+QString HelperDownload::fetchProblem(int exitCode, QProcess::ExitStatus exitStatus) const
+{
+    if (exitStatus != QProcess::NormalExit)
+        return tr("The download program %1 ended unexpectedly.").arg(fetchProgram);
+    if (exitCode == FetchStatus::TooLarge)
+        return tooLarge(limits.maximumBytes);
+    if (exitCode == FetchStatus::TooSlow)
+        return tooSlow(limits.deadline);
+    const QString line = QString::fromLocal8Bit(errorText).section(QLatin1Char('\n'), 0, 0);
+    if (!line.trimmed().isEmpty())
+        return line.trimmed();
+    return tr("The download program %1 ended with status %2.").arg(fetchProgram).arg(exitCode);
 }
 
 // Returns what went wrong, or an empty text once the file lies executable at the target.

@@ -8,7 +8,8 @@ id=org.brindlewick.Brindlewick
 failed=0
 fail() { echo "check-files: $*" >&2; failed=1; }
 
-for file in usr/bin/brindlewick usr/libexec/brindlewick/tmutil; do
+for file in usr/bin/brindlewick usr/libexec/brindlewick/tmutil \
+  usr/libexec/brindlewick/brindlewick-fetch; do
   [ -f "$root/$file" ] && [ -x "$root/$file" ] || fail "missing executable /$file"
 done
 # The command users type reaches the private stand-in.

@@ -14,7 +14,7 @@ build=build-package
 # Debian's default hardening flags, as a package built by the distribution gets them.
 eval "$(dpkg-buildflags --export=sh)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build "$build" -j"$(nproc)" --target brindlewick tmutil brindlewick_icons brindlewick_docs
+cmake --build "$build" -j"$(nproc)" --target brindlewick brindlewick-fetch tmutil brindlewick_icons brindlewick_docs
 rm -f "$build"/brindlewick_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/brindlewick_*.deb)

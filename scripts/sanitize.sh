@@ -8,7 +8,8 @@ bash scripts/setup.sh
 tmutil_path=/usr/bin/tmutil
 [ "$(uname -s)" = Linux ] && tmutil_path="$PWD/build-asan/tmutil/tmutil"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINDLEWICK_SANITIZE=ON \
-  -DBRINDLEWICK_TMUTIL_PATH="$tmutil_path" >/dev/null
+  -DBRINDLEWICK_TMUTIL_PATH="$tmutil_path" \
+  -DBRINDLEWICK_FETCH_PATH="$PWD/build-asan/fetch/brindlewick-fetch" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

@@ -7,10 +7,13 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -68,6 +71,14 @@ QByteArray sha256Hex(const QByteArray &data)
 
 const QByteArray helperScript = "#!/bin/sh\necho helper \"$@\"\n";
 
+// The fetch program this build made.
+const QString fetchProgram = QStringLiteral(BRINDLEWICK_FETCH);
+// Limits as built, with that program.
+std::unique_ptr<HelperDownload> builtDownload(const QStringList &schemes)
+{
+    return std::make_unique<HelperDownload>(schemes, HelperDownload::builtLimits(), fetchProgram);
+}
+
 struct Outcome
 {
     bool finished = false;
@@ -110,7 +121,9 @@ protected:
 
     QTemporaryDir folder;
     QString target = folder.filePath(QStringLiteral("tmutil"));
-    HelperDownload download{{QStringLiteral("http"), QStringLiteral("https")}};
+    HelperDownload download{{QStringLiteral("http"), QStringLiteral("https")},
+                            HelperDownload::builtLimits(),
+                            fetchProgram};
 };
 
 TEST_F(HelperDownloadTest, VerifiedScriptIsInstalledExecutableAndNothingElseRemains)
@@ -151,8 +164,8 @@ TEST_F(HelperDownloadTest, AnythingUnverifiedFailsAndLeavesNoFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackServer server(c.response);
-        HelperDownload fresh({QStringLiteral("http")});
-        const Outcome outcome = run(fresh, server.url(), target, c.digest);
+        const auto fresh = builtDownload({QStringLiteral("http")});
+        const Outcome outcome = run(*fresh, server.url(), target, c.digest);
 
         EXPECT_TRUE(outcome.failed);
         EXPECT_FALSE(outcome.finished);
@@ -166,8 +179,8 @@ TEST_F(HelperDownloadTest, AnythingUnverifiedFailsAndLeavesNoFile)
 TEST_F(HelperDownloadTest, PlainHttpIsRefusedUnlessAllowed)
 {
     LoopbackServer server(okResponse(helperScript));
-    HelperDownload httpsOnly({QStringLiteral("https")});
-    const Outcome outcome = run(httpsOnly, server.url(), target, sha256Hex(helperScript));
+    const auto httpsOnly = builtDownload({QStringLiteral("https")});
+    const Outcome outcome = run(*httpsOnly, server.url(), target, sha256Hex(helperScript));
 
     EXPECT_TRUE(outcome.failed);
     EXPECT_TRUE(outcome.description.contains(QStringLiteral("https://")))
@@ -248,7 +261,7 @@ TEST_F(HelperDownloadTest, SizeCapHoldsWithOrWithoutADeclaredLength)
         SCOPED_TRACE(c.name);
         QFile::remove(target);
         LoopbackServer server(c.response);
-        HelperDownload capped({QStringLiteral("http")}, limits);
+        HelperDownload capped({QStringLiteral("http")}, limits, fetchProgram);
         const Outcome outcome = run(capped, server.url(), target, c.digest);
 
         EXPECT_EQ(outcome.finished, c.installs) << outcome.description.toStdString();
@@ -268,7 +281,7 @@ TEST_F(HelperDownloadTest, ATransferStillTricklingAtTheDeadlineFails)
     TricklingServer server("HTTP/1.1 200 OK\r\nContent-Length: " +
                                QByteArray::number(helperScript.size()) + "\r\n\r\n",
                            helperScript, 50ms);
-    HelperDownload limited({QStringLiteral("http")}, {1 << 20, 400ms});
+    HelperDownload limited({QStringLiteral("http")}, {1 << 20, 400ms}, fetchProgram);
     QElapsedTimer clock;
     clock.start();
     const Outcome outcome = run(limited, server.url(), target, sha256Hex(helperScript));
@@ -287,7 +300,7 @@ TEST(HelperDownload, AbandonedMidTransferLeavesNoFile)
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("tmutil"));
     LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 4096\r\n\r\n" + helperScript, false);
-    auto download = std::make_unique<HelperDownload>(QStringList{QStringLiteral("http")});
+    auto download = builtDownload({QStringLiteral("http")});
     bool ended = false;
     QObject::connect(download.get(), &HelperDownload::finished, [&] { ended = true; });
     QObject::connect(download.get(), &HelperDownload::failed, [&] { ended = true; });
@@ -309,6 +322,69 @@ TEST(HelperDownload, AbandonedMidTransferLeavesNoFile)
     EXPECT_TRUE(QDir(folder.path())
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                     .isEmpty());
+}
+
+// What the fetch program does, the app holds to its limits and reports clearly: a program
+// that ignores the cap or the deadline is killed, one that fails is quoted, a missing one is
+// named. Fixture programs stand in for it; the address is never fetched.
+TEST_F(HelperDownloadTest, TheFetchProgramIsHeldToTheLimitsAndItsEndIsReported)
+{
+    struct Case
+    {
+        const char *name;
+        QString program;
+        const char *description;
+        bool leavesAPid;
+    };
+    const QString fixtures = QStringLiteral(BRINDLEWICK_FIXTURES_DIR "/");
+    const QString missing = folder.filePath(QStringLiteral("no-such-fetch"));
+    const Case cases[] = {
+        {"writes past the cap", fixtures + QStringLiteral("fetch-endless"),
+         "larger than the 4096 bytes", true},
+        {"silent past the deadline", fixtures + QStringLiteral("fetch-silent"),
+         "did not arrive within 1 second", true},
+        {"fails", fixtures + QStringLiteral("fetch-refused"), "Connection refused", false},
+        {"dies by a signal", fixtures + QStringLiteral("fetch-crashing"), "ended unexpectedly",
+         false},
+        {"missing", missing, "cannot be started", false},
+    };
+    QTemporaryDir pids;
+    qputenv("FETCH_FIXTURE_FOLDER", QFile::encodeName(pids.path()));
+    const auto unsetFolder = qScopeGuard([] { qunsetenv("FETCH_FIXTURE_FOLDER"); });
+    const QUrl source(QStringLiteral("http://127.0.0.1:9/tmutil"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pidFile = pids.filePath(QStringLiteral("pid"));
+        QFile::remove(pidFile);
+        HelperDownload held({QStringLiteral("http")}, {4096, 300ms}, c.program);
+        int ends = 0;
+        QObject::connect(&held, &HelperDownload::finished, [&] { ++ends; });
+        QObject::connect(&held, &HelperDownload::failed, [&] { ++ends; });
+        const Outcome outcome = run(held, source, target, sha256Hex(helperScript));
+
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_TRUE(outcome.description.contains(QString::fromUtf8(c.description)))
+            << outcome.description.toStdString();
+        if (c.program == missing) {
+            EXPECT_TRUE(outcome.description.contains(missing));
+        }
+        EXPECT_EQ(outcome.failingUrl, source.toString());
+        EXPECT_EQ(folderEntries(), QStringList());
+        // The program ignoring a limit is killed as the download fails, not left running or
+        // blocked on a full pipe (the event loop reaps it).
+        QFile recorded(pidFile);
+        ASSERT_EQ(recorded.open(QIODevice::ReadOnly), c.leavesAPid);
+        const pid_t pid = c.leavesAPid ? pid_t(recorded.readAll().trimmed().toInt()) : 0;
+        bool gone = !c.leavesAPid;
+        QElapsedTimer waited;
+        waited.start();
+        while (!gone && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            gone = ::kill(pid, 0) == -1 && errno == ESRCH;
+        }
+        EXPECT_TRUE(gone) << "pid " << pid;
+        EXPECT_EQ(ends, 1);
+    }
 }
 
 } // namespace

@@ -1,0 +1,193 @@
+#include "platform/LocalInstanceGuard.h"
+#include "platform/LocalSocket.h"
+#include "support/Recorders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// The one-instance guard in one process, on real sockets in a temporary folder: two guards
+// there are two starts (flock() locks belong to each opened file).
+namespace {
+
+constexpr int boundMilliseconds = 8000;
+
+// Runs the event loop until the condition holds, within the bound.
+bool waitUntil(const std::function<bool()> &condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > boundMilliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ::poll(nullptr, 0, 5);
+    }
+    return true;
+}
+
+// A peer that speaks to the guard's socket directly.
+class RawClient
+{
+public:
+    explicit RawClient(const QString &path)
+    {
+        descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+        connected =
+            ::connect(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~RawClient() { ::close(descriptor); }
+    void send(const QByteArray &bytes)
+    {
+        EXPECT_EQ(sendWithoutSignal(descriptor, bytes.constData(), std::size_t(bytes.size())),
+                  bytes.size());
+    }
+    // Whether the guard has closed its end (nothing to read, end of stream).
+    bool closedByGuard() const
+    {
+        pollfd watched{descriptor, POLLIN, 0};
+        char byte;
+        return ::poll(&watched, 1, 0) == 1 && ::recv(descriptor, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+
+    int descriptor = -1;
+    bool connected = false;
+};
+
+class LocalGuard : public testing::Test
+{
+protected:
+    LocalGuard()
+    {
+        first.setHandoverHandler([this] { ++forwards; });
+        EXPECT_EQ(first.claim(), InstanceGuard::Claim::First);
+    }
+    QString socketPath() const { return folder.filePath(QStringLiteral("brindlewick.socket")); }
+
+    QTemporaryDir folder;
+    CapturedLog log;
+    LocalInstanceGuard first{folder.path(), log};
+    int forwards = 0;
+};
+
+TEST_F(LocalGuard, ALaterStartHandsOverThroughASocketOnlyThisUserReaches)
+{
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(socketPath()).constData(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    CapturedLog laterLog;
+    LocalInstanceGuard later(folder.path(), laterLog);
+    EXPECT_EQ(later.claim(), InstanceGuard::Claim::HandedOver);
+    EXPECT_TRUE(laterLog.contains(
+        QStringLiteral("Brindlewick runs already; it was asked to show its Preferences")));
+    ASSERT_TRUE(waitUntil([this] { return forwards == 1; }));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Another start of Brindlewick handed over to this one")));
+
+    // The handler may be taken away: a handover still ends its connection quietly.
+    first.setHandoverHandler({});
+    RawClient quiet(socketPath());
+    ASSERT_TRUE(quiet.connected);
+    quiet.send("brindlewick-come-forward\n");
+    EXPECT_TRUE(waitUntil([&] { return quiet.closedByGuard(); }));
+    EXPECT_EQ(forwards, 1);
+}
+
+TEST(InstanceGuardEnd, TheSocketFileGoesWithTheFirst)
+{
+    QTemporaryDir folder;
+    CapturedLog log;
+    const QString socketPath = folder.filePath(QStringLiteral("brindlewick.socket"));
+    // A socket file an abruptly ended instance left behind is replaced.
+    QFile stale(socketPath);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    {
+        LocalInstanceGuard guard(folder.path(), log);
+        ASSERT_EQ(guard.claim(), InstanceGuard::Claim::First);
+        EXPECT_TRUE(RawClient(socketPath).connected);
+    }
+    EXPECT_FALSE(QFile::exists(socketPath));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("brindlewick.lock"))));
+}
+
+TEST_F(LocalGuard, OnlyTheWholeRequestLineComesForwardAndEveryConnectionIsClosed)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QByteArray> pieces;
+        int forwards;
+    };
+    const Case cases[] = {
+        {"the request", {"brindlewick-come-forward\n"}, 1},
+        {"the request in pieces", {"brindlewick-", "come-", "forward\n"}, 1},
+        {"the request and more after it", {"brindlewick-come-forward\nand more"}, 1},
+        {"another line", {"brindlewick-come-forward-now\n"}, 0},
+        {"talks at length without a line end", {QByteArray(200, 'x')}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        forwards = 0;
+        RawClient client(socketPath());
+        ASSERT_TRUE(client.connected);
+        for (const QByteArray &piece : c.pieces) {
+            client.send(piece);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_TRUE(waitUntil([&] { return client.closedByGuard(); }));
+        EXPECT_EQ(forwards, c.forwards);
+    }
+}
+
+TEST_F(LocalGuard, ASilentOrHalfSpokenPeerHoldsNothingBack)
+{
+    RawClient silent(socketPath());
+    ASSERT_TRUE(silent.connected);
+    {
+        RawClient gone(socketPath());
+        gone.send("brindlewick-come");
+    }
+    CapturedLog laterLog;
+    LocalInstanceGuard later(folder.path(), laterLog);
+    EXPECT_EQ(later.claim(), InstanceGuard::Claim::HandedOver);
+    ASSERT_TRUE(waitUntil([this] { return forwards == 1; }));
+    // The silent one is let go after the handover time.
+    EXPECT_TRUE(waitUntil([&] { return silent.closedByGuard(); }));
+    EXPECT_EQ(forwards, 1);
+}
+
+TEST(InstanceGuardPlace, ASocketPathTooLongForTheSystemStillLetsTheStartRun)
+{
+    QTemporaryDir base;
+    const QString folder = base.filePath(QString(120, QLatin1Char('f')));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CapturedLog log;
+    LocalInstanceGuard guard(folder, log);
+    EXPECT_EQ(guard.claim(), InstanceGuard::Claim::First);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("Later starts cannot hand over: ") +
+                                             folder + QStringLiteral("/brindlewick.socket (")))
+        << log.lines.first().toStdString();
+}
+
+} // namespace
