@@ -14,8 +14,10 @@ const Entry *find(std::string_view locale)
     const auto name = [](const Entry &entry) {
         return std::string_view(Data::localeNames + entry.locale);
     };
-    const Entry *found = std::lower_bound(
-        begin, end, locale, [&](const Entry &entry, std::string_view key) { return name(entry) < key; });
+    const Entry *found =
+        std::lower_bound(begin, end, locale, [&](const Entry &entry, std::string_view key) {
+            return name(entry) < key;
+        });
     return found != end && name(*found) == locale ? found : nullptr;
 }
 

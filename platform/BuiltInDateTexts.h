@@ -14,8 +14,8 @@ namespace BuiltInDateTexts {
 
 struct Entry
 {
-    uint32_t locale; // offset in localeNames
-    uint32_t time; // the short time style
+    uint32_t locale;      // offset in localeNames
+    uint32_t time;        // the short time style
     uint32_t dateAndTime; // the medium date style with the short time style
     uint32_t nearDays[3]; // yesterday, today and tomorrow with the short time style
     uint32_t digits, am, pm;

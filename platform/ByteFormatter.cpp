@@ -37,9 +37,10 @@ struct ByteFormatter::Private
     {
         if (numbers.empty())
             for (int digits = 0; digits <= mostFractionDigits; ++digits)
-                numbers.push_back(icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
-                                      .precision(icu::number::Precision::maxFraction(digits))
-                                      .roundingMode(UNUM_ROUND_HALFUP));
+                numbers.push_back(
+                    icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
+                        .precision(icu::number::Precision::maxFraction(digits))
+                        .roundingMode(UNUM_ROUND_HALFUP));
         UErrorCode status = U_ZERO_ERROR;
         const icu::UnicodeString text =
             numbers[fractionDigits].formatDouble(value, status).toString(status);

@@ -13,8 +13,9 @@ void appendNumber(QString &text, int value, int width, std::u16string_view digit
         text += plain;
         return;
     }
+    // Only digits are mapped: a year before the common era keeps its sign.
     for (const QChar c : plain)
-        text += QChar(digits[c.unicode() - u'0']);
+        text += c >= u'0' && c <= u'9' ? QChar(digits[c.unicode() - u'0']) : c;
 }
 
 } // namespace

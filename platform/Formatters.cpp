@@ -12,7 +12,8 @@ class DateTexts
 {
 public:
     explicit DateTexts(const QByteArray &locale)
-        : locale(locale), entry(locale.isEmpty() ? nullptr : BuiltInDateTexts::find(locale.constData()))
+        : locale(locale),
+          entry(locale.isEmpty() ? nullptr : BuiltInDateTexts::find(locale.constData()))
     {
         if (entry)
             symbols = BuiltInDateTexts::symbols(*entry);

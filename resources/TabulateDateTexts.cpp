@@ -107,7 +107,8 @@ std::optional<std::u16string> compile(const icu::UnicodeString &pattern, MonthNa
         case u'L':
             if (width <= 2) {
                 known = number(Field::MonthNumber, 2);
-            } else if (width <= 4 && (!months.letter || (months.letter == c && months.width == width))) {
+            } else if (width <= 4 &&
+                       (!months.letter || (months.letter == c && months.width == width))) {
                 months = {c, width};
                 program += mark(Field::MonthName, 0);
                 known = true;

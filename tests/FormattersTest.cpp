@@ -1,5 +1,5 @@
-#include "platform/BuiltInDateTexts.h"
 #include "platform/Formatters.h"
+#include "platform/BuiltInDateTexts.h"
 #include "platform/IcuDateFormats.h"
 #include "tests/support/VirtualClock.h"
 
@@ -75,6 +75,10 @@ TEST_F(Formatters, DateFollowsTheLocale)
     const DateFormatter thai(clock, "th_TH");
     EXPECT_TRUE(thai.stringFromDate(at(2026, 6, 20, 14, 0)).contains("2569"));
     EXPECT_TRUE(TimeFormatter("fa_IR").stringFromDate(at(2026, 6, 16, 14, 0)).contains(u'\u06F1'));
+
+    // A hand-edited date far in the past, in a locale with digits of its own.
+    ASSERT_TRUE(BuiltInDateTexts::find("bn"));
+    EXPECT_EQ(DateFormatter(clock, "bn").stringFromDate(at(-44, 3, 15, 12, 0)).count(u'-'), 1);
 }
 
 // Every built-in locale writes what ICU writes in the local zone, across a change to summer
@@ -83,10 +87,11 @@ TEST_F(Formatters, BuiltInTextsAreIcusTexts)
 {
     const QDateTime now = at(2026, 3, 29, 12, 0);
     VirtualClock clock(now);
-    const QDateTime samples[] = {at(2026, 3, 28, 23, 59), at(2026, 3, 29, 1, 30),
-                                 at(2026, 3, 29, 3, 0),   at(2026, 3, 30, 0, 0),
-                                 at(2026, 3, 31, 12, 7),  at(1987, 3, 24, 5, 45),
-                                 at(2026, 12, 9, 21, 0),  QDateTime(QDate(2026, 10, 25), QTime(2, 30))};
+    const QDateTime samples[] = {
+        at(2026, 3, 28, 23, 59), at(2026, 3, 29, 1, 30),
+        at(2026, 3, 29, 3, 0),   at(2026, 3, 30, 0, 0),
+        at(2026, 3, 31, 12, 7),  at(1987, 3, 24, 5, 45),
+        at(2026, 12, 9, 21, 0),  QDateTime(QDate(2026, 10, 25), QTime(2, 30))};
     ASSERT_GT(BuiltInDateTexts::Data::entryCount, 0u);
     for (std::size_t i = 0; i < BuiltInDateTexts::Data::entryCount; ++i) {
         const char *locale =
@@ -116,14 +121,10 @@ TEST(DefaultLocaleName, IsReadFromTheEnvironmentAsIcuReadsIt)
         std::optional<const char *> all, messages, lang;
         const char *name;
     } cases[] = {
-        {{}, {}, "de_CH.UTF-8", "de_CH"},
-        {"fr_FR.UTF-8", "it_IT", "de_DE", "fr_FR"},
-        {{}, "it_IT.UTF-8", "de_DE", "it_IT"},
-        {"", {}, "de_DE", ""},
-        {{}, {}, "C.UTF-8", "en_US_POSIX"},
-        {{}, {}, "POSIX", "en_US_POSIX"},
-        {{}, {}, {}, "en_US_POSIX"},
-        {{}, {}, "sr_RS@latin", ""},
+        {{}, {}, "de_CH.UTF-8", "de_CH"},      {"fr_FR.UTF-8", "it_IT", "de_DE", "fr_FR"},
+        {{}, "it_IT.UTF-8", "de_DE", "it_IT"}, {"", {}, "de_DE", ""},
+        {{}, {}, "C.UTF-8", "en_US_POSIX"},    {{}, {}, "POSIX", "en_US_POSIX"},
+        {{}, {}, {}, "en_US_POSIX"},           {{}, {}, "sr_RS@latin", ""},
         {{}, {}, "zh_CN.GB18030", "zh_CN"},
     };
     const char *names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
