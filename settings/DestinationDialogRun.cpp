@@ -51,6 +51,10 @@ void DestinationDialog::apply()
     if (opensExistingOnly())
         arguments << QStringLiteral("--existing");
     process->start(tmutilPath, arguments << parts.address);
+    // Qt reports some failures to start inside start() itself, and runFailedToStart has
+    // already let the process go.
+    if (!process)
+        return;
     process->write(passwordField->text().toUtf8() + '\n');
     if (!parts.password.isEmpty())
         process->write(QByteArray::fromPercentEncoding(parts.password.toUtf8()) + '\n');
