@@ -17,6 +17,9 @@ class QTimer;
 // repository address, and its password. Applying it runs `tmutil setdestination -p` without
 // blocking the window; the password reaches the tool on its standard input only. The dialog
 // accepts once the tool has set the destination and shows the tool's own line when it has not.
+// Its members live by purpose: DestinationDialogForm.cpp (the widgets and their state),
+// DestinationDialogInput.cpp (what the input says and whether it can be applied),
+// DestinationDialogRun.cpp (the run of setdestination and what its end means).
 class DestinationDialog : public QDialog
 {
     Q_OBJECT

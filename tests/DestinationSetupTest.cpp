@@ -365,3 +365,28 @@ TEST(AppleTool, NeitherSetUpButtonsNorBrowsing)
     EXPECT_TRUE(titles.contains(QStringLiteral("Open Time Machine")));
     EXPECT_FALSE(titles.contains(QStringLiteral("Browse Backups...")));
 }
+
+// A tool that cannot be started leaves the dialog as it was, saying why, whether Qt finds that
+// out later (no such file) or at once, inside the start itself (no program at all; likewise
+// when the machine can make no more processes or pipes).
+TEST(DestinationDialogRun, AToolThatCannotStartIsShownAndTheDialogStaysUsable)
+{
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath(QStringLiteral("b"));
+    for (const QString &tool : {scratch.filePath(QStringLiteral("no-such-tmutil")), QString()}) {
+        SCOPED_TRACE(tool.toStdString());
+        DestinationDialog d(tool);
+        d.findChild<QLineEdit *>(QStringLiteral("FolderField"))->setText(folder);
+        d.findChild<QLineEdit *>(QStringLiteral("PasswordField"))->setText(QStringLiteral("pw"));
+        d.findChild<QLineEdit *>(QStringLiteral("ConfirmField"))->setText(QStringLiteral("pw"));
+        auto *apply = d.findChild<QPushButton *>(QStringLiteral("ApplyButton"));
+        apply->click();
+        auto *label = d.findChild<QLabel *>(QStringLiteral("MessageLabel"));
+        EXPECT_TRUE(waitUntil([&] {
+            return label->text().contains(QLatin1String("could not be run"));
+        })) << label->text().toStdString();
+        EXPECT_FALSE(d.isRunning());
+        EXPECT_TRUE(apply->isEnabled());
+        EXPECT_TRUE(d.findChild<QLineEdit *>(QStringLiteral("FolderField"))->isEnabled());
+    }
+}

@@ -1,13 +1,10 @@
 #include "settings/DestinationDialog.h"
 
-#include "settings/AddressMasking.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,23 +18,10 @@
 
 namespace {
 
-// A stand-in that ignores the request to stop is ended after this long.
-constexpr int killAfterMs = 5000;
-// setdestination --existing: the place holds no repository, and none was made.
-constexpr int noRepositoryYet = 15;
-
 bool isRemovableMount(const QString &root)
 {
     return root.startsWith(QLatin1String("/media/")) ||
            root.startsWith(QLatin1String("/run/media/"));
-}
-
-bool hasControlCharacters(const QString &text)
-{
-    for (QChar c : text)
-        if (c.category() == QChar::Other_Control)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -163,15 +147,6 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
     updateMode();
 }
 
-DestinationDialog::~DestinationDialog()
-{
-    if (process) {
-        process->disconnect(this);
-        process->kill();
-        process->waitForFinished(1000);
-    }
-}
-
 void DestinationDialog::listRemovableDisks()
 {
     diskList->clear();
@@ -202,16 +177,6 @@ void DestinationDialog::chooseFolder()
         folderField->setText(folder);
 }
 
-bool DestinationDialog::targetHoldsRepository() const
-{
-    if (!localChoice->isChecked())
-        return false;
-    const QDir folder(folderField->text().trimmed());
-    return !folderField->text().trimmed().isEmpty() &&
-           QFileInfo(folder.filePath(QStringLiteral("config"))).isFile() &&
-           QFileInfo(folder.filePath(QStringLiteral("keys"))).isDir();
-}
-
 void DestinationDialog::updateMode()
 {
     const bool local = localChoice->isChecked();
@@ -231,144 +196,6 @@ void DestinationDialog::updateMode()
                                 : QStringLiteral("Again, for a new one:"));
     confirmField->setPlaceholderText(
         local ? QString() : QStringLiteral("not needed for an existing repository"));
-}
-
-QString DestinationDialog::target() const
-{
-    return localChoice->isChecked() ? QDir::cleanPath(folderField->text().trimmed())
-                                    : addressField->text().trimmed();
-}
-
-QString DestinationDialog::inputProblem() const
-{
-    const QString where = target();
-    if (localChoice->isChecked()) {
-        if (folderField->text().trimmed().isEmpty())
-            return QStringLiteral("Choose a folder for the backups.");
-        if (!QDir::isAbsolutePath(where))
-            return QStringLiteral("Give the folder's full path, beginning with /.");
-    } else {
-        if (where.isEmpty())
-            return QStringLiteral("Type the address of the repository.");
-        if (where.startsWith(QLatin1Char('-')))
-            return QStringLiteral("An address cannot begin with a dash.");
-    }
-    if (hasControlCharacters(where))
-        return QStringLiteral(
-            "The destination contains a line break or another control character.");
-    const QString password = passwordField->text();
-    if (password.isEmpty())
-        return QStringLiteral("Type the repository's password.");
-    if (password.front().isSpace() || password.back().isSpace())
-        return QStringLiteral(
-            "The password must not begin or end with a blank: restic would drop it.");
-    if (hasControlCharacters(password))
-        return QStringLiteral("The password contains a control character.");
-    if (!targetHoldsRepository() && !opensExistingOnly() && confirmField->text() != password)
-        return QStringLiteral("The two passwords differ.");
-    return {};
-}
-
-bool DestinationDialog::opensExistingOnly() const
-{
-    return remoteChoice->isChecked() && confirmField->text().isEmpty();
-}
-
-bool DestinationDialog::isRunning() const
-{
-    return process != nullptr;
-}
-
-void DestinationDialog::apply()
-{
-    if (process)
-        return;
-    if (const QString problem = inputProblem(); !problem.isEmpty()) {
-        showMessage(problem);
-        return;
-    }
-    cancelled = false;
-    process = new QProcess(this);
-    connect(process, &QProcess::finished, this, &DestinationDialog::runFinished);
-    connect(process, &QProcess::errorOccurred, this, &DestinationDialog::runFailedToStart);
-    setBusy(true);
-    showMessage(QStringLiteral("Opening the repository..."));
-    // A server password in the address goes to the tool on its standard input, where no other
-    // user of the machine can read it, not on its command line.
-    const AddressPassword parts = splitAddressPassword(target());
-    QStringList arguments = {QStringLiteral("setdestination"), QStringLiteral("-p")};
-    if (!parts.password.isEmpty())
-        arguments << QStringLiteral("-s");
-    if (opensExistingOnly())
-        arguments << QStringLiteral("--existing");
-    process->start(tmutilPath, arguments << parts.address);
-    process->write(passwordField->text().toUtf8() + '\n');
-    if (!parts.password.isEmpty())
-        process->write(QByteArray::fromPercentEncoding(parts.password.toUtf8()) + '\n');
-    process->closeWriteChannel();
-}
-
-void DestinationDialog::reject()
-{
-    if (process) {
-        cancelRun();
-        return;
-    }
-    QDialog::reject();
-}
-
-void DestinationDialog::cancelRun()
-{
-    if (!process || cancelled)
-        return;
-    cancelled = true;
-    showMessage(QStringLiteral("Cancelling..."));
-    process->terminate();
-    killTimer->start(killAfterMs);
-}
-
-void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
-{
-    killTimer->stop();
-    QProcess *done = process;
-    process = nullptr;
-    const QString errors = QString::fromUtf8(done->readAllStandardError());
-    done->deleteLater();
-    setBusy(false);
-    if (cancelled) {
-        showMessage(QStringLiteral("Cancelled; the destination was not changed."));
-        return;
-    }
-    if (status == QProcess::NormalExit && exitCode == 0) {
-        accept();
-        return;
-    }
-    if (status == QProcess::NormalExit && exitCode == noRepositoryYet) {
-        showMessage(QStringLiteral("There is no repository at this address yet. Type the "
-                                   "password again to make one there."));
-        confirmField->setFocus();
-        return;
-    }
-    QString line;
-    for (const QString &l : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        line = l; // the tool's last word says why
-    if (line.startsWith(QLatin1String("tmutil: ")))
-        line = line.mid(8);
-    showMessage(line.isEmpty() ? QStringLiteral("The destination could not be set (the tool ended "
-                                                "with code %1).")
-                                     .arg(exitCode)
-                               : line);
-}
-
-void DestinationDialog::runFailedToStart(QProcess::ProcessError error)
-{
-    if (error != QProcess::FailedToStart || !process)
-        return;
-    const QString why = process->errorString();
-    process->deleteLater();
-    process = nullptr;
-    setBusy(false);
-    showMessage(QStringLiteral("%1 could not be run: %2").arg(tmutilPath, why));
 }
 
 void DestinationDialog::setBusy(bool busy)

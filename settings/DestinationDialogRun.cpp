@@ -1,0 +1,125 @@
+#include "settings/DestinationDialog.h"
+
+#include "settings/AddressMasking.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+// A stand-in that ignores the request to stop is ended after this long.
+constexpr int killAfterMs = 5000;
+// setdestination --existing: the place holds no repository, and none was made.
+constexpr int noRepositoryYet = 15;
+
+} // namespace
+
+DestinationDialog::~DestinationDialog()
+{
+    if (process) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(1000);
+    }
+}
+
+bool DestinationDialog::isRunning() const
+{
+    return process != nullptr;
+}
+
+void DestinationDialog::apply()
+{
+    if (process)
+        return;
+    if (const QString problem = inputProblem(); !problem.isEmpty()) {
+        showMessage(problem);
+        return;
+    }
+    cancelled = false;
+    process = new QProcess(this);
+    connect(process, &QProcess::finished, this, &DestinationDialog::runFinished);
+    connect(process, &QProcess::errorOccurred, this, &DestinationDialog::runFailedToStart);
+    setBusy(true);
+    showMessage(QStringLiteral("Opening the repository..."));
+    // A server password in the address goes to the tool on its standard input, where no other
+    // user of the machine can read it, not on its command line.
+    const AddressPassword parts = splitAddressPassword(target());
+    QStringList arguments = {QStringLiteral("setdestination"), QStringLiteral("-p")};
+    if (!parts.password.isEmpty())
+        arguments << QStringLiteral("-s");
+    if (opensExistingOnly())
+        arguments << QStringLiteral("--existing");
+    process->start(tmutilPath, arguments << parts.address);
+    // Qt reports some failures to start inside start() itself, and runFailedToStart has
+    // already let the process go.
+    if (!process)
+        return;
+    process->write(passwordField->text().toUtf8() + '\n');
+    if (!parts.password.isEmpty())
+        process->write(QByteArray::fromPercentEncoding(parts.password.toUtf8()) + '\n');
+    process->closeWriteChannel();
+}
+
+void DestinationDialog::reject()
+{
+    if (process) {
+        cancelRun();
+        return;
+    }
+    QDialog::reject();
+}
+
+void DestinationDialog::cancelRun()
+{
+    if (!process || cancelled)
+        return;
+    cancelled = true;
+    showMessage(QStringLiteral("Cancelling..."));
+    process->terminate();
+    killTimer->start(killAfterMs);
+}
+
+void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
+{
+    killTimer->stop();
+    QProcess *done = process;
+    process = nullptr;
+    const QString errors = QString::fromUtf8(done->readAllStandardError());
+    done->deleteLater();
+    setBusy(false);
+    if (cancelled) {
+        showMessage(QStringLiteral("Cancelled; the destination was not changed."));
+        return;
+    }
+    if (status == QProcess::NormalExit && exitCode == 0) {
+        accept();
+        return;
+    }
+    if (status == QProcess::NormalExit && exitCode == noRepositoryYet) {
+        showMessage(QStringLiteral("There is no repository at this address yet. Type the "
+                                   "password again to make one there."));
+        confirmField->setFocus();
+        return;
+    }
+    QString line;
+    for (const QString &l : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        line = l; // the tool's last word says why
+    if (line.startsWith(QLatin1String("tmutil: ")))
+        line = line.mid(8);
+    showMessage(line.isEmpty() ? QStringLiteral("The destination could not be set (the tool ended "
+                                                "with code %1).")
+                                     .arg(exitCode)
+                               : line);
+}
+
+void DestinationDialog::runFailedToStart(QProcess::ProcessError error)
+{
+    if (error != QProcess::FailedToStart || !process)
+        return;
+    const QString why = process->errorString();
+    process->deleteLater();
+    process = nullptr;
+    setBusy(false);
+    showMessage(QStringLiteral("%1 could not be run: %2").arg(tmutilPath, why));
+}
