@@ -92,12 +92,16 @@ void DestinationSetup::removeDestination()
         const QString why = removal->errorString();
         removal->deleteLater();
         removal = nullptr;
+        if (removeButton)
+            removeButton->setEnabled(true);
         tell(QStringLiteral("The destination could not be removed"), why);
     });
     if (removeButton)
         removeButton->setEnabled(false);
     removal->start(controller.platform.tmutilPath, {QStringLiteral("removedestination"), shownId});
-    removal->closeWriteChannel();
+    // Qt reports some failures from inside start(), and the handler above has let it go.
+    if (removal)
+        removal->closeWriteChannel();
 }
 
 void DestinationSetup::removalFinished(int exitCode, QProcess::ExitStatus status)

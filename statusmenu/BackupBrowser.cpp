@@ -30,7 +30,9 @@ void BackupBrowser::browse()
     connect(process, &QProcess::errorOccurred, this, &BackupBrowser::failedToStart);
     started = true;
     process->start(platform.tmutilPath, {QStringLiteral("browse")});
-    process->closeWriteChannel();
+    // Qt reports some failures from inside start(), and failedToStart has let the process go.
+    if (process)
+        process->closeWriteChannel();
 }
 
 void BackupBrowser::stopServing()

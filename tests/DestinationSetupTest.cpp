@@ -347,6 +347,36 @@ TEST_F(StandInSetup, BrowseBackupsOpensThePrintedFolderOrShowsWhyNot)
     EXPECT_TRUE(waitUntil([&] { return !recorded("browse-stop.args").isEmpty(); }));
 }
 
+// A tool that cannot be started, found out later (no such file) or inside the start itself (no
+// program at all), is reported once and leaves the menu and the panel usable.
+TEST_F(StandInSetup, BrowseAndRemoveSayWhenTheToolCannotStart)
+{
+    tmutil.setDestinations(oneDestination);
+    controller.updateInfo();
+    QPushButton *remove = controller.destinationSetup->removeButton;
+    for (const QString &tool : {scratch.filePath(QStringLiteral("no-such-tmutil")), QString()}) {
+        SCOPED_TRACE(tool.toStdString());
+        controller.platform.tmutilPath = tool;
+        test.alert.shown.clear();
+
+        test.alert.answerNext(Alert::DefaultButton);
+        BackupBrowser browser(controller.platform);
+        browser.browse();
+        ASSERT_TRUE(waitUntil([&] { return !test.alert.shown.empty(); }));
+        EXPECT_EQ(test.alert.shown[0].message, QStringLiteral("The backups cannot be shown"));
+        EXPECT_TRUE(
+            test.alert.shown[0].informativeText.contains(QStringLiteral("could not be run")));
+
+        test.alert.answerNext(Alert::DefaultButton); // remove
+        test.alert.answerNext(Alert::DefaultButton); // the failure
+        remove->click();
+        ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 3; }));
+        EXPECT_EQ(test.alert.shown[2].message,
+                  QStringLiteral("The destination could not be removed"));
+        EXPECT_TRUE(remove->isEnabled());
+    }
+}
+
 TEST(AppleTool, NeitherSetUpButtonsNorBrowsing)
 {
     TestPlatform test;
