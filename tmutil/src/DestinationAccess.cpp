@@ -53,6 +53,8 @@ ResticTarget resticTarget(const Paths &paths, const Destination &d, int64_t uplo
     t.uploadLimitKiB = uploadLimitKiB;
     t.password = secrets::load(paths, d);
     t.options = resticOptions(paths, d.address.repository);
+    if (!t.options.empty())
+        t.sshLog = sshLogFile(paths);
     fs::ensureDir(t.cacheDir);
     return t;
 }

@@ -90,6 +90,14 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
         throw Failure(std::string("Cannot hand the address to restic: ") + std::strerror(errno));
     repoWrite.reset();
 
+    // restic relays ssh's standard error only while ssh runs, and drops what ssh said last
+    // when ssh ends before it is read (a changed host key): ssh writes to a file instead, read
+    // once restic has ended.
+    if (!target_.sshLog.empty()) {
+        UniqueFd emptied(::open(target_.sshLog.c_str(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    }
+
     proc::SpawnOptions o;
     o.argv.push_back(target_.restic);
     for (auto &a : argumentsFor(args))
@@ -204,7 +212,21 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     }
     outLines.finish(onStdout);
     errLines.finish(onStderr);
-    return proc::wait(pid);
+    const int code = proc::wait(pid);
+    if (!target_.sshLog.empty()) {
+        if (const auto said = fs::readFile(target_.sshLog, 65536)) {
+            // In the form restic relays them, so that they read as before.
+            const LineHandler relay = [&](const std::string &line) {
+                if (!line.empty())
+                    onStderr("subprocess ssh: " + line);
+            };
+            LineSplitter sshLines;
+            sshLines.feed(said->data(), said->size(), relay);
+            sshLines.finish(relay);
+        }
+        ::unlink(target_.sshLog.c_str());
+    }
+    return code;
 }
 
 void ResticRunner::noteProgress()

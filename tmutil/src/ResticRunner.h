@@ -20,6 +20,7 @@ struct ResticTarget
     int64_t uploadLimitKiB = 0;
     EnvironmentAdditions environment; // set on top of resticEnvironment()'s cleared one
     std::vector<std::string> options; // restic's "-o" options (how ssh is started)
+    std::string sshLog; // where that ssh writes its messages (-E), when restic starts one
 };
 
 // Runs restic from an argument vector, feeding its output lines to handlers. The password

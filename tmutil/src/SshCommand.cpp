@@ -3,6 +3,8 @@
 #include "Failure.h"
 #include "Fs.h"
 
+#include <unistd.h>
+
 namespace tmutil {
 
 namespace {
@@ -66,8 +68,14 @@ std::vector<std::string> resticOptions(const Paths &paths, const std::string &re
         command += " -p " + quoted(t->port);
     if (!t->user.empty())
         command += " -l " + quoted(t->user);
+    command += " -E " + quoted(sshLogFile(paths));
     command += " -s -- " + quoted(t->host) + " sftp";
     return {"sftp.command=" + command};
+}
+
+std::string sshLogFile(const Paths &paths)
+{
+    return paths.cacheDir() + "/ssh-" + std::to_string(::getpid()) + ".log";
 }
 
 } // namespace tmutil

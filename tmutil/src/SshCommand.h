@@ -22,4 +22,7 @@ std::optional<SftpTarget> sftpTarget(const std::string &repository);
 // Empty for every other address.
 std::vector<std::string> resticOptions(const Paths &paths, const std::string &repository);
 
+// The file that ssh command writes its messages to, one per process (in the cache folder).
+std::string sshLogFile(const Paths &paths);
+
 } // namespace tmutil
