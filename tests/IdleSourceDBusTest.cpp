@@ -1,4 +1,5 @@
 #include "platform/SystemIdleSource.h"
+#include "tests/support/FirstOutputLine.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -23,14 +24,11 @@ TEST(SystemIdleSource, AsksTheSessionsIdleMonitorsWhenThereIsNoDisplay)
     if (daemon.isEmpty())
         GTEST_SKIP() << "no dbus-daemon";
     QProcess bus;
-    bus.start(daemon, {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(bus.waitForStarted());
-    QByteArray address;
-    while (!address.endsWith('\n') && bus.waitForReadyRead(10000))
-        address += bus.readAllStandardOutput();
-    ASSERT_FALSE(address.trimmed().isEmpty());
+    const QByteArray address =
+        startAndReadFirstLine(bus, daemon, {"--session", "--nofork", "--print-address=1"});
+    ASSERT_FALSE(address.isEmpty());
     qunsetenv("DISPLAY");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 
     SystemIdleSource source;
     EXPECT_EQ(source.idleNanoseconds(), std::nullopt); // no monitor on the bus yet

@@ -1,4 +1,5 @@
 #include "platform/SystemIdleSource.h"
+#include "tests/support/FirstOutputLine.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,13 +23,10 @@ TEST(SystemIdleSource, ReadsTheX11ScreenSaverIdleTime)
     if (xvfb.isEmpty())
         GTEST_SKIP() << "no Xvfb";
     QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted());
-    QByteArray display;
-    while (!display.endsWith('\n') && server.waitForReadyRead(10000))
-        display += server.readAllStandardOutput();
-    ASSERT_FALSE(display.trimmed().isEmpty());
-    qputenv("DISPLAY", ":" + display.trimmed());
+    const QByteArray display =
+        startAndReadFirstLine(server, xvfb, {"-displayfd", "1", "-nolisten", "tcp"});
+    ASSERT_FALSE(display.isEmpty());
+    qputenv("DISPLAY", ":" + display);
 
     // The display closes with the source, before the server goes.
     const std::optional<qint64> idle = SystemIdleSource().idleNanoseconds();

@@ -1,4 +1,5 @@
 #include "platform/SystemIdleSource.h"
+#include "tests/support/FirstOutputLine.h"
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -15,20 +16,6 @@ class ScreenSaver : public QObject
 public slots:
     uint GetSessionIdleTime() { return 4200; }
 };
-
-// Starts a program that prints where it listens on its first output line (Xvfb's display
-// number, the bus address).
-QByteArray startAndReadFirstLine(QProcess &process, const QString &program,
-                                 const QStringList &arguments)
-{
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return {};
-    QByteArray line;
-    while (!line.endsWith('\n') && process.waitForReadyRead(10000))
-        line += process.readAllStandardOutput();
-    return line.trimmed();
-}
 
 TEST(SystemIdleSource, UnderWaylandTheSessionMonitorComesBeforeXWayland)
 {

@@ -1,3 +1,5 @@
+#include "tests/support/FirstOutputLine.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -39,18 +41,6 @@ signals:
     void StatusNotifierItemRegistered(const QString &service);
     void StatusNotifierHostRegistered();
 };
-
-QByteArray startAndReadFirstLine(QProcess &process, const QString &program,
-                                 const QStringList &arguments)
-{
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return {};
-    QByteArray line;
-    while (!line.endsWith('\n') && process.waitForReadyRead(10000))
-        line += process.readAllStandardOutput();
-    return line.trimmed();
-}
 
 // The labels of a dbusmenu layout, depth first.
 void collectLabels(const QDBusArgument &node, QStringList &labels)
