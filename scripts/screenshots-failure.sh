@@ -5,11 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-world=$(mktemp -d)
-trap 'rm -rf "$world"' EXIT
+# The app on a virtual X display with a tray host; no notification service runs there, so the
+# tray's own message stands in for the desktop notification. No session bus either: passwords
+# go to the file store, not the desktop's keyring.
+session_bus=no
+# shellcheck source=virtual-session.sh
+source scripts/virtual-session.sh
+world=$work
 export HOME=$world/home XDG_CONFIG_HOME=$world/config XDG_STATE_HOME=$world/state \
   XDG_CACHE_HOME=$world/cache XDG_DATA_HOME=$world/data XDG_RUNTIME_DIR=$world/runtime
-unset DBUS_SESSION_BUS_ADDRESS # passwords go to the file store, not the desktop's keyring
 mkdir -p "$HOME/Documents" "$XDG_CONFIG_HOME/Brindlewick" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 echo "Dear restic," >"$HOME/Documents/letter.txt"
@@ -24,21 +28,10 @@ restic -q -r "$world/Backups" --password-file "$world/old" key passwd \
   --new-password-file "$world/new"
 "$tmutil" startbackup --block >/dev/null 2>&1 || true
 
-# The app on a virtual X display with a tray host; no notification service runs there, so the
-# tray's own message stands in for the desktop notification.
-display=${BRINDLEWICK_DISPLAY:-:79}
 mkdir -p docs
-Xvfb "$display" -screen 0 1024x700x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $app $tray $xvfb 2>/dev/null || true; rm -rf "$world"' EXIT
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display
-trayer --edge top --align right --widthtype request --height 28 --transparent false \
-  --tint 0x303030 >/dev/null 2>&1 &
-tray=$!
 sleep 0.5
 "$build/brindlewick" >/dev/null 2>&1 &
-app=$!
+pids+=($!)
 sleep "${BRINDLEWICK_SHOT_DELAY:-13}" # the first status refresh comes 10 s after the start
 import -window root -crop 420x130+604+0 docs/failure-notification.png
 sleep 12 # until the message has gone, so that the click reaches the tray item

@@ -3,30 +3,27 @@
 # against the tmutil it was built with, in a throw-away configuration folder.
 #   scripts/screenshots.sh BUILD_DIR PREFIX   e.g. scripts/screenshots.sh build stand-in
 # BRINDLEWICK_SHOT_DELAY: seconds before the menu is opened; BRINDLEWICK_PANES_DELAY: seconds
-# between the menu and the settings panes; BRINDLEWICK_CONFIG_HOME: a prepared configuration;
-# BRINDLEWICK_DISPLAY: the virtual display to use (default :78).
+# between the menu and the settings panes; BRINDLEWICK_CONFIG_HOME: a prepared configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 prefix=${2:-app}
-display=${BRINDLEWICK_DISPLAY:-:78}
 mkdir -p docs
-config=$(mktemp -d)
+session_bus=no
+# shellcheck source=virtual-session.sh
+source scripts/virtual-session.sh
+config=$work/config
+# A runtime folder of its own: a running copy of the app would otherwise take this start as a
+# second instance.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$config/Brindlewick"
 printf '[General]\nFirstStart=false\n' > "$config/Brindlewick/Brindlewick.conf"
 
-rm -f "/tmp/.X${display#:}-lock"
-Xvfb "$display" -screen 0 1024x700x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $app $tray $xvfb 2>/dev/null || true; rm -rf "$config"' EXIT
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display
-trayer --edge top --align right --widthtype request --height 28 --transparent false \
-  --tint 0x303030 >/dev/null 2>&1 &
-tray=$!
 sleep 0.5
 XDG_CONFIG_HOME=${BRINDLEWICK_CONFIG_HOME:-$config} "$build/brindlewick" >/dev/null 2>&1 &
 app=$!
+pids+=($app)
 sleep "${BRINDLEWICK_SHOT_DELAY:-12}"
 
 # The tray item sits at the right end of the panel; its menu opens below it.
