@@ -60,5 +60,3 @@ BENCHMARK(BM_BackupStatus)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTim
 BENCHMARK(BM_SpawnAndRead)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace
-
-BENCHMARK_MAIN();
