@@ -4,10 +4,14 @@
 
 #include "Fs.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using tmutil::test::Sandbox;
@@ -15,22 +19,43 @@ namespace pl = tmutil::pl;
 
 namespace {
 
-// restic processes whose command line names the repository.
-int resticProcessesOn(const std::string &repo)
+// The restic processes a worker started. restic reads the repository's location from a
+// descriptor, so its command line does not name it: parentage is what ties it to the worker.
+std::vector<pid_t> resticChildrenOf(pid_t parent)
 {
-    int n = 0;
+    std::vector<pid_t> found;
     DIR *d = ::opendir("/proc");
     while (dirent *e = d ? ::readdir(d) : nullptr) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9')
             continue;
-        auto cmd = tmutil::fs::readFile(std::string("/proc/") + e->d_name + "/cmdline", 65536);
-        if (cmd && cmd->find("restic") != std::string::npos &&
-            cmd->find(repo) != std::string::npos && cmd->find("__worker") == std::string::npos)
-            ++n;
+        // "pid (comm) state ppid ...": comm may hold spaces, so read from the last ')'.
+        auto stat = tmutil::fs::readFile(std::string("/proc/") + e->d_name + "/stat", 4096);
+        if (!stat)
+            continue;
+        size_t close = stat->rfind(')');
+        size_t open = stat->find('(');
+        if (close == std::string::npos || open == std::string::npos)
+            continue;
+        int ppid = 0;
+        char state = 0;
+        if (std::sscanf(stat->c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
+            ppid == parent && stat->substr(open + 1, close - open - 1) == "restic")
+            found.push_back(static_cast<pid_t>(std::atoi(e->d_name)));
     }
     if (d)
         ::closedir(d);
-    return n;
+    return found;
+}
+
+// Gone, or a zombie nobody has reaped yet: either way it has stopped touching the repository.
+bool processEnded(pid_t pid)
+{
+    auto stat = tmutil::fs::readFile("/proc/" + std::to_string(pid) + "/stat", 4096);
+    if (!stat)
+        return true;
+    size_t close = stat->rfind(')');
+    return close != std::string::npos && close + 2 < stat->size() &&
+           (stat->at(close + 2) == 'Z' || stat->at(close + 2) == 'X');
 }
 
 bool repositoryUnlocked(const std::string &repo)
@@ -76,6 +101,8 @@ TEST(StopAndCrash, KilledWorkerNeverReadsAsRunning)
 
     int64_t pid = box.workerPid();
     ASSERT_GT(pid, 0);
+    const std::vector<pid_t> restics = resticChildrenOf(static_cast<pid_t>(pid));
+    ASSERT_FALSE(restics.empty()) << "the copying worker runs no restic";
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
     // The kernel drops the lock with the process: not running as soon as it is gone.
     ASSERT_TRUE(box.waitUntilIdle(5s));
@@ -87,9 +114,13 @@ TEST(StopAndCrash, KilledWorkerNeverReadsAsRunning)
 
     // Its restic was told to stop too, and cleaned up after itself.
     auto end = std::chrono::steady_clock::now() + 20s;
-    while (resticProcessesOn(box.repo) > 0 && std::chrono::steady_clock::now() < end)
+    auto running = [&] {
+        return std::count_if(restics.begin(), restics.end(),
+                             [](pid_t p) { return !processEnded(p); });
+    };
+    while (running() > 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(resticProcessesOn(box.repo), 0);
+    ASSERT_EQ(running(), 0);
     EXPECT_TRUE(repositoryUnlocked(box.repo));
     EXPECT_EQ(box.restic(box.repo, {"check"}).code, 0);
 
