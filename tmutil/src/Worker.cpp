@@ -110,12 +110,19 @@ int Worker::run()
             thin();
         std::string what = "snapshot " + snapshotId_ + " of " + paths_.home + " saved to \"" +
                            dest_.address.name + "\".";
-        if (incomplete)
+        if (incomplete) {
+            // restic can say "incomplete" without naming a file: then no count is given.
+            const std::string count = loggedErrors_ == 0 ? "Some files"
+                                      : loggedErrors_ == 1
+                                          ? "1 file"
+                                          : std::to_string(loggedErrors_) + " files";
             return finish("Incomplete",
-                          what + " " + std::to_string(loggedErrors_) +
-                              (loggedErrors_ == 1 ? " file" : " files") +
-                              " could not be read (listed in the backup log).",
+                          what + " " + count + " could not be read (" +
+                              (loggedErrors_ == 0 ? "restic named none of them"
+                                                  : "listed in the backup log") +
+                              ").",
                           ExitIncomplete);
+        }
         return finish("Completed", what, ExitOk);
     } catch (const Failure &f) {
         return finish("Failed", f.what(), ExitFailed);

@@ -1,8 +1,13 @@
 // `status -X` tells how the last backup ended, read from the history the worker leaves.
 #include "Sandbox.h"
 
+#include "Fs.h"
+#include "Process.h"
+
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using tmutil::test::Sandbox;
@@ -81,4 +86,35 @@ TEST(LastResult, FailedGoodAndStopped)
     ASSERT_EQ(box.tmutil({"stopbackup"}).code, 0);
     ASSERT_TRUE(box.waitUntilIdle(30s)) << box.log();
     EXPECT_EQ(lastResultOf(box).exitStatus, 130) << box.log();
+}
+
+// restic can end a backup as incomplete without naming a file: the record then gives no count
+// (it read "0 files could not be read"), and the snapshot still counts as made.
+TEST(LastResult, IncompleteWithoutNamedFilesGivesNoCount)
+{
+    Sandbox box;
+    box.writeFile("Documents/a.txt", "a");
+    box.setDestination(box.repo);
+
+    const std::string real = tmutil::proc::findInPath("restic");
+    const std::string bin = box.root + "/incomplete-bin";
+    tmutil::fs::ensureDir(bin);
+    ASSERT_EQ(::symlink(TMUTIL_FIXTURES_DIR "/restic-incomplete", (bin + "/restic").c_str()), 0);
+    const std::string oldPath = std::getenv("PATH");
+    ::setenv("REAL_RESTIC", real.c_str(), 1);
+    ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    Sandbox::Result run = box.tmutil({"startbackup", "--block"});
+    ::setenv("PATH", oldPath.c_str(), 1);
+    ::unsetenv("REAL_RESTIC");
+
+    EXPECT_EQ(run.code, 3) << run.err << box.log();
+    LastResult r = lastResultOf(box);
+    EXPECT_EQ(r.exitStatus, 3);
+    EXPECT_NE(r.message.find("saved"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("Some files could not be read"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find("0 files"), std::string::npos) << r.message;
+    pl::Ptr doc = box.status();
+    plist_t d = doc ? plist_dict_get_item(doc.get(), "LastResult") : nullptr;
+    EXPECT_EQ(d ? plist_dict_get_item(d, "UnreadableFiles") : nullptr, nullptr);
+    EXPECT_EQ(box.snapshotTimes(box.repo).size(), 1u);
 }
