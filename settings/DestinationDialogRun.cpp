@@ -1,6 +1,7 @@
 #include "settings/DestinationDialog.h"
 
 #include "settings/AddressMasking.h"
+#include "timemachine/ToolFailure.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -85,7 +86,7 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
     killTimer->stop();
     QProcess *done = process;
     process = nullptr;
-    const QString errors = QString::fromUtf8(done->readAllStandardError());
+    const QByteArray errors = done->readAllStandardError();
     done->deleteLater();
     setBusy(false);
     if (cancelled) {
@@ -102,14 +103,9 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
         confirmField->setFocus();
         return;
     }
-    QString line;
-    for (const QString &l : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        line = l; // the tool's last word says why
-    if (line.startsWith(QLatin1String("tmutil: ")))
-        line = line.mid(8);
-    showMessage(line.isEmpty() ? QStringLiteral("The destination could not be set (the tool ended "
-                                                "with code %1).")
-                                     .arg(exitCode)
+    const QString line = lastToolLine(errors);
+    showMessage(line.isEmpty() ? QStringLiteral("The destination could not be set (the tool %1).")
+                                     .arg(toolEndText(exitCode, status))
                                : line);
 }
 

@@ -3,6 +3,7 @@
 #include "app/HWAppDelegate.h"
 #include "platform/Alert.h"
 #include "settings/DestinationDialog.h"
+#include "timemachine/ToolFailure.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -108,15 +109,15 @@ void DestinationSetup::removalFinished(int exitCode, QProcess::ExitStatus status
 {
     QProcess *done = removal;
     removal = nullptr;
-    const QString errors = QString::fromUtf8(done->readAllStandardError()).trimmed();
+    const QByteArray errors = done->readAllStandardError();
     done->deleteLater();
     if (removeButton)
         removeButton->setEnabled(true);
     if (status != QProcess::NormalExit || exitCode != 0) {
-        QString line = errors.section(QLatin1Char('\n'), -1);
-        if (line.startsWith(QLatin1String("tmutil: ")))
-            line = line.mid(8);
-        tell(QStringLiteral("The destination could not be removed"), line);
+        const QString line = lastToolLine(errors);
+        tell(QStringLiteral("The destination could not be removed"),
+             line.isEmpty() ? QStringLiteral("The tool %1.").arg(toolEndText(exitCode, status))
+                            : line);
         return;
     }
     // The panel shows no destination any more until the tool names one.

@@ -3,6 +3,7 @@
 #include "platform/Alert.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
+#include "timemachine/ToolFailure.h"
 
 #include <QUrl>
 
@@ -50,7 +51,7 @@ void BackupBrowser::finished(int exitCode, QProcess::ExitStatus status)
     QProcess *done = process;
     process = nullptr;
     const QString out = QString::fromUtf8(done->readAllStandardOutput()).trimmed();
-    const QString errors = QString::fromUtf8(done->readAllStandardError());
+    const QByteArray errors = done->readAllStandardError();
     done->deleteLater();
     const QString folder = out.section(QLatin1Char('\n'), -1);
     if (status == QProcess::NormalExit && exitCode == 0 && folder.startsWith(QLatin1Char('/'))) {
@@ -61,13 +62,10 @@ void BackupBrowser::finished(int exitCode, QProcess::ExitStatus status)
                             .arg(folder));
         return;
     }
-    QString line;
-    for (const QString &l : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        line = l;
-    if (line.startsWith(QLatin1String("tmutil: ")))
-        line = line.mid(8);
-    showFailure(line.isEmpty() ? QStringLiteral("tmutil browse ended with code %1.").arg(exitCode)
-                               : line);
+    const QString line = lastToolLine(errors);
+    showFailure(line.isEmpty()
+                    ? QStringLiteral("tmutil browse %1.").arg(toolEndText(exitCode, status))
+                    : line);
 }
 
 void BackupBrowser::failedToStart(QProcess::ProcessError error)

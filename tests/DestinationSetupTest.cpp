@@ -377,6 +377,56 @@ TEST_F(StandInSetup, BrowseAndRemoveSayWhenTheToolCannotStart)
     }
 }
 
+// A tool that fails without a word says how it ended; one killed by a signal is not reported
+// as an exit code.
+TEST_F(StandInSetup, AToolThatFailsSilentlySaysHowItEnded)
+{
+    tmutil.setDestinations(oneDestination);
+    controller.updateInfo();
+    QPushButton *remove = controller.destinationSetup->removeButton;
+    DestinationDialog *d = openDialog();
+    fillFolder(d, scratch.filePath(QStringLiteral("b")), QStringLiteral("pw"),
+               QStringLiteral("pw"));
+    struct Case
+    {
+        const char *signal; // empty: exits with code 3
+        QString ended;
+    };
+    const Case cases[] = {{"", QStringLiteral("ended with code 3")},
+                          {"KILL", QStringLiteral("was stopped by signal 9")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.signal);
+        test.alert.shown.clear();
+        for (const QString &verb :
+             {QStringLiteral("setdestination"), QStringLiteral("removedestination"),
+              QStringLiteral("browse")}) {
+            answer(verb, {}, 3);
+            write(verb + QStringLiteral(".signal"), c.signal);
+            if (!*c.signal)
+                QFile::remove(QDir(dir).filePath(verb + QStringLiteral(".signal")));
+        }
+
+        part<QPushButton>(d, "ApplyButton")->click();
+        ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }));
+        EXPECT_EQ(message(d),
+                  QStringLiteral("The destination could not be set (the tool %1).").arg(c.ended));
+
+        test.alert.answerNext(Alert::DefaultButton); // remove
+        test.alert.answerNext(Alert::DefaultButton); // the failure
+        remove->click();
+        ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 2; }));
+        EXPECT_EQ(test.alert.shown[1].informativeText, QStringLiteral("The tool %1.").arg(c.ended));
+        EXPECT_TRUE(remove->isEnabled());
+
+        test.alert.answerNext(Alert::DefaultButton);
+        BackupBrowser browser(controller.platform);
+        browser.browse();
+        ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 3; }));
+        EXPECT_EQ(test.alert.shown[2].informativeText,
+                  QStringLiteral("tmutil browse %1.").arg(c.ended));
+    }
+}
+
 TEST(AppleTool, NeitherSetUpButtonsNorBrowsing)
 {
     TestPlatform test;
