@@ -126,8 +126,10 @@ private:
 
 std::string askWithoutEcho(const std::string &prompt)
 {
-    fs::writeAll(STDERR_FILENO, prompt.data(), prompt.size());
+    // Quiet before the prompt shows: what is typed as soon as it shows is neither echoed nor
+    // flushed away by the change.
     QuietTerminal quiet;
+    fs::writeAll(STDERR_FILENO, prompt.data(), prompt.size());
     return readLine(STDIN_FILENO);
 }
 

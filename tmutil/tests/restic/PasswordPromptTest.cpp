@@ -40,6 +40,20 @@ struct Prompt
         }
         return seen.find(text) != std::string::npos;
     }
+    // Reads what is left to read now (the program has ended).
+    void drain()
+    {
+        char buf[512];
+        for (int i = 0; i < 100; ++i) {
+            pollfd p = {master, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0)
+                return;
+            ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0)
+                return;
+            seen.append(buf, static_cast<size_t>(n));
+        }
+    }
     bool echoOn() const
     {
         termios t;
@@ -99,9 +113,10 @@ TEST(PasswordPrompt, TerminalGetsItsEchoBackOnEveryEnd)
         {"SIGHUP", [](Prompt &p) { ::kill(p.pid, SIGHUP); }, SIGHUP},
         {"passwords that differ",
          [](Prompt &p) {
-             (void)!::write(p.master, "one\n", 4);
-             p.waitFor("again");
-             (void)!::write(p.master, "two\n", 4);
+             // Typed the moment each prompt shows: neither echoed nor lost.
+             (void)!::write(p.master, "pw-first\n", 9);
+             p.waitFor("again: ");
+             (void)!::write(p.master, "pw-second\n", 10);
          },
          0},
     };
@@ -111,7 +126,6 @@ TEST(PasswordPrompt, TerminalGetsItsEchoBackOnEveryEnd)
         ASSERT_GT(p.pid, 0);
         ASSERT_GE(p.slave, 0);
         ASSERT_TRUE(p.waitFor("Repository password: ")) << c.what << ": " << p.seen;
-        ::usleep(50000); // into the read, echo off
         EXPECT_FALSE(p.echoOn()) << c.what << ": the prompt should not echo";
         c.end(p);
         int status = p.wait();
@@ -122,5 +136,7 @@ TEST(PasswordPrompt, TerminalGetsItsEchoBackOnEveryEnd)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what;
         }
         EXPECT_TRUE(p.echoOn()) << c.what;
+        p.drain();
+        EXPECT_EQ(p.seen.find("pw-"), std::string::npos) << c.what << ": " << p.seen;
     }
 }
