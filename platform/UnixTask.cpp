@@ -1,5 +1,7 @@
 #include "platform/UnixTask.h"
 
+#include "platform/ClosedOnExecPipe.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -98,7 +100,7 @@ TaskResult UnixTask::run(const QString &executable, const QStringList &arguments
     reapFinished();
     TaskResult result;
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+    if (openClosedOnExecPipe(pipeEnds) != 0)
         return result;
 
     posix_spawn_file_actions_t actions;
