@@ -28,7 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Unused for this long (no process inside the folder), the folder is unmounted.
+// Unused for this long (no process inside the folder or watching it), the folder is unmounted.
 constexpr auto kIdleEnd = 30min;
 constexpr auto kIdleCheck = 60s;
 // Loading a large repository's index may take a while before the folder is served.

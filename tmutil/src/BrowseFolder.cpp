@@ -4,10 +4,12 @@
 #include "Process.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace tmutil::browsing {
@@ -34,6 +36,39 @@ std::string link(const std::string &path)
     char buf[4096];
     ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
     return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// What a watch must be on to count: the folder itself, or anything on its file system when
+// the folder is a mount of its own (a file manager showing a folder watches it, with no
+// file open and its working folder elsewhere).
+struct Watched
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool wholeDevice = false;
+};
+
+// True when the inotify descriptor described by `fdinfo` (/proc/PID/fdinfo/N) watches it.
+// Each watch is a line "inotify wd:1 ino:1f sdev:2d ..." with the kernel's device number.
+bool watches(const std::string &fdinfo, const Watched &target)
+{
+    const std::string text = fs::readFile(fdinfo, 1 << 16).value_or("");
+    for (size_t at = text.find("inotify wd:"); at != std::string::npos;
+         at = text.find("inotify wd:", at + 1)) {
+        unsigned long inode = 0;
+        unsigned int kernelDevice = 0;
+        const size_t ino = text.find(" ino:", at);
+        const size_t sdev = text.find(" sdev:", at);
+        if (ino == std::string::npos || sdev == std::string::npos ||
+            std::sscanf(text.c_str() + ino, " ino:%lx", &inode) != 1 ||
+            std::sscanf(text.c_str() + sdev, " sdev:%x", &kernelDevice) != 1)
+            continue;
+        // The kernel's own encoding: 12 bits of major above 20 bits of minor.
+        const dev_t device = makedev(kernelDevice >> 20, kernelDevice & 0xfffff);
+        if (device == target.device && (target.wholeDevice || inode == target.inode))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -98,6 +133,10 @@ bool anyoneInside(const std::string &folder, pid_t ignore)
     DIR *proc = ::opendir("/proc");
     if (!proc)
         return false;
+    struct stat folderStat;
+    Watched target;
+    if (::stat(folder.c_str(), &folderStat) == 0)
+        target = {folderStat.st_dev, folderStat.st_ino, isMountPoint(folder)};
     bool found = false;
     const pid_t self = ::getpid();
     const uid_t uid = ::getuid();
@@ -115,11 +154,16 @@ bool anyoneInside(const std::string &folder, pid_t ignore)
             break;
         }
         if (DIR *fds = ::opendir((dir + "/fd").c_str())) {
-            while (dirent *f = ::readdir(fds))
-                if (f->d_name[0] != '.' && inside(link(dir + "/fd/" + f->d_name), folder)) {
+            while (dirent *f = ::readdir(fds)) {
+                if (f->d_name[0] == '.')
+                    continue;
+                const std::string to = link(dir + "/fd/" + f->d_name);
+                if (inside(to, folder) || (to == "anon_inode:inotify" && target.device != 0 &&
+                                           watches(dir + "/fdinfo/" + f->d_name, target))) {
                     found = true;
                     break;
                 }
+            }
             ::closedir(fds);
         }
         if (found)

@@ -38,7 +38,8 @@ bool isStaleMount(const std::string &folder);
 bool detach(const std::string &folder);
 
 // True when a process of this user other than `ignore` has its working folder or an open file
-// inside `folder`.
+// inside `folder`, or watches it for changes (inotify: the folder itself, or anything in it
+// when it is a mount point), as a file manager showing it does.
 bool anyoneInside(const std::string &folder, pid_t ignore = 0);
 
 // Empty when FUSE can be used here, else one line that says what is missing.

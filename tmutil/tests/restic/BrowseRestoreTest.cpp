@@ -2,20 +2,50 @@
 // it with restic. Real restic, a real mount.
 #include "Sandbox.h"
 
+#include "BrowseFolder.h"
 #include "Fs.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
 using tmutil::test::Sandbox;
 
 namespace {
+
+// A child that watches `folder` for changes, as a file manager showing it does, and holds
+// nothing open there; it runs until it is killed.
+pid_t watchFolder(const std::string &folder)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        const int watcher = ::inotify_init1(IN_CLOEXEC);
+        const char said = ::inotify_add_watch(watcher, folder.c_str(), IN_ALL_EVENTS) >= 0;
+        (void)!::write(ready[1], &said, 1);
+        for (;;)
+            ::pause();
+    }
+    char said = 0;
+    (void)!::read(ready[0], &said, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    if (pid > 0 && !said) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
 
 bool mounted(const std::string &folder)
 {
@@ -85,6 +115,14 @@ TEST_F(Browse, ShowsTheBackupsAndRestoresFromThem)
     EXPECT_TRUE(mounted(folder));
     const std::string latest = folder + "/snapshots/latest" + box.home;
     EXPECT_EQ(box.readFile(latest + "/Pictures/cat.raw"), box.readFile(cat));
+
+    // A file manager showing a folder of the backups keeps the mount in use.
+    EXPECT_FALSE(tmutil::browsing::anyoneInside(folder));
+    const pid_t watcher = watchFolder(latest + "/Pictures");
+    ASSERT_GT(watcher, 0);
+    EXPECT_TRUE(tmutil::browsing::anyoneInside(folder));
+    ::kill(watcher, SIGKILL);
+    ::waitpid(watcher, nullptr, 0);
 
     Sandbox::Result again = box.tmutil({"browse"});
     EXPECT_EQ(again.code, 0);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,17 +15,21 @@ using tmutil::test::TempDir;
 
 namespace {
 
-// A child that sits in `folder` (as its working folder, or holding a file open there) until
-// it is killed.
-pid_t sitInside(const std::string &folder, bool byOpenFile)
+enum class Use { WorkingFolder, OpenFile, Watch };
+
+// A child that uses `folder` (as its working folder, holding a file open there, or watching it
+// for changes as a file manager does) until it is killed.
+pid_t sitInside(const std::string &folder, Use use)
 {
     int ready[2];
     if (::pipe(ready) != 0)
         return -1;
     pid_t pid = ::fork();
     if (pid == 0) {
-        if (byOpenFile)
+        if (use == Use::OpenFile)
             ::open((folder + "/open.txt").c_str(), O_RDONLY);
+        else if (use == Use::Watch)
+            ::inotify_add_watch(::inotify_init1(IN_CLOEXEC), folder.c_str(), IN_ALL_EVENTS);
         else if (::chdir(folder.c_str()) != 0)
             ::_exit(1);
         [[maybe_unused]] ssize_t n = ::write(ready[1], "x", 1);
@@ -40,17 +45,21 @@ pid_t sitInside(const std::string &folder, bool byOpenFile)
 
 } // namespace
 
-TEST(BrowseFolder, SomeoneInsideByWorkingFolderOrOpenFile)
+TEST(BrowseFolder, SomeoneInsideByWorkingFolderOpenFileOrWatch)
 {
     TempDir dir;
     const std::string folder = dir.path + "/Backups";
     tmutil::fs::ensureDir(folder + "/snapshots");
+    tmutil::fs::ensureDir(folder + "-other");
     tmutil::fs::writeAtomic(folder + "/open.txt", "x", 0600, false);
     EXPECT_FALSE(tmutil::browsing::anyoneInside(folder));
 
-    for (bool byOpenFile : {false, true}) {
-        SCOPED_TRACE(byOpenFile ? "open file" : "working folder");
-        pid_t child = sitInside(byOpenFile ? folder : folder + "/snapshots", byOpenFile);
+    const std::pair<Use, const char *> uses[] = {{Use::WorkingFolder, "working folder"},
+                                                 {Use::OpenFile, "open file"},
+                                                 {Use::Watch, "watch"}};
+    for (const auto &[use, what] : uses) {
+        SCOPED_TRACE(what);
+        pid_t child = sitInside(use == Use::WorkingFolder ? folder + "/snapshots" : folder, use);
         ASSERT_GT(child, 0);
         EXPECT_TRUE(tmutil::browsing::anyoneInside(folder));
         EXPECT_FALSE(tmutil::browsing::anyoneInside(folder, child)); // the one ignored
@@ -60,4 +69,13 @@ TEST(BrowseFolder, SomeoneInsideByWorkingFolderOrOpenFile)
         ::waitpid(child, nullptr, 0);
     }
     EXPECT_FALSE(tmutil::browsing::anyoneInside(folder));
+
+    // A folder that is no mount of its own: a watch elsewhere on the same file system does not
+    // count.
+    pid_t elsewhere = sitInside(folder + "-other", Use::Watch);
+    ASSERT_GT(elsewhere, 0);
+    EXPECT_TRUE(tmutil::browsing::anyoneInside(folder + "-other"));
+    EXPECT_FALSE(tmutil::browsing::anyoneInside(folder));
+    ::kill(elsewhere, SIGKILL);
+    ::waitpid(elsewhere, nullptr, 0);
 }
