@@ -7,6 +7,7 @@
 #include "Process.h"
 
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
@@ -33,6 +34,16 @@ int regularFilesBelow(const std::string &folder)
     for (const auto &e : stdfs::recursive_directory_iterator(folder, ec))
         n += e.is_regular_file(ec) ? 1 : 0;
     return n;
+}
+
+// The hour of the local clock, as restic's hourly thinning counts hours.
+std::string localHour()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H", &local));
 }
 
 std::string lastResult(const Sandbox &box)
@@ -335,11 +346,18 @@ TEST(Integrity, RepositoryOnAFuseMountIsNotTakenForGone)
         GTEST_SKIP() << "no FUSE here (rclone mount, /dev/fuse, fusermount)";
     const std::string repo = mount.point + "/backups";
     box.setDestination(repo);
+    const std::string hourBefore = localHour();
     for (int i = 0; i < 2; ++i) {
         box.writeRandomFile("Pictures/more" + std::to_string(i) + ".raw", 1 << 20);
         Sandbox::Result r = box.tmutil({"startbackup", "--block"});
         EXPECT_EQ(r.code, 0) << r.err << box.log();
     }
     EXPECT_EQ(lastResult(box), "Completed");
-    EXPECT_EQ(box.snapshotTimes(repo).size(), 1u); // the hourly thinning keeps the later one
+    // The hourly thinning keeps the later one; two backups on either side of the hour's turn
+    // are both kept.
+    const size_t kept = box.snapshotTimes(repo).size();
+    if (localHour() == hourBefore)
+        EXPECT_EQ(kept, 1u) << box.log();
+    else
+        EXPECT_TRUE(kept == 1u || kept == 2u) << kept;
 }
