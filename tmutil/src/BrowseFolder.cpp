@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -69,6 +70,46 @@ bool watches(const std::string &fdinfo, const Watched &target)
             return true;
     }
     return false;
+}
+
+// How the mount table writes a path: blank, tab, newline and backslash as octal escapes.
+std::string mountTableForm(const std::string &path)
+{
+    std::string out;
+    for (char c : path) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\\') {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\%03o", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The device of the file system mounted at `folder`, from the mount table: asking the mount
+// itself could wait on a FUSE server that hangs. Nothing when no mount is there.
+std::optional<dev_t> mountedDevice(const std::string &folder)
+{
+    const std::string table = fs::readFile("/proc/self/mountinfo", 1 << 22).value_or("");
+    const std::string point = mountTableForm(folder);
+    std::optional<dev_t> device;
+    size_t start = 0;
+    while (start < table.size()) {
+        size_t end = table.find('\n', start);
+        if (end == std::string::npos)
+            end = table.size();
+        // "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT ...": the last mount on a point is on top.
+        unsigned int major = 0, minor = 0;
+        char where[4096];
+        const std::string line = table.substr(start, end - start);
+        if (std::sscanf(line.c_str(), "%*u %*u %u:%u %*s %4095s", &major, &minor, where) == 3 &&
+            point == where)
+            device = makedev(major, minor);
+        start = end + 1;
+    }
+    return device;
 }
 
 } // namespace
@@ -133,10 +174,12 @@ bool anyoneInside(const std::string &folder, pid_t ignore)
     DIR *proc = ::opendir("/proc");
     if (!proc)
         return false;
-    struct stat folderStat;
     Watched target;
-    if (::stat(folder.c_str(), &folderStat) == 0)
-        target = {folderStat.st_dev, folderStat.st_ino, isMountPoint(folder)};
+    struct stat folderStat;
+    if (const auto device = mountedDevice(folder))
+        target = {*device, 0, true};
+    else if (::stat(folder.c_str(), &folderStat) == 0)
+        target = {folderStat.st_dev, folderStat.st_ino, false};
     bool found = false;
     const pid_t self = ::getpid();
     const uid_t uid = ::getuid();
