@@ -3,6 +3,7 @@
 #include "Failure.h"
 #include "Fs.h"
 #include "Process.h"
+#include "SshCommand.h"
 
 #include <cerrno>
 #include <chrono>
@@ -94,6 +95,7 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     // when ssh ends before it is read (a changed host key): ssh writes to a file instead, read
     // once restic has ended.
     if (!target_.sshLog.empty()) {
+        removeStaleSshLogs(fs::parent(target_.sshLog));
         UniqueFd emptied(::open(target_.sshLog.c_str(),
                                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     }

@@ -3,6 +3,12 @@
 #include "Failure.h"
 #include "Fs.h"
 
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tmutil {
@@ -76,6 +82,33 @@ std::vector<std::string> resticOptions(const Paths &paths, const std::string &re
 std::string sshLogFile(const Paths &paths)
 {
     return paths.cacheDir() + "/ssh-" + std::to_string(::getpid()) + ".log";
+}
+
+namespace {
+constexpr time_t kStaleAfterSeconds = 7 * 24 * 3600;
+} // namespace
+
+void removeStaleSshLogs(const std::string &folder)
+{
+    DIR *d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    while (dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() < 9 || name.compare(0, 4, "ssh-") != 0 ||
+            name.compare(name.size() - 4, 4, ".log") != 0)
+            continue;
+        const std::string number = name.substr(4, name.size() - 8);
+        if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(number));
+        struct stat st;
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH &&
+            ::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_mtime < ::time(nullptr) - kStaleAfterSeconds)
+            ::unlinkat(::dirfd(d), name.c_str(), 0);
+    }
+    ::closedir(d);
 }
 
 } // namespace tmutil

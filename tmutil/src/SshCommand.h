@@ -24,5 +24,9 @@ std::vector<std::string> resticOptions(const Paths &paths, const std::string &re
 
 // The file that ssh command writes its messages to, one per process (in the cache folder).
 std::string sshLogFile(const Paths &paths);
+// Removes from `folder` the ssh message files of processes that no longer run, left by a
+// stand-in killed while restic ran. Only files a week old: a home folder shared between
+// machines may hold a file of a process that runs on another one.
+void removeStaleSshLogs(const std::string &folder);
 
 } // namespace tmutil

@@ -1,8 +1,17 @@
 #include "SshCommand.h"
 
+#include "Fs.h"
+#include "TempDir.h"
+
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tmutil;
+using tmutil::test::TempDir;
 
 TEST(SshCommand, SftpAddressesGetAnSshThatNeverAsksAndChecksTheHostKey)
 {
@@ -30,4 +39,43 @@ TEST(SshCommand, SftpAddressesGetAnSshThatNeverAsksAndChecksTheHostKey)
     }
     EXPECT_TRUE(resticOptions(p, "rest:http://h/r").empty());
     EXPECT_TRUE(resticOptions(p, "/local/repo").empty());
+}
+
+// Only a week-old file of a process that has ended goes; live, recent and other files stay.
+TEST(SshCommand, StaleSshLogsOfEndedProcessesAreRemoved)
+{
+    TempDir dir;
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string gone = "ssh-" + std::to_string(ended) + ".log";
+    struct Case
+    {
+        std::string name;
+        bool old, removed;
+    };
+    const Case cases[] = {
+        {gone, true, true},
+        {"recent/" + gone, false, false}, // a file that new may be another machine's
+        {"ssh-" + std::to_string(::getpid()) + ".log", true, false}, // a live process
+        {"ssh-x1.log", true, false},
+        {"ssh-.log", true, false},
+        {"notes.log", true, false},
+    };
+    fs::ensureDir(dir.path + "/recent");
+    const time_t eightDaysAgo = ::time(nullptr) - 8 * 24 * 3600;
+    for (const Case &c : cases) {
+        const std::string path = dir.path + "/" + c.name;
+        fs::writeAtomic(path, "x", 0600, false);
+        const timespec when[2] = {{eightDaysAgo, 0}, {eightDaysAgo, 0}};
+        if (c.old) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, 0), 0);
+        }
+    }
+    removeStaleSshLogs(dir.path);
+    removeStaleSshLogs(dir.path + "/recent");
+    for (const Case &c : cases)
+        EXPECT_EQ(fs::exists(dir.path + "/" + c.name), !c.removed) << c.name;
 }
