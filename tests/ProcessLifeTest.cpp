@@ -1,4 +1,5 @@
 #include "platform/PreferencesFile.h"
+#include "tests/support/EndsWithTest.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,6 +27,7 @@ public:
     {
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
+        endWithTest(process);
         process.start(QStringLiteral(BRINDLEWICK_APP), {});
         EXPECT_TRUE(process.waitForStarted(boundMilliseconds));
     }

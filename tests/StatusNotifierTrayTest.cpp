@@ -141,6 +141,7 @@ TEST_F(StatusNotifierTray, TheItemRegistersWithTheWatcherAndItsMenuOpensFromIt)
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.remove("WAYLAND_DISPLAY");
     app.setProcessEnvironment(environment);
+    endWithTest(app);
     app.start(QStringLiteral(BRINDLEWICK_APP), {});
     ASSERT_TRUE(app.waitForStarted());
 

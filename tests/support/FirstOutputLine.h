@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/EndsWithTest.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -11,6 +13,7 @@
 inline QByteArray startAndReadFirstLine(QProcess &process, const QString &program,
                                         const QStringList &arguments)
 {
+    endWithTest(process);
     process.start(program, arguments);
     if (!process.waitForStarted())
         return {};

@@ -1,5 +1,7 @@
 #include "tests/support/NotificationService.h"
 
+#include "tests/support/EndsWithTest.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -39,6 +41,7 @@ NotificationService::NotificationService(bool withService)
         return;
     }
     bus = std::make_unique<QProcess>();
+    endWithTest(*bus);
     bus->start(daemon, {"--session", "--nofork", "--print-address=1"});
     QByteArray address;
     const QDeadlineTimer deadline(10000);
@@ -61,6 +64,7 @@ NotificationService::NotificationService(bool withService)
     const QString python = QStringLiteral("/usr/bin/python3");
     service = std::make_unique<QProcess>();
     service->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTest(*service);
     service->start(python, {"-m", "dbusmock", "--template", "notification_daemon"});
     if (!service->waitForStarted(5000)) {
         problem = QStringLiteral("cannot run %1 -m dbusmock").arg(python);

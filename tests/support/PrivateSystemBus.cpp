@@ -1,5 +1,7 @@
 #include "tests/support/PrivateSystemBus.h"
 
+#include "tests/support/EndsWithTest.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -78,6 +80,7 @@ PrivateSystemBus::PrivateSystemBus()
         return;
     }
     config.close();
+    endWithTest(daemon);
     daemon.start(executable, {QStringLiteral("--config-file=") + configPath,
                               QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     QByteArray address;
@@ -123,6 +126,7 @@ bool PrivateSystemBus::startService(const QString &busName, const QStringList &a
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTest(*process);
     process->start(python, arguments);
     if (!process->waitForStarted(patienceMilliseconds))
         return false;
