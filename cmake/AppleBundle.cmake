@@ -2,7 +2,8 @@
 # program, so that the system knows the app by its identifier (notifications, login item) and
 # keeps it out of the Dock. Included from the top CMakeLists.txt on Apple, after the targets.
 
-set(bundle_identifier org.brindlewick.Brindlewick)
+# The app is its own login item, which the system knows by the bundle identifier.
+set(bundle_identifier ${BRINDLEWICK_LOGIN_ITEM_ID})
 set(bundle_sources ${PROJECT_SOURCE_DIR}/packaging/macos)
 
 # The icon: the application's SVG drawn at the sizes an icon set holds, renamed into the set's

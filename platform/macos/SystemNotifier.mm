@@ -47,8 +47,7 @@ void post(UNUserNotificationCenter *center, const std::shared_ptr<Shared> &share
                const QString reason = QString::fromNSString(error.localizedDescription);
                dispatch_async(dispatch_get_main_queue(), ^{
                  if (state->clicked && state->log)
-                     state->log->write(
-                         QStringLiteral("Notification not shown: %1").arg(reason));
+                     state->log->write(QStringLiteral("Notification not shown: %1").arg(reason));
                });
              }];
 }
@@ -57,9 +56,8 @@ void post(UNUserNotificationCenter *center, const std::shared_ptr<Shared> &share
 
 // Clicks on the app's notices; notices are shown even while the app is the active one, which
 // a menu-bar app often is when a backup fails.
-@interface BrindlewickNotificationDelegate : NSObject <UNUserNotificationCenterDelegate>
-{
-  @public
+@interface BrindlewickNotificationDelegate : NSObject <UNUserNotificationCenterDelegate> {
+@public
     std::shared_ptr<Shared> shared;
 }
 @end
@@ -148,21 +146,23 @@ void SystemNotifier::notify(const QString &title, const QString &body)
     const std::shared_ptr<Shared> state = d->shared;
     UNUserNotificationCenter *center = d->center;
     [center retain]; // released by the answer's block
-    [center requestAuthorizationWithOptions:(UNAuthorizationOptionAlert | UNAuthorizationOptionSound)
-                          completionHandler:^(BOOL granted, NSError *) {
-                            dispatch_async(dispatch_get_main_queue(), ^{
-                              state->permission = Permission::Asked;
-                              std::vector<std::pair<QString, QString>> notices;
-                              notices.swap(state->waiting);
-                              if (granted)
-                                  for (const auto &[title, body] : notices)
-                                      post(center, state, title, body);
-                              else if (state->clicked && state->log)
-                                  state->log->write(QStringLiteral(
-                                      "Notifications are not allowed for Brindlewick"));
-                              [center release];
-                            });
-                          }];
+    [center
+        requestAuthorizationWithOptions:(UNAuthorizationOptionAlert | UNAuthorizationOptionSound)
+                      completionHandler:^(BOOL granted, NSError *) {
+                        dispatch_async(dispatch_get_main_queue(), ^{
+                          state->permission = Permission::Asked;
+                          std::vector<std::pair<QString, QString>> notices;
+                          notices.swap(state->waiting);
+                          if (granted) {
+                              for (const auto &[noticeTitle, noticeBody] : notices)
+                                  post(center, state, noticeTitle, noticeBody);
+                          } else if (state->clicked && state->log) {
+                              state->log->write(
+                                  QStringLiteral("Notifications are not allowed for Brindlewick"));
+                          }
+                          [center release];
+                        });
+                      }];
 }
 
 // Only a program outside its bundle uses the status item's message.
