@@ -55,4 +55,9 @@ QString installationSteps()
         "up.</li></ol>");
 }
 
+bool offersHelperDownload()
+{
+    return false;
+}
+
 } // namespace FirstRunTexts
