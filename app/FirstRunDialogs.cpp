@@ -53,6 +53,7 @@ void HWAppDelegate::runMissingScriptFlow()
     form.toolMissing->setText(FirstRunTexts::toolMissing());
     form.howToInstall->setText(FirstRunTexts::howToInstall());
     form.toolPath->setText(scriptURL.toLocalFile());
+    form.downloadButton->setVisible(FirstRunTexts::offersHelperDownload());
 
     // A download started from the view belongs to this alert: its end finishes the launch
     // (it quits), and closing the alert first abandons it.

@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "fetch/FetchStatus.h"
+#include "platform/HelperDownloadProgram.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ HelperDownload::Limits HelperDownload::builtLimits()
 
 QString HelperDownload::builtFetchProgram()
 {
-    return QStringLiteral(BRINDLEWICK_FETCH_PATH);
+    return helperDownloadProgram();
 }
 
 HelperDownload::HelperDownload(const QStringList &allowedSchemes, QObject *parent)

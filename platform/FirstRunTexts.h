@@ -14,5 +14,8 @@ QString toolMissing();
 QString howToInstall();
 // Instructions view: the steps (the path follows them).
 QString installationSteps();
+// Whether the missing-tool view offers to download the helper script: not where the tool is
+// part of the system, on a volume nothing can install to.
+bool offersHelperDownload();
 
 } // namespace FirstRunTexts

@@ -1,10 +1,13 @@
 #include "platform/QtApplication.h"
 
+#include "platform/ProcessActivation.h"
+
 #include <QApplication>
 #include <QWidget>
 
 void QtApplication::activate()
 {
+    activateProcess();
     QWidget *window = QApplication::activeWindow();
     for (QWidget *candidate : QApplication::topLevelWidgets())
         if (!window && candidate->isVisible() && candidate->isWindow())

@@ -7,4 +7,5 @@ class SystemLoginItems final : public LoginItems
 {
 public:
     bool setEnabled(const QString &identifier, bool enabled) override;
+    LoginItemState state(const QString &identifier) override;
 };

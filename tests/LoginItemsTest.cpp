@@ -123,7 +123,10 @@ protected:
 
 TEST_F(LoginItems, EnablingWritesAnAutostartEntryThatStartsThisProgram)
 {
+    EXPECT_EQ(loginItems.state("org.example.Helper"), LoginItemState::Disabled);
     ASSERT_TRUE(loginItems.setEnabled("org.example.Helper", true));
+    EXPECT_EQ(loginItems.state("org.example.Helper"), LoginItemState::Enabled);
+    EXPECT_EQ(loginItems.state("org.example.Other"), LoginItemState::Disabled);
     const auto keys = readEntry(entryPath("org.example.Helper"));
     EXPECT_EQ(keys.value("Type"), "Application");
     EXPECT_EQ(keys.value("Name"), "Brindlewick");
@@ -141,6 +144,7 @@ TEST_F(LoginItems, EnablingWritesAnAutostartEntryThatStartsThisProgram)
     EXPECT_TRUE(loginItems.setEnabled("org.example.Helper", true)); // again: still there
     EXPECT_TRUE(loginItems.setEnabled("org.example.Helper", false));
     EXPECT_FALSE(QFile::exists(entryPath("org.example.Helper")));
+    EXPECT_EQ(loginItems.state("org.example.Helper"), LoginItemState::Disabled);
     EXPECT_TRUE(loginItems.setEnabled("org.example.Helper", false)); // nothing to remove
     EXPECT_EQ(
         QDir(directory.filePath("autostart")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
@@ -149,8 +153,10 @@ TEST_F(LoginItems, EnablingWritesAnAutostartEntryThatStartsThisProgram)
 
 TEST_F(LoginItems, RefusesAnUnwritableFolderAndIdentifiersThatAreNoFileName)
 {
-    for (const char *identifier : {"", "../escape", "a/b", "/etc/x"})
+    for (const char *identifier : {"", "../escape", "a/b", "/etc/x"}) {
         EXPECT_FALSE(loginItems.setEnabled(identifier, true)) << identifier;
+        EXPECT_EQ(loginItems.state(identifier), LoginItemState::Unknown) << identifier;
+    }
     EXPECT_FALSE(QFile::exists(directory.filePath("escape.desktop")));
 
     // A regular file where the configuration folder should be cannot be written, even by root.

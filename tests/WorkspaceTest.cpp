@@ -11,6 +11,8 @@
 
 namespace {
 
+// On macOS an application is a bundle that Launch Services opens; the fixture is a script.
+#if !defined(Q_OS_MACOS)
 TEST(DesktopWorkspace, LaunchesAnExistingExecutableAndRefusesAnythingElse)
 {
     QTemporaryDir directory;
@@ -32,6 +34,7 @@ TEST(DesktopWorkspace, LaunchesAnExistingExecutableAndRefusesAnythingElse)
         EXPECT_FALSE(workspace.launchApplication(path)) << path;
     EXPECT_FALSE(workspace.openUrl(QUrl()));
 }
+#endif
 
 TEST(QtApplication, TerminateEndsTheMainLoop)
 {

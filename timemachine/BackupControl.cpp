@@ -4,6 +4,7 @@
 #include "platform/Alert.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/TimeMachineApplication.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 #include "statusmenu/BackupHealth.h"
@@ -136,5 +137,5 @@ void HWAppDelegate::OpenTimeMachineClicked(QObject *)
         backupBrowser->browse();
         return;
     }
-    platform.workspace.launchApplication(QStringLiteral("/Applications/Time Machine.app"));
+    platform.workspace.launchApplication(timeMachineApplication());
 }

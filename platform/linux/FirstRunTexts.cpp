@@ -53,4 +53,9 @@ QString installationSteps()
         "<li>Start Brindlewick again; it finds the engine and finishes setting up.</li></ol>");
 }
 
+bool offersHelperDownload()
+{
+    return true;
+}
+
 } // namespace FirstRunTexts

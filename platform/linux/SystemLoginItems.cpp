@@ -51,14 +51,33 @@ bool removeEntry(const QString &path)
     return !file.exists() || file.remove();
 }
 
+// The identifier names a file in the autostart folder and nothing else.
+bool isFileName(const QString &identifier)
+{
+    return !identifier.isEmpty() && !identifier.contains(u'/') && !identifier.contains(QChar(0));
+}
+
+QString entryPath(const QString &identifier)
+{
+    return autostartFolder() + u'/' + identifier + QStringLiteral(".desktop");
+}
+
 } // namespace
 
 bool SystemLoginItems::setEnabled(const QString &identifier, bool enabled)
 {
-    // The identifier names a file in the autostart folder and nothing else.
-    if (identifier.isEmpty() || identifier.contains(u'/') || identifier.contains(QChar(0)))
+    if (!isFileName(identifier))
         return false;
-    const QString folder = autostartFolder();
-    const QString path = folder + u'/' + identifier + QStringLiteral(".desktop");
-    return enabled ? writeEntry(folder, path) : removeEntry(path);
+    const QString path = entryPath(identifier);
+    return enabled ? writeEntry(autostartFolder(), path) : removeEntry(path);
+}
+
+// An entry the user turned off in the desktop's settings (Hidden=true) still counts as there:
+// the desktop owns that switch.
+LoginItemState SystemLoginItems::state(const QString &identifier)
+{
+    if (!isFileName(identifier))
+        return LoginItemState::Unknown;
+    return QFile::exists(entryPath(identifier)) ? LoginItemState::Enabled
+                                                : LoginItemState::Disabled;
 }

@@ -36,8 +36,10 @@ public:
         calls.emplace_back(identifier, enabled);
         return accept;
     }
+    LoginItemState state(const QString &) override { return reportedState; }
     bool accept = true;
     std::vector<std::pair<QString, bool>> calls;
+    LoginItemState reportedState = LoginItemState::Disabled;
 };
 
 class RecordingWorkspace final : public Workspace

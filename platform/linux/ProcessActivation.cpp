@@ -1,0 +1,3 @@
+#include "platform/ProcessActivation.h"
+
+void activateProcess() {}
