@@ -22,6 +22,10 @@ void addUsage(plist_t e, const Destination &d, const UsageFile &usage)
         pl::setDate(e, "OldestBackupDate", u->oldestBackup);
     if (u->latestBackup > 0)
         pl::setDate(e, "LatestBackupDate", u->latestBackup);
+    if (u->backupFiles >= 0) {
+        pl::setInt(e, "LastBackupFiles", u->backupFiles);
+        pl::setInt(e, "LastBackupBytes", u->backupBytes);
+    }
 }
 
 std::string localTime(int64_t t)

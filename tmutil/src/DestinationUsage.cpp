@@ -27,6 +27,8 @@ UsageFile UsageFile::read(const std::string &path)
         e.oldestBackup = pl::getInt(d, "OldestBackup", 0);
         e.latestBackup = pl::getInt(d, "LatestBackup", 0);
         e.measuredAt = pl::getInt(d, "MeasuredAt", 0);
+        e.backupFiles = pl::getInt(d, "BackupFiles", -1);
+        e.backupBytes = pl::getInt(d, "BackupBytes", -1);
         if (!e.destinationId.empty())
             u.entries.push_back(e);
     }
@@ -44,6 +46,8 @@ void UsageFile::write(const std::string &path) const
         pl::setInt(d, "OldestBackup", e.oldestBackup);
         pl::setInt(d, "LatestBackup", e.latestBackup);
         pl::setInt(d, "MeasuredAt", e.measuredAt);
+        pl::setInt(d, "BackupFiles", e.backupFiles);
+        pl::setInt(d, "BackupBytes", e.backupBytes);
         plist_array_append_item(arr, d);
     }
     plist_dict_set_item(root.get(), "Destinations", arr);

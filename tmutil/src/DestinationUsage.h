@@ -17,6 +17,9 @@ struct DestinationUsage
     int64_t oldestBackup = 0; // seconds since 1970; 0 unknown
     int64_t latestBackup = 0;
     int64_t measuredAt = 0;
+    // restic's summary of the backup that measured it: files and bytes it read.
+    int64_t backupFiles = -1;
+    int64_t backupBytes = -1;
 };
 
 struct UsageFile

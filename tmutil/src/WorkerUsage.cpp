@@ -15,6 +15,8 @@ void Worker::measureUsage()
     DestinationUsage usage;
     usage.destinationId = dest_.id;
     usage.measuredAt = std::time(nullptr);
+    usage.backupFiles = state_.progress.totalFiles;
+    usage.backupBytes = state_.progress.totalBytes;
     std::vector<std::string> listing = {"snapshots", "--json", "--no-lock", "--tag", kSnapshotTag};
     if (const std::string host = snapshotHost(config_); !host.empty()) {
         listing.push_back("--host");
