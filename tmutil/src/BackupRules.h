@@ -26,7 +26,7 @@ struct PresetInfo
     const char *name;  // on the command line and in the configuration
     const char *title; // as the app shows it
     bool defaultOn;
-    const char *covers; // one line, for `listpresets`
+    const char *covers; // one line, for `backupset`
 };
 const std::array<PresetInfo, 4> &presetInfos();
 std::optional<Preset> presetNamed(std::string_view name);

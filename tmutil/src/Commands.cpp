@@ -45,7 +45,8 @@ std::string usageText()
            "  removeinclusion PATH...            no longer\n"
            "  setpreset NAME on|off              leave out caches, downloads, machines or\n"
            "                                     build (output and dependency folders)\n"
-           "  listpresets [-X]                   the presets, on or off, and what they cover\n"
+           "  backupset [-X]                     what is backed up: folders, exclusions and\n"
+           "                                     the presets, on or off\n"
            "  estimate [-X] [--sizes] [--progress]\n"
            "                                     files and bytes the next backup reads\n"
            "                                     (--sizes: also what each preset and\n"
@@ -146,8 +147,8 @@ int runCommand(const std::vector<std::string> &args)
             return isExcluded(rest);
         if (verb == "setpreset")
             return setPreset(rest);
-        if (verb == "listpresets")
-            return listPresets(rest);
+        if (verb == "backupset")
+            return backupSet(rest);
         if (verb == "estimate")
             return estimate(rest);
         if (verb == "setuploadlimit")

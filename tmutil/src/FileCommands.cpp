@@ -137,21 +137,30 @@ int setPreset(const std::vector<std::string> &args)
     return ExitOk;
 }
 
-int listPresets(const std::vector<std::string> &args)
+int backupSet(const std::vector<std::string> &args)
 {
     const bool xml = args.size() == 1 && args[0] == "-X";
     if (!args.empty() && !xml)
-        throw Failure("Usage: brindlewick-tmutil listpresets [-X]", ExitUsage);
-    const Config config = Config::load(Paths::fromEnvironment());
+        throw Failure("Usage: brindlewick-tmutil backupset [-X]", ExitUsage);
+    const Paths paths = Paths::fromEnvironment();
+    const Config config = Config::load(paths);
     if (!xml) {
-        std::string text;
+        std::string text = "Backed up: " + paths.home + "\n";
+        for (const auto &f : config.inclusions)
+            text += "Backed up: " + f + "\n";
+        for (const auto &e : config.exclusions)
+            text += "Left out: " + e + "\n";
         for (const auto &p : presetInfos())
-            text += std::string(p.name) + "  " + (presetOn(config, p.preset) ? "on " : "off") +
-                    "  " + p.title + ": " + p.covers + "\n";
+            text += std::string("Preset ") + p.name + " " +
+                    (presetOn(config, p.preset) ? "on" : "off") + ": " + p.title + " (" +
+                    p.covers + ")\n";
         out(text);
         return ExitOk;
     }
     pl::Ptr root = pl::newDict();
+    pl::setString(root.get(), "Home", paths.home);
+    pl::setStrings(root.get(), "Folders", config.inclusions);
+    pl::setStrings(root.get(), "Exclusions", config.exclusions);
     plist_t arr = plist_new_array();
     for (const auto &p : presetInfos()) {
         plist_t e = plist_new_dict();

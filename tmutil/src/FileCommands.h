@@ -13,8 +13,8 @@ int changeInclusions(const std::vector<std::string> &args, bool add);
 int isExcluded(const std::vector<std::string> &args);
 // setpreset NAME on|off
 int setPreset(const std::vector<std::string> &args);
-// listpresets [-X]
-int listPresets(const std::vector<std::string> &args);
+// backupset [-X]: the home folder, the added folders, the exclusions and the presets
+int backupSet(const std::vector<std::string> &args);
 // estimate [-X] [--sizes] [--progress]
 int estimate(const std::vector<std::string> &args);
 
