@@ -214,7 +214,8 @@ std::optional<Bucket> BackupRules::match(const std::string &folder, std::string_
     for (const auto &[n, b] : names_)
         if (name == n && consider(b))
             return b;
-    if (cacheTags_.measured && marks.cacheTag && name != "CACHEDIR.TAG" && consider(cacheTags_.bucket))
+    if (cacheTags_.measured && marks.cacheTag && name != "CACHEDIR.TAG" &&
+        consider(cacheTags_.bucket))
         return cacheTags_.bucket;
     if (pyvenv_.measured && marks.pyvenv && name != "pyvenv.cfg" && consider(pyvenv_.bucket))
         return pyvenv_.bucket;
@@ -244,7 +245,8 @@ bool BackupRules::isBackedUp(const std::string &path) const
     // The last part itself is not followed: a symlink is backed up as a link.
     const std::string abs = fs::absolute(path);
     const std::string parent = resolvedPath(fs::parent(abs));
-    const std::string p = abs == "/" ? abs : (parent == "/" ? "" : parent) + "/" + fs::baseName(abs);
+    const std::string p =
+        abs == "/" ? abs : (parent == "/" ? "" : parent) + "/" + fs::baseName(abs);
     for (size_t i = 0; i < roots_.size(); ++i) {
         if (!fs::isInside(p, rootsResolved_[i]))
             continue;

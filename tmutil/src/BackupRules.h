@@ -40,7 +40,7 @@ inline constexpr std::string_view kCacheTagSignature =
 struct Bucket
 {
     enum Kind { Own, Exclusion, PresetBucket } kind;
-    int index; // exclusion number or Preset value
+    int index;   // exclusion number or Preset value
     bool active; // false: measured only, still backed up
 };
 

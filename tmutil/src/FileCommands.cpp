@@ -29,9 +29,8 @@ void err(const std::string &s)
 
 bool printable(const std::string &s)
 {
-    return !s.empty() && std::none_of(s.begin(), s.end(), [](unsigned char c) {
-        return c < 0x20 || c == 0x7f;
-    });
+    return !s.empty() &&
+           std::none_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
 // The repository the next backup goes to: the latest destination, else the first.
@@ -79,9 +78,9 @@ int changeInclusions(const std::vector<std::string> &args, bool add)
         DIR *d = fs::isDirectory(real) ? ::opendir(real.c_str()) : nullptr;
         if (!d) {
             ++refused;
-            err(abs + (fs::exists(abs) ? (fs::isDirectory(real) ? " cannot be read."
-                                                                : " is not a folder.")
-                                       : " does not exist."));
+            err(abs + (fs::exists(abs)
+                           ? (fs::isDirectory(real) ? " cannot be read." : " is not a folder.")
+                           : " does not exist."));
             continue;
         }
         ::closedir(d);
@@ -152,8 +151,8 @@ int backupSet(const std::vector<std::string> &args)
             text += "Left out: " + e + "\n";
         for (const auto &p : presetInfos())
             text += std::string("Preset ") + p.name + " " +
-                    (presetOn(config, p.preset) ? "on" : "off") + ": " + p.title + " (" +
-                    p.covers + ")\n";
+                    (presetOn(config, p.preset) ? "on" : "off") + ": " + p.title + " (" + p.covers +
+                    ")\n";
         out(text);
         return ExitOk;
     }
@@ -205,12 +204,12 @@ int estimate(const std::vector<std::string> &args)
     const Config config = Config::load(paths);
     const BackupRules rules(paths, config, nextRepository(paths, config), sizes);
     auto report = [](const Tally &t) {
-        const std::string line =
-            "Counted " + std::to_string(t.files) + " files, " + std::to_string(t.bytes) + " bytes\n";
+        const std::string line = "Counted " + std::to_string(t.files) + " files, " +
+                                 std::to_string(t.bytes) + " bytes\n";
         fs::writeAll(STDERR_FILENO, line.data(), line.size());
     };
-    const WalkResult r = progress ? walkBackupSet(rules, sizes, report)
-                                  : walkBackupSet(rules, sizes);
+    const WalkResult r =
+        progress ? walkBackupSet(rules, sizes, report) : walkBackupSet(rules, sizes);
     if (!xml) {
         std::string text = "Files: " + std::to_string(r.total.files) +
                            "\nBytes: " + std::to_string(r.total.bytes) + "\n";

@@ -18,10 +18,10 @@ struct Tally
 
 struct WalkResult
 {
-    Tally total;                                  // what a backup reads
-    std::vector<Tally> exclusions;                // per exclusion (with measureLeftOut)
-    std::array<Tally, 4> presets{};               // per preset, what it holds
-    std::vector<std::string> targets;             // `target` folders left out beside a Cargo.toml
+    Tally total;                      // what a backup reads
+    std::vector<Tally> exclusions;    // per exclusion (with measureLeftOut)
+    std::array<Tally, 4> presets{};   // per preset, what it holds
+    std::vector<std::string> targets; // `target` folders left out beside a Cargo.toml
     int64_t unreadableFolders = 0;
 };
 

@@ -4,9 +4,9 @@
 
 #include "Fs.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,8 +170,8 @@ TEST(Files, PresetsLeaveOutWhatTheyCoverAndNothingElse)
         ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
         const std::set<std::string> saved = latestPaths(box, box.repo);
         for (const auto &c : cases) {
-            const bool out = *c.preset && (std::string(c.preset) == "caches" ||
-                                           std::string(c.preset) == on);
+            const bool out =
+                *c.preset && (std::string(c.preset) == "caches" || std::string(c.preset) == on);
             const std::string path = box.home + "/" + c.path;
             EXPECT_EQ(isExcluded(box, path), out) << c.path;
             EXPECT_EQ(saved.count(path) == 0, out) << c.path;
@@ -203,9 +203,9 @@ TEST(Files, IsExcludedAnswersForEachPathInAppleForm)
         {box.home + "/Documents/not-yet-there.txt", false},
         {box.home + "/Private", true},
         {box.home + "/Private/b.txt", true},
-        {box.home + "/etc-link", false},         // saved as a link
-        {box.home + "/etc-link/passwd", true},   // links are not followed
-        {"/etc/passwd", true},                   // outside what is backed up
+        {box.home + "/etc-link", false},              // saved as a link
+        {box.home + "/etc-link/passwd", true},        // links are not followed
+        {"/etc/passwd", true},                        // outside what is backed up
         {box.stateDir + "/brindlewick-tmutil", true}, // outside the home folder here
         {box.home + "/.local/state/x", false},
     };

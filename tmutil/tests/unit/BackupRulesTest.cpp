@@ -1,7 +1,7 @@
 // The rules of what is backed up, on real folders (no restic): the stand-in's own folders and
 // the resolved repository, the configuration of added folders and presets, restic's times.
-#include "BackupPlan.h"
 #include "BackupRules.h"
+#include "BackupPlan.h"
 #include "DestinationUsage.h"
 #include "TempDir.h"
 
@@ -50,8 +50,8 @@ TEST(BackupRules, OwnFoldersAndEveryRepositoryStayOutUnderEitherSpelling)
 
     for (const std::string &p :
          {home + "/Backups/a", home + "/Backups/a/data/00/x", home + "/Backups/b/config",
-          home + "/.config/brindlewick-tmutil/config.plist", home + "/.local/state/brindlewick-tmutil",
-          home + "/.cache/brindlewick-tmutil/restic"})
+          home + "/.config/brindlewick-tmutil/config.plist",
+          home + "/.local/state/brindlewick-tmutil", home + "/.cache/brindlewick-tmutil/restic"})
         EXPECT_FALSE(rules.isBackedUp(p)) << p;
     EXPECT_TRUE(rules.isBackedUp(home + "/Backups/c"));
     EXPECT_TRUE(rules.isBackedUp(home + "/.config/other"));
@@ -105,7 +105,8 @@ TEST(DestinationUsage, ReadsResticTimesAndTheirRange)
         auto t = parseResticTime(c.text);
         EXPECT_EQ(t ? *t : -1, c.expected) << c.text;
     }
-    auto range = snapshotTimeRange(R"([{"time":"2026-12-19T05:20:01Z"},{"time":"2025-01-01T00:00:00Z"},
+    auto range =
+        snapshotTimeRange(R"([{"time":"2026-12-19T05:20:01Z"},{"time":"2025-01-01T00:00:00Z"},
                                        {"time":"garbage"}])");
     ASSERT_TRUE(range);
     EXPECT_EQ(range->first, 1735689600);
