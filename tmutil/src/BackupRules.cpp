@@ -282,11 +282,15 @@ BackupRules::resticArguments(const std::vector<std::string> &foundTargets) const
         args.push_back("--exclude-if-present");
         args.push_back("pyvenv.cfg");
     }
+    // Anchored under each root: a bare name would also match a folder above it, and leave
+    // out a whole root that lies inside a folder of that name.
     for (const auto &[name, bucket] : names_)
-        if (bucket.active) {
-            args.push_back("--exclude");
-            args.push_back(excludePattern(name));
-        }
+        if (bucket.active)
+            for (const auto &root : roots_) {
+                args.push_back("--exclude");
+                args.push_back((root == "/" ? "" : excludePattern(root)) + "/**/" +
+                               excludePattern(name));
+            }
     for (const auto &p : activePaths_) {
         args.push_back("--exclude");
         args.push_back(excludePattern(p));

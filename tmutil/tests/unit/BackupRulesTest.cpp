@@ -83,7 +83,8 @@ TEST(BackupRules, AddedFoldersInsideAnotherAreReadOnceAndPresetsRoundTrip)
     EXPECT_EQ(rules.roots(), (std::vector<std::string>{home, t.path + "/data"}));
     const auto args = rules.resticArguments({});
     EXPECT_EQ(std::count(args.begin(), args.end(), "--exclude-caches"), 1); // build covers tags
-    EXPECT_TRUE(excludes(args, "node_modules"));
+    EXPECT_TRUE(excludes(args, home + "/**/node_modules"));
+    EXPECT_TRUE(excludes(args, t.path + "/data/**/node_modules"));
 }
 
 TEST(DestinationUsage, ReadsResticTimesAndTheirRange)
