@@ -57,6 +57,7 @@ FilesPane::FilesPane(std::unique_ptr<FilesClient> c, QWidget *parent)
     connect(client.get(), &FilesClient::estimateReady, this, &FilesPane::showEstimate);
     connect(client.get(), &FilesClient::estimateProgress, this, &FilesPane::showProgress);
     connect(client.get(), &FilesClient::failed, this, &FilesPane::showFailure);
+    connect(client.get(), &FilesClient::estimateFailed, this, &FilesPane::showEstimateFailure);
     build();
 }
 
@@ -370,10 +371,15 @@ void FilesPane::showEstimate(const FilesEstimate &estimate)
 
 void FilesPane::showFailure(const QString &message, const QString &detail)
 {
-    if (message.startsWith(QStringLiteral("The size")))
-        estimateProgress->hide();
     errorLabel->setText(detail.isEmpty() ? message : message + QStringLiteral(": ") + detail);
     errorLabel->show();
+}
+
+void FilesPane::showEstimateFailure(const QString &detail)
+{
+    estimateProgress->hide();
+    estimateLabel->setText(QStringLiteral("The size of the backup could not be estimated: ") +
+                           detail);
 }
 
 void FilesPane::updateButtons()

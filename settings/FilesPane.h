@@ -78,6 +78,7 @@ private:
     void showEstimate(const FilesEstimate &estimate);
     void showProgress(qint64 files, qint64 bytes);
     void showFailure(const QString &message, const QString &detail);
+    void showEstimateFailure(const QString &detail);
     void presetToggled(const QString &name, bool on);
     void startEstimate();
     void openChooser(bool folders, bool toBackUp);

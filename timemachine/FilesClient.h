@@ -68,6 +68,7 @@ signals:
     void estimateReady(const FilesEstimate &estimate);
     // A change or a read failed; `detail` is the tool's own line(s).
     void failed(const QString &message, const QString &detail);
+    void estimateFailed(const QString &detail);
 };
 
 // The client for the tool at `tmutilPath`: the stand-in's commands, or Apple's.

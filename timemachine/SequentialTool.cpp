@@ -2,7 +2,12 @@
 
 QString SequentialTool::Answer::detail() const
 {
-    const QString said = QString::fromLocal8Bit(err).trimmed();
+    // The tool's lines less its "tmutil: " prefix, which says nothing in a window.
+    QStringList lines = QString::fromLocal8Bit(err).trimmed().split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.startsWith(QLatin1String("tmutil: ")))
+            line.remove(0, 8);
+    const QString said = lines.join(QLatin1Char('\n')).trimmed();
     if (!said.isEmpty())
         return said;
     if (!started)

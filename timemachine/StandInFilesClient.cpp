@@ -137,8 +137,7 @@ private:
     {
         const auto doc = a.ok() ? parsePropertyListDictionary(a.out) : std::nullopt;
         if (!doc) {
-            emit failed(QStringLiteral("The size of the backup could not be estimated"),
-                        a.detail());
+            emit estimateFailed(a.detail());
             return;
         }
         FilesEstimate e;
