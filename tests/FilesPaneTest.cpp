@@ -8,6 +8,8 @@
 #include "settings/RoomCheck.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/Recorders.h"
+#include "timemachine/DestinationRoom.h"
+#include "timemachine/PropertyList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,6 +93,9 @@ struct StandInPane : testing::Test
         setEnvironment("XDG_CACHE_HOME", world.filePath("cache"));
         setEnvironment("XDG_DATA_HOME", home + "/.local/share");
         setEnvironment("XDG_RUNTIME_DIR", world.filePath("run"));
+        // No session bus: a password goes to the stand-in's file store in this folder.
+        saved.append({"DBUS_SESSION_BUS_ADDRESS", qgetenv("DBUS_SESSION_BUS_ADDRESS")});
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         writeFile(home + "/Documents/a.txt", 1000);
         writeFile(home + "/Videos/film.mkv", 2'000'000);
         writeFile(home + "/Downloads/setup.iso", 500'000);
@@ -103,7 +108,10 @@ struct StandInPane : testing::Test
     {
         pane.reset();
         for (const auto &[name, value] : saved)
-            qputenv(name, value);
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
     }
     QString estimateText() const { return pane->findChild<QLabel *>("FilesEstimateLabel")->text(); }
     bool estimateReads(const QString &text)
@@ -142,6 +150,33 @@ TEST_F(StandInPane, LeavingOutAFolderDropsTheEstimateByItsSize)
     ASSERT_TRUE(estimateReads("About 2 MB in 2 files will be backed up"))
         << estimateText().toStdString();
     EXPECT_EQ(list->topLevelItemCount(), 0);
+}
+
+// As a user would: leave a folder out in the pane, back up, and the backup reads what the
+// estimate said (restic's own summary, kept by the stand-in).
+TEST_F(StandInPane, TheNextBackupReadsWhatTheEstimateSaid)
+{
+    auto run = [](const QStringList &args, const QByteArray &input = {}) {
+        QProcess tool;
+        tool.start(BRINDLEWICK_STANDIN_TMUTIL, args);
+        tool.write(input);
+        tool.closeWriteChannel();
+        EXPECT_TRUE(tool.waitForFinished(120000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        return tool.readAllStandardOutput();
+    };
+    run({"setdestination", "-p", world.filePath("repo")}, "a long test password\n");
+    ASSERT_TRUE(estimateReads("About 2.5 MB in 3 files will be backed up"))
+        << estimateText().toStdString();
+    dropOn(pane->findChild<QTreeWidget *>("FilesLeaveOutList")->viewport(), {home + "/Videos"});
+    ASSERT_TRUE(estimateReads("About 501 KB in 2 files will be backed up"))
+        << estimateText().toStdString();
+    run({"startbackup", "--block"});
+    const auto doc = parsePropertyListDictionary(run({"destinationinfo", "-X"}));
+    ASSERT_TRUE(doc);
+    const QVariantMap d = doc->value("Destinations").toList().value(0).toMap();
+    EXPECT_EQ(d.value("LastBackupFiles").toLongLong(), 2);
+    EXPECT_EQ(d.value("LastBackupBytes").toLongLong(), 501000);
 }
 
 TEST_F(StandInPane, AddedFoldersAreListedAndAFolderThatCannotBeReadIsRefused)
@@ -256,3 +291,37 @@ TEST(FilesTexts, SizesEstimateAndTooSmallWarning)
 }
 
 } // namespace
+
+#ifdef BRINDLEWICK_STANDIN_TMUTIL
+// What the Info pane reads of a destination, from the stand-in's own document.
+TEST_F(StandInPane, DestinationRoomReadsTheStandInsDocument)
+{
+    pane.reset();
+    QProcess tool;
+    tool.start(BRINDLEWICK_STANDIN_TMUTIL, {"setdestination", "-p", world.filePath("repo")});
+    tool.write("a long test password\n");
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    tool.start(BRINDLEWICK_STANDIN_TMUTIL, {"destinationinfo", "-X"});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    const auto doc = parsePropertyListDictionary(tool.readAllStandardOutput());
+    ASSERT_TRUE(doc);
+    const QVariantList list = doc->value("Destinations").toList();
+    ASSERT_EQ(list.size(), 1);
+    const DestinationRoom room = destinationRoomFrom(list[0].toMap());
+    EXPECT_EQ(room.where, world.filePath("repo"));
+    EXPECT_GT(room.freeBytes, 0);
+    EXPECT_EQ(room.usedBytes, -1); // no backup has measured it yet
+    EXPECT_FALSE(room.latestBackup.isValid());
+
+    QVariantMap measured = list[0].toMap();
+    measured["UsedBytes"] = qint64(420'000'000);
+    measured["OldestBackupDate"] = QDateTime::fromSecsSinceEpoch(1735689600, Qt::UTC);
+    measured["LatestBackupDate"] = QDateTime::fromSecsSinceEpoch(1797657601, Qt::UTC);
+    const DestinationRoom later = destinationRoomFrom(measured);
+    EXPECT_EQ(later.usedBytes, 420'000'000);
+    EXPECT_EQ(later.oldestBackup.toSecsSinceEpoch(), 1735689600);
+    EXPECT_EQ(later.latestBackup.toSecsSinceEpoch(), 1797657601);
+}
+#endif
