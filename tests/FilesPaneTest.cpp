@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QLocale>
 #include <QMimeData>
@@ -191,6 +192,10 @@ TEST_F(StandInPane, AddedFoldersAreListedAndAFolderThatCannotBeReadIsRefused)
     pane->findChild<QPushButton *>("FilesAddFolderButton")->click();
     auto *chooser = pane->findChild<QFileDialog *>("FilesChooser");
     ASSERT_TRUE(chooser);
+    // Several folders at once.
+    auto *view = chooser->findChild<QListView *>("listView");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);
     chooser->selectFile(shared);
     QMetaObject::invokeMethod(chooser, "accept");
     ASSERT_TRUE(waitUntil([&] { return list->count() == 2; }));
