@@ -7,7 +7,8 @@ const char *const directoryVariable = "FAKE_TMUTIL_DIR";
 
 QString answerName(const QStringList &arguments)
 {
-    return arguments.join(QLatin1Char('_'));
+    // A path's slashes cannot be in a file name: they are written as '%'.
+    return arguments.join(QLatin1Char('_')).replace(QLatin1Char('/'), QLatin1Char('%'));
 }
 
 void writeFile(const QString &path, const QByteArray &content)

@@ -1,6 +1,8 @@
 #include "BackupPlan.h"
 
+#include "BackupRules.h"
 #include "Fs.h"
+#include "TreeWalk.h"
 
 #include <unistd.h>
 
@@ -33,30 +35,22 @@ std::string snapshotHost(const Config &config)
 std::vector<std::string> backupArguments(const Paths &paths, const Destination &dest,
                                          const Config &config, const std::string &host)
 {
-    std::vector<std::string> args = {"backup", "--json", "--tag", kSnapshotTag, "--exclude-caches"};
+    std::vector<std::string> args = {"backup", "--json", "--tag", kSnapshotTag};
     if (!host.empty()) {
         args.push_back("--host");
         args.push_back(host);
     }
-    auto exclude = [&](const std::string &path) {
-        if (fs::isInside(path, paths.home) && path != paths.home) {
-            args.push_back("--exclude");
-            args.push_back(excludePattern(path));
-        }
-    };
-    exclude(paths.home + "/.cache");
-    if (paths.cacheHome != paths.home + "/.cache")
-        exclude(paths.cacheHome);
-    exclude(paths.dataHome + "/Trash");
-    if (paths.dataHome != paths.home + "/.local/share")
-        exclude(paths.home + "/.local/share/Trash");
-    exclude(paths.home + "/.Trash");
-    exclude(paths.stateDir());
-    if (dest.address.isLocal())
-        exclude(dest.address.repository);
-    for (const auto &e : config.exclusions)
-        exclude(e);
-    args.push_back(paths.home);
+    // The same rules as `estimate` and `isexcluded`; the `target` folders beside a Cargo.toml
+    // are found by a walk, which restic's filters cannot express.
+    const BackupRules rules(paths, config, dest.address.isLocal() ? dest.address.repository : "");
+    std::vector<std::string> targets;
+    if (rules.needsWalkForTargets())
+        targets = walkBackupSet(rules, false).targets;
+    for (auto &a : rules.resticArguments(targets))
+        args.push_back(std::move(a));
+    args.push_back("--");
+    for (const auto &root : rules.roots())
+        args.push_back(root);
     return args;
 }
 

@@ -11,8 +11,8 @@ namespace tmutil {
 // The tag of every snapshot the stand-in makes; thinning touches no other snapshot.
 inline constexpr const char *kSnapshotTag = "brindlewick";
 
-// `restic backup` of the home folder, less caches, trash, the stand-in's state folder, the
-// exclusions and the repository when it lies inside the home folder.
+// `restic backup` of the home folder and the added folders, less what BackupRules leaves out
+// (the stand-in's own folders, the repository, the exclusions, the presets that are on).
 std::vector<std::string> backupArguments(const Paths &paths, const Destination &destination,
                                          const Config &config, const std::string &host);
 

@@ -72,6 +72,7 @@ private:
     void watchDestination(bool now);
     void confirmSnapshot();
     void thin();
+    void measureUsage();
     void onBackupLine(const std::string &line);
     void onStderrLine(const std::string &line);
     int finish(const std::string &result, const std::string &message, int code);

@@ -5,6 +5,7 @@
 #include "Config.h"
 #include "DestinationDocument.h"
 #include "Failure.h"
+#include "FileCommands.h"
 #include "Fs.h"
 #include "Liveness.h"
 #include "Paths.h"
@@ -39,6 +40,17 @@ std::string usageText()
            "  removedestination ID               forget a destination and its password\n"
            "  addexclusion PATH...               leave paths out of the backups\n"
            "  removeexclusion PATH...            back them up again\n"
+           "  isexcluded PATH...                 whether the backups leave each path out\n"
+           "  addinclusion PATH...               back up further folders too\n"
+           "  removeinclusion PATH...            no longer\n"
+           "  setpreset NAME on|off              leave out caches, downloads, machines or\n"
+           "                                     build (output and dependency folders)\n"
+           "  backupset [-X]                     what is backed up: folders, exclusions and\n"
+           "                                     the presets, on or off\n"
+           "  estimate [-X] [--sizes] [--progress]\n"
+           "                                     files and bytes the next backup reads\n"
+           "                                     (--sizes: also what each preset and\n"
+           "                                     exclusion holds)\n"
            "  setuploadlimit KIB                 limit the upload rate in KiB/s (0: none)\n"
            "  setnoprogresstimeout SECONDS       end a backup that makes no progress for so\n"
            "                                     long (default 600; 0: never)\n"
@@ -98,7 +110,9 @@ int destinationInfo(const std::vector<std::string> &a)
     Paths paths = Paths::fromEnvironment();
     Config config = Config::load(paths);
     History history = History::read(paths.historyFile());
-    print(xml ? destinationsXml(config, history) : destinationsText(config, history));
+    const UsageFile usage = UsageFile::read(paths.usageFile());
+    print(xml ? destinationsXml(config, history, &usage)
+              : destinationsText(config, history, &usage));
     return ExitOk;
 }
 
@@ -127,6 +141,16 @@ int runCommand(const std::vector<std::string> &args)
             return changeExclusions(rest, true);
         if (verb == "removeexclusion")
             return changeExclusions(rest, false);
+        if (verb == "addinclusion" || verb == "removeinclusion")
+            return changeInclusions(rest, verb == "addinclusion");
+        if (verb == "isexcluded")
+            return isExcluded(rest);
+        if (verb == "setpreset")
+            return setPreset(rest);
+        if (verb == "backupset")
+            return backupSet(rest);
+        if (verb == "estimate")
+            return estimate(rest);
         if (verb == "setuploadlimit")
             return rest.size() == 1 ? setUploadLimit(rest[0]) : usage();
         if (verb == "setnoprogresstimeout")

@@ -51,6 +51,15 @@ std::optional<Config> Config::fromBytes(std::string_view data, const std::string
         }
     }
     c.exclusions = pl::getStrings(root.get(), "Exclusions");
+    c.inclusions = pl::getStrings(root.get(), "Inclusions");
+    if (plist_t p = plist_dict_get_item(root.get(), "Presets");
+        p && plist_get_node_type(p) == PLIST_DICT)
+        for (const auto &name : pl::getStrings(p, "On"))
+            c.presets.emplace_back(name, true);
+    if (plist_t p = plist_dict_get_item(root.get(), "Presets");
+        p && plist_get_node_type(p) == PLIST_DICT)
+        for (const auto &name : pl::getStrings(p, "Off"))
+            c.presets.emplace_back(name, false);
     c.uploadLimitKiB = pl::getInt(root.get(), "UploadLimitKiB", 0);
     c.snapshotHost = pl::getString(root.get(), "SnapshotHost");
     c.noProgressTimeoutSeconds =
@@ -80,6 +89,17 @@ void Config::save(const Paths &paths) const
     }
     plist_dict_set_item(root.get(), "Destinations", arr);
     pl::setStrings(root.get(), "Exclusions", exclusions);
+    if (!inclusions.empty())
+        pl::setStrings(root.get(), "Inclusions", inclusions);
+    if (!presets.empty()) {
+        std::vector<std::string> on, off;
+        for (const auto &[name, value] : presets)
+            (value ? on : off).push_back(name);
+        plist_t p = plist_new_dict();
+        pl::setStrings(p, "On", on);
+        pl::setStrings(p, "Off", off);
+        plist_dict_set_item(root.get(), "Presets", p);
+    }
     if (uploadLimitKiB > 0)
         pl::setInt(root.get(), "UploadLimitKiB", uploadLimitKiB);
     if (!snapshotHost.empty())

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tmutil {
@@ -32,6 +33,9 @@ struct Config
 {
     std::vector<Destination> destinations;
     std::vector<std::string> exclusions; // absolute paths
+    std::vector<std::string> inclusions; // further folders backed up (resolved paths)
+    // Presets switched away from their default, by name (see BackupRules.h).
+    std::vector<std::pair<std::string, bool>> presets;
     int64_t uploadLimitKiB = 0;          // 0: no limit
     // A backup during which restic reports no progress for this long (a server that stopped
     // answering) is ended. 0: never.

@@ -2,9 +2,62 @@
 
 #include "Plist.h"
 
+#include <ctime>
+
 namespace tmutil {
 
-std::string destinationsXml(const Config &config, const History &history)
+namespace {
+
+void addUsage(plist_t e, const Destination &d, const UsageFile &usage)
+{
+    if (d.address.isLocal())
+        if (auto free = freeBytesAt(d.address.repository))
+            pl::setInt(e, "FreeBytes", *free);
+    const DestinationUsage *u = usage.find(d.id);
+    if (!u)
+        return;
+    if (u->usedBytes >= 0)
+        pl::setInt(e, "UsedBytes", u->usedBytes);
+    if (u->oldestBackup > 0)
+        pl::setDate(e, "OldestBackupDate", u->oldestBackup);
+    if (u->latestBackup > 0)
+        pl::setDate(e, "LatestBackupDate", u->latestBackup);
+    if (u->backupFiles >= 0) {
+        pl::setInt(e, "LastBackupFiles", u->backupFiles);
+        pl::setInt(e, "LastBackupBytes", u->backupBytes);
+    }
+}
+
+std::string localTime(int64_t t)
+{
+    const std::time_t tt = t;
+    std::tm tm{};
+    ::localtime_r(&tt, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+std::string usageText(const Destination &d, const UsageFile &usage)
+{
+    std::string out;
+    if (d.address.isLocal())
+        if (auto free = freeBytesAt(d.address.repository))
+            out += "Free bytes    : " + std::to_string(*free) + "\n";
+    if (const DestinationUsage *u = usage.find(d.id)) {
+        if (u->usedBytes >= 0)
+            out += "Used bytes    : " + std::to_string(u->usedBytes) + "\n";
+        if (u->oldestBackup > 0)
+            out += "Oldest backup : " + localTime(u->oldestBackup) + "\n";
+        if (u->latestBackup > 0)
+            out += "Latest backup : " + localTime(u->latestBackup) + "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+std::string destinationsXml(const Config &config, const History &history, const UsageFile *usage)
 {
     pl::Ptr root = pl::newDict();
     plist_t arr = plist_new_array();
@@ -25,13 +78,16 @@ std::string destinationsXml(const Config &config, const History &history)
         pl::setInt(e, "LastDestination", d.id == latest ? 1 : 0);
         if (history.isAppendOnly(d.id))
             pl::setInt(e, "AppendOnly", 1);
+        if (usage)
+            addUsage(e, d, *usage);
         plist_array_append_item(arr, e);
     }
     plist_dict_set_item(root.get(), "Destinations", arr);
     return pl::toXml(root.get());
 }
 
-std::string destinationsText(const Config &config, const History &history)
+std::string destinationsText(const Config &config, const History &history,
+                             const UsageFile *usage)
 {
     if (config.destinations.empty())
         return "No destinations configured.\n";
@@ -49,6 +105,8 @@ std::string destinationsText(const Config &config, const History &history)
             out += "Last backup   : here\n";
         if (history.isAppendOnly(d.id))
             out += "Append-only   : yes (thinning is left to the server's owner)\n";
+        if (usage)
+            out += usageText(d, *usage);
         out += rule;
     }
     return out;

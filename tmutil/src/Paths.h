@@ -31,6 +31,7 @@ struct Paths
     std::string historyFile() const { return stateDir() + "/history.plist"; }
     std::string lockFile() const { return stateDir() + "/worker.lock"; }
     std::string logFile() const { return stateDir() + "/backup.log"; }
+    std::string usageFile() const { return stateDir() + "/usage.plist"; }
     std::string resticCacheDir() const { return cacheDir() + "/restic"; }
 };
 

@@ -108,6 +108,8 @@ int Worker::run()
         drainSignals();
         if (!stopRequested_)
             thin();
+        if (!stopRequested_)
+            measureUsage();
         std::string what = "snapshot " + snapshotId_ + " of " + paths_.home + " saved to \"" +
                            dest_.address.name + "\".";
         if (incomplete) {

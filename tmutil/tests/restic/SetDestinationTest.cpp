@@ -38,6 +38,22 @@ size_t destinationCount(const Sandbox &box)
 
 } // namespace
 
+namespace {
+
+// The destination document less the free space, which other programs change meanwhile.
+std::string destinations(const Sandbox &box)
+{
+    std::string doc = box.tmutil({"destinationinfo", "-X"}).out;
+    const std::string key = "<key>FreeBytes</key>";
+    for (size_t at = doc.find(key); at != std::string::npos; at = doc.find(key, at)) {
+        size_t end = doc.find("</integer>", at);
+        doc.erase(at, end == std::string::npos ? std::string::npos : end + 10 - at);
+    }
+    return doc;
+}
+
+} // namespace
+
 TEST(SetDestination, CreatesOrOpensTheRepositoryBeforeStoringIt)
 {
     Sandbox box;
@@ -84,7 +100,7 @@ TEST(SetDestination, EachFailureHasItsLineAndCodeAndStoresNothing)
 {
     Sandbox box;
     box.setDestination(box.repo);
-    const std::string before = box.tmutil({"destinationinfo", "-X"}).out;
+    const std::string before = destinations(box);
 
     std::string other = box.root + "/repos/other";
     ASSERT_EQ(box.restic(other, {"init"}, "the other password").code, 0);
@@ -132,7 +148,7 @@ TEST(SetDestination, EachFailureHasItsLineAndCodeAndStoresNothing)
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err.find("hunter2"), std::string::npos) << r.err;
-        EXPECT_EQ(box.tmutil({"destinationinfo", "-X"}).out, before);
+        EXPECT_EQ(destinations(box), before);
     }
     EXPECT_EQ(box.readFile(box.root + "/repos/photos/cat.jpg"), "meow\n");
 
@@ -142,7 +158,7 @@ TEST(SetDestination, EachFailureHasItsLineAndCodeAndStoresNothing)
                                    std::string(Sandbox::kPassword) + "\n");
     EXPECT_EQ(r.code, tmutil::ExitNoRepositoryYet) << r.err;
     EXPECT_FALSE(tmutil::fs::exists(fresh));
-    EXPECT_EQ(box.tmutil({"destinationinfo", "-X"}).out, before);
+    EXPECT_EQ(destinations(box), before);
     r = box.tmutil({"setdestination", "-p", "--existing", other}, "the other password\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(tmutil::fs::exists(box.root + "/unplugged"));

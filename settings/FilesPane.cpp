@@ -1,0 +1,392 @@
+#include "settings/FilesPane.h"
+
+#include "settings/FilesTexts.h"
+
+#include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+// A change is followed by its fresh backup set; a burst of them is counted once.
+constexpr int estimateDelayMs = 300;
+
+QStringList localPaths(const QMimeData *mime)
+{
+    QStringList out;
+    if (!mime)
+        return out;
+    for (const QUrl &url : mime->urls())
+        if (url.isLocalFile())
+            out << QDir::cleanPath(url.toLocalFile());
+    return out;
+}
+
+QString displayPath(const QString &path, const QString &home)
+{
+    if (!home.isEmpty() && (path == home || path.startsWith(home + QLatin1Char('/'))))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+} // namespace
+
+FilesPane::FilesPane(std::unique_ptr<FilesClient> c, QWidget *parent)
+    : QWidget(parent), client(std::move(c))
+{
+    setObjectName(QStringLiteral("FilesPane"));
+    estimateSoon.setSingleShot(true);
+    estimateSoon.setInterval(estimateDelayMs);
+    connect(&estimateSoon, &QTimer::timeout, this, &FilesPane::startEstimate);
+    connect(client.get(), &FilesClient::backupSetRead, this, &FilesPane::showBackupSet);
+    connect(client.get(), &FilesClient::estimateReady, this, &FilesPane::showEstimate);
+    connect(client.get(), &FilesClient::estimateProgress, this, &FilesPane::showProgress);
+    connect(client.get(), &FilesClient::failed, this, &FilesPane::showFailure);
+    connect(client.get(), &FilesClient::estimateFailed, this, &FilesPane::showEstimateFailure);
+    build();
+}
+
+FilesPane::~FilesPane()
+{
+    client->cancel();
+}
+
+void FilesPane::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildBackUp());
+    layout->addWidget(buildLeaveOut(), 1);
+    layout->addWidget(buildPresets());
+    auto *row = new QHBoxLayout;
+    estimateLabel = new QLabel(this);
+    estimateLabel->setObjectName(QStringLiteral("FilesEstimateLabel"));
+    estimateProgress = new QProgressBar(this);
+    estimateProgress->setObjectName(QStringLiteral("FilesEstimateProgress"));
+    estimateProgress->setRange(0, 0); // busy: the total is what is being counted
+    estimateProgress->setTextVisible(false);
+    estimateProgress->setMaximumWidth(120);
+    estimateProgress->hide();
+    row->addWidget(estimateLabel, 1);
+    row->addWidget(estimateProgress);
+    layout->addLayout(row);
+    errorLabel = new QLabel(this);
+    errorLabel->setObjectName(QStringLiteral("FilesErrorLabel"));
+    errorLabel->setWordWrap(true);
+    errorLabel->hide();
+    layout->addWidget(errorLabel);
+    // On macOS Apple's tool backs up the whole disk and counts nothing beforehand.
+    backUpBox->setVisible(client->hasFolders());
+    presetBox->setVisible(client->hasPresets());
+    estimateLabel->setVisible(client->hasPresets());
+    updateButtons();
+}
+
+QWidget *FilesPane::buildBackUp()
+{
+    backUpBox = new QGroupBox(QStringLiteral("Back up"), this);
+    backUpBox->setObjectName(QStringLiteral("FilesBackUpBox"));
+    auto *layout = new QHBoxLayout(backUpBox);
+    backUpList = new QListWidget(backUpBox);
+    backUpList->setObjectName(QStringLiteral("FilesBackUpList"));
+    backUpList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    layout->addWidget(backUpList, 1);
+    auto *buttons = new QVBoxLayout;
+    addFolderButton = new QPushButton(QStringLiteral("Add Folder..."), backUpBox);
+    addFolderButton->setObjectName(QStringLiteral("FilesAddFolderButton"));
+    removeFolderButton = new QPushButton(QStringLiteral("Remove"), backUpBox);
+    removeFolderButton->setObjectName(QStringLiteral("FilesRemoveFolderButton"));
+    buttons->addWidget(addFolderButton);
+    buttons->addWidget(removeFolderButton);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(addFolderButton, &QPushButton::clicked, this, &FilesPane::chooseFoldersToBackUp);
+    connect(removeFolderButton, &QPushButton::clicked, this, &FilesPane::removeSelectedFolders);
+    connect(backUpList, &QListWidget::itemSelectionChanged, this, &FilesPane::updateButtons);
+    return backUpBox;
+}
+
+QWidget *FilesPane::buildLeaveOut()
+{
+    auto *box = new QGroupBox(QStringLiteral("Leave out"), this);
+    box->setObjectName(QStringLiteral("FilesLeaveOutBox"));
+    auto *layout = new QHBoxLayout(box);
+    leaveOutList = new QTreeWidget(box);
+    leaveOutList->setObjectName(QStringLiteral("FilesLeaveOutList"));
+    leaveOutList->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size")});
+    leaveOutList->setRootIsDecorated(false);
+    leaveOutList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    leaveOutList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    leaveOutList->header()->setStretchLastSection(false);
+    leaveOutList->setAcceptDrops(true);
+    leaveOutList->viewport()->setAcceptDrops(true);
+    leaveOutList->viewport()->installEventFilter(this);
+    layout->addWidget(leaveOutList, 1);
+    auto *buttons = new QVBoxLayout;
+    auto *addFolders = new QPushButton(QStringLiteral("Add Folders..."), box);
+    addFolders->setObjectName(QStringLiteral("FilesLeaveOutFoldersButton"));
+    auto *addFiles = new QPushButton(QStringLiteral("Add Files..."), box);
+    addFiles->setObjectName(QStringLiteral("FilesLeaveOutFilesButton"));
+    removeLeftOutButton = new QPushButton(QStringLiteral("Remove"), box);
+    removeLeftOutButton->setObjectName(QStringLiteral("FilesRemoveLeftOutButton"));
+    for (QPushButton *b : {addFolders, addFiles, removeLeftOutButton})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(addFolders, &QPushButton::clicked, this, &FilesPane::chooseFoldersToLeaveOut);
+    connect(addFiles, &QPushButton::clicked, this, &FilesPane::chooseFilesToLeaveOut);
+    connect(removeLeftOutButton, &QPushButton::clicked, this, &FilesPane::removeSelectedLeftOut);
+    connect(leaveOutList, &QTreeWidget::itemSelectionChanged, this, &FilesPane::updateButtons);
+    return box;
+}
+
+QWidget *FilesPane::buildPresets()
+{
+    presetBox = new QGroupBox(QStringLiteral("Also leave out"), this);
+    presetBox->setObjectName(QStringLiteral("FilesPresetBox"));
+    new QVBoxLayout(presetBox);
+    return presetBox;
+}
+
+void FilesPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (started)
+        return;
+    started = true;
+    client->readBackupSet();
+}
+
+bool FilesPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != leaveOutList->viewport())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (!localPaths(drag->mimeData()).isEmpty()) {
+            drag->setDropAction(Qt::LinkAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    if (event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QStringList paths = localPaths(drop->mimeData());
+        if (paths.isEmpty())
+            return true;
+        drop->setDropAction(Qt::LinkAction);
+        drop->accept();
+        leaveOut(paths);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FilesPane::leaveOut(const QStringList &paths)
+{
+    errorLabel->hide();
+    client->addLeftOut(paths);
+}
+
+void FilesPane::addFolders(const QStringList &paths)
+{
+    errorLabel->hide();
+    client->addFolders(paths);
+}
+
+void FilesPane::removeSelectedLeftOut()
+{
+    QStringList paths;
+    for (QTreeWidgetItem *item : leaveOutList->selectedItems())
+        paths << item->data(0, Qt::UserRole).toString();
+    if (!paths.isEmpty())
+        client->removeLeftOut(paths);
+}
+
+void FilesPane::removeSelectedFolders()
+{
+    QStringList paths;
+    for (QListWidgetItem *item : backUpList->selectedItems())
+        if (item->data(Qt::UserRole).isValid())
+            paths << item->data(Qt::UserRole).toString();
+    if (!paths.isEmpty())
+        client->removeFolders(paths);
+}
+
+void FilesPane::chooseFoldersToLeaveOut()
+{
+    openChooser(true, false);
+}
+
+void FilesPane::chooseFilesToLeaveOut()
+{
+    openChooser(false, false);
+}
+
+void FilesPane::chooseFoldersToBackUp()
+{
+    openChooser(true, true);
+}
+
+void FilesPane::openChooser(bool folders, bool toBackUp)
+{
+    if (chooser)
+        chooser->close();
+    chooser = new QFileDialog(this,
+                              toBackUp  ? QStringLiteral("Choose folders to back up")
+                              : folders ? QStringLiteral("Choose folders to leave out")
+                                        : QStringLiteral("Choose files to leave out"),
+                              shown.home.isEmpty() ? QDir::homePath() : shown.home);
+    chooser->setObjectName(QStringLiteral("FilesChooser"));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setFileMode(folders ? QFileDialog::Directory : QFileDialog::ExistingFiles);
+    if (folders) {
+        // Qt's own dialog, whose views take several folders at once; a native one takes one.
+        chooser->setOption(QFileDialog::DontUseNativeDialog);
+        chooser->setOption(QFileDialog::ShowDirsOnly);
+        for (auto *view : chooser->findChildren<QAbstractItemView *>())
+            if (qobject_cast<QListView *>(view) || qobject_cast<QTreeView *>(view))
+                view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    connect(chooser, &QFileDialog::filesSelected, this, [this, toBackUp](const QStringList &paths) {
+        if (toBackUp)
+            addFolders(paths);
+        else
+            leaveOut(paths);
+    });
+    chooser->open();
+}
+
+void FilesPane::showBackupSet(const FilesBackupSet &set)
+{
+    const bool changed = set.folders != shown.folders || set.leftOut != shown.leftOut ||
+                         !lastEstimate.total.known() ||
+                         set.presets.size() != shown.presets.size() ||
+                         !std::equal(set.presets.begin(), set.presets.end(), shown.presets.begin(),
+                                     [](const FilesPreset &a, const FilesPreset &b) {
+                                         return a.name == b.name && a.on == b.on;
+                                     });
+    shown = set;
+    backUpList->clear();
+    auto *home = new QListWidgetItem(QStringLiteral("%1 (always)").arg(set.home), backUpList);
+    home->setFlags(Qt::ItemIsEnabled); // the home folder cannot be removed
+    for (const QString &f : set.folders) {
+        auto *item = new QListWidgetItem(f, backUpList);
+        item->setData(Qt::UserRole, f);
+    }
+    leaveOutList->clear();
+    for (const QString &p : set.leftOut) {
+        auto *item = new QTreeWidgetItem(leaveOutList, {displayPath(p, set.home), QString()});
+        item->setData(0, Qt::UserRole, p);
+        item->setToolTip(0, p);
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    auto *layout = static_cast<QVBoxLayout *>(presetBox->layout());
+    for (const FilesPreset &p : set.presets) {
+        QCheckBox *box = presetBoxes.value(p.name);
+        if (!box) {
+            box = new QCheckBox(p.title, presetBox);
+            box->setObjectName(QStringLiteral("FilesPreset_") + p.name);
+            auto *detail = new QLabel(presetBox);
+            detail->setObjectName(QStringLiteral("FilesPresetDetail_") + p.name);
+            detail->setWordWrap(true);
+            detail->setIndent(24);
+            layout->addWidget(box);
+            layout->addWidget(detail);
+            presetBoxes.insert(p.name, box);
+            presetDetails.insert(p.name, detail);
+            connect(box, &QCheckBox::toggled, this,
+                    [this, name = p.name](bool on) { presetToggled(name, on); });
+        }
+        const QSignalBlocker quiet(box);
+        box->setChecked(p.on);
+    }
+    showEstimate(lastEstimate); // sizes already known stay shown
+    updateButtons();
+    if (changed && client->hasPresets())
+        estimateSoon.start();
+}
+
+void FilesPane::presetToggled(const QString &name, bool on)
+{
+    errorLabel->hide();
+    client->setPreset(name, on);
+}
+
+void FilesPane::startEstimate()
+{
+    estimateProgress->show();
+    estimateLabel->setText(QStringLiteral("Counting..."));
+    client->estimate();
+}
+
+void FilesPane::showProgress(qint64 files, qint64 bytes)
+{
+    estimateLabel->setText(countingSentence(files, bytes));
+}
+
+void FilesPane::showEstimate(const FilesEstimate &estimate)
+{
+    const bool fresh = &estimate != &lastEstimate;
+    if (fresh)
+        lastEstimate = estimate;
+    for (int i = 0; i < leaveOutList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = leaveOutList->topLevelItem(i);
+        const FilesTally t = lastEstimate.leftOut.value(item->data(0, Qt::UserRole).toString());
+        item->setText(1, t.known() ? approximateBytes(t.bytes) : QString());
+    }
+    for (const FilesPreset &p : shown.presets) {
+        QLabel *detail = presetDetails.value(p.name);
+        const FilesTally t = lastEstimate.presets.value(p.name);
+        if (detail)
+            detail->setText(
+                t.known() ? QStringLiteral("%1 (%2 here)").arg(p.covers, approximateBytes(t.bytes))
+                          : p.covers);
+    }
+    if (!fresh)
+        return;
+    estimateProgress->hide();
+    if (lastEstimate.total.known()) {
+        estimateLabel->setText(
+            estimateSentence(lastEstimate.total.files, lastEstimate.total.bytes));
+        emit estimated(lastEstimate.total.files, lastEstimate.total.bytes);
+    }
+}
+
+void FilesPane::showFailure(const QString &message, const QString &detail)
+{
+    errorLabel->setText(detail.isEmpty() ? message : message + QStringLiteral(": ") + detail);
+    errorLabel->show();
+}
+
+void FilesPane::showEstimateFailure(const QString &detail)
+{
+    estimateProgress->hide();
+    estimateLabel->setText(QStringLiteral("The size of the backup could not be estimated: ") +
+                           detail);
+}
+
+void FilesPane::updateButtons()
+{
+    bool folderSelected = false;
+    for (QListWidgetItem *item : backUpList->selectedItems())
+        folderSelected = folderSelected || item->data(Qt::UserRole).isValid();
+    removeFolderButton->setEnabled(folderSelected);
+    removeLeftOutButton->setEnabled(!leaveOutList->selectedItems().isEmpty());
+}
