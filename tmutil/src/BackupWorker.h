@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "Paths.h"
 #include "RepositoryFolder.h"
+#include "ResticProgress.h"
 #include "ResticRunner.h"
 #include "StateFile.h"
 
@@ -19,6 +20,9 @@
 // The backup worker's state and steps, one file per purpose (Worker*.cpp); the way in is
 // runWorker in Worker.h.
 namespace tmutil::worker {
+
+// " (listed in the backup log)." and the like, naming the first of `count` unreadable files.
+std::string unreadableSummary(const std::vector<std::string> &named, size_t count);
 
 class Worker
 {
@@ -45,6 +49,8 @@ private:
     std::string lastResticError_;
     std::string stderrTail_;
     size_t loggedErrors_ = 0;
+    std::vector<std::string> unreadablePaths_; // the first few, named in the last result
+    static constexpr size_t kNamedUnreadable = 5;
     bool sawSummary_ = false;
     std::string snapshotId_;
     // The local repository as it was found before copying: a disk that goes away meanwhile
@@ -74,6 +80,7 @@ private:
     void thin();
     void onBackupLine(const std::string &line);
     void onStderrLine(const std::string &line);
+    void noteUnreadable(const ResticMessage &msg);
     int finish(const std::string &result, const std::string &message, int code);
 };
 

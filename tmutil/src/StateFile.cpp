@@ -82,6 +82,7 @@ History History::fromBytes(std::string_view data)
     h.lastEnd = pl::getInt(r, "LastEnd");
     h.lastSuccess = pl::getInt(r, "LastSuccess");
     h.unreadableFiles = pl::getInt(r, "UnreadableFiles");
+    h.unreadablePaths = pl::getStrings(r, "UnreadablePaths");
     h.initializedIds = pl::getStrings(r, "InitializedDestinations");
     h.appendOnlyIds = pl::getStrings(r, "AppendOnlyDestinations");
     return h;
@@ -99,6 +100,8 @@ void History::write(const std::string &path) const
     pl::setInt(r, "LastEnd", lastEnd);
     pl::setInt(r, "LastSuccess", lastSuccess);
     pl::setInt(r, "UnreadableFiles", unreadableFiles);
+    if (!unreadablePaths.empty())
+        pl::setStrings(r, "UnreadablePaths", unreadablePaths);
     pl::setStrings(r, "InitializedDestinations", initializedIds);
     if (!appendOnlyIds.empty())
         pl::setStrings(r, "AppendOnlyDestinations", appendOnlyIds);

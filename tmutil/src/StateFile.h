@@ -48,6 +48,7 @@ struct History
     int64_t lastEnd = 0;
     int64_t lastSuccess = 0;
     int64_t unreadableFiles = 0;             // files restic could not read in the last backup
+    std::vector<std::string> unreadablePaths; // the first few of them
     std::vector<std::string> initializedIds; // destinations whose repository the stand-in used
     std::vector<std::string> appendOnlyIds;  // destinations whose server refused thinning
 

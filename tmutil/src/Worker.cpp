@@ -116,11 +116,8 @@ int Worker::run()
                                       : loggedErrors_ == 1
                                           ? "1 file"
                                           : std::to_string(loggedErrors_) + " files";
-            return finish("Incomplete",
-                          what + " " + count + " could not be read (" +
-                              (loggedErrors_ == 0 ? "restic named none of them"
-                                                  : "listed in the backup log") +
-                              ").",
+            return finish("Incomplete", what + " " + count + " could not be read" +
+                                            unreadableSummary(unreadablePaths_, loggedErrors_),
                           ExitIncomplete);
         }
         return finish("Completed", what, ExitOk);

@@ -18,6 +18,8 @@ int Worker::finish(const std::string &result, const std::string &message, int co
             history_.lastMessage.replace(at, dest_.address.repository.size(), dest_.address.url);
     history_.lastEnd = now;
     history_.unreadableFiles = result == "Incomplete" ? int64_t(loggedErrors_) : 0;
+    history_.unreadablePaths =
+        result == "Incomplete" ? unreadablePaths_ : std::vector<std::string>{};
     if (!dest_.id.empty())
         history_.lastAttemptDestinationId = dest_.id;
     if (result == "Completed" || result == "Incomplete") {
