@@ -89,7 +89,8 @@ UniqueFd takeWorkerLock(const Paths &paths)
 bool isOurWorker(pid_t pid)
 {
     auto cmdline = fs::readFile("/proc/" + std::to_string(pid) + "/cmdline", 65536);
-    return cmdline && cmdline->find(std::string("__worker") + '\0') != std::string::npos;
+    return cmdline && (cmdline->find(std::string("__worker") + '\0') != std::string::npos ||
+                       cmdline->find(std::string("verifychecksums") + '\0') != std::string::npos);
 }
 
 } // namespace

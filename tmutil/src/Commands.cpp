@@ -11,6 +11,8 @@
 #include "RestoreCommand.h"
 #include "SetupCommands.h"
 #include "StatusDocument.h"
+#include "VerificationRecord.h"
+#include "VerifyCommand.h"
 #include "VersionCommand.h"
 
 #include <cstdio>
@@ -50,6 +52,8 @@ std::string usageText()
            "                                     and print it; --stop: no longer\n"
            "  restore [-v] SRC... DST            copy files or folders out of that folder;\n"
            "                                     never overwrites (-v: list them)\n"
+           "  verifychecksums [--destination ID] read the next part of the stored data and\n"
+           "                                     check it (all of it over four runs)\n"
            "  version                            this program's and restic's versions\n"
            "\n"
            "A destination is a folder path (a local restic repository) or an sftp:, rest: or\n"
@@ -81,7 +85,11 @@ int status(const std::vector<std::string> &a)
     if (a.size() == 1 && a[0] == "-X") {
         // The state first: a dead worker found there records its result in the history.
         const LiveState state = observeState(paths);
-        print(statusXml(state, History::read(paths.historyFile())));
+        const VerificationRecord verification =
+            VerificationRecord::read(paths.stateDir() + "/verification.plist");
+        StatusExtras extras;
+        extras.verification = &verification;
+        print(statusXml(state, History::read(paths.historyFile()), extras));
         return ExitOk;
     }
     if (!a.empty())
@@ -145,6 +153,8 @@ int runCommand(const std::vector<std::string> &args)
             return rest.empty() ? browser() : usage();
         if (verb == "version")
             return version(rest);
+        if (verb == "verifychecksums")
+            return verifyChecksums(rest);
         if (verb == "__worker")
             return worker(rest);
         if (verb == "help" || verb == "--help" || verb == "-h") {

@@ -31,6 +31,13 @@ void recordDeadWorker(const Paths &paths, bool lockHeld)
         if (!s || !s->running)
             return;
         const std::int64_t now = std::time(nullptr);
+        if (s->phase == "VerifyingChecksums") {
+            // A verification that died read nothing to record; no backup result changes.
+            LiveState ended;
+            ended.dateOfStateChange = now;
+            ended.write(paths.statusFile(), true);
+            return;
+        }
         std::string message = "The backup worker";
         if (s->workerPid > 0)
             message += " (pid " + std::to_string(s->workerPid) + ")";
