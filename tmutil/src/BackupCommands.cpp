@@ -3,6 +3,7 @@
 #include "BackupPlan.h"
 #include "Config.h"
 #include "DestinationAccess.h"
+#include "DiskAway.h"
 #include "Failure.h"
 #include "Json.h"
 #include "Liveness.h"
@@ -56,6 +57,8 @@ int exitCodeForResult(const History &h)
         return ExitIncomplete;
     if (h.lastResult == "Stopped")
         return ExitStopped;
+    if (h.lastResult == "Away")
+        return ExitDiskAway;
     return ExitFailed;
 }
 
@@ -138,6 +141,10 @@ int startBackup(const std::vector<std::string> &args)
         return exitCodeForResult(History::read(paths.historyFile()));
     }
     recordDeadWorker(paths, true);
+    if (std::optional<std::string> away = diskaway::refuseStartIfAway(paths, config, destinationId)) {
+        out(*away);
+        return ExitDiskAway;
+    }
 
     Log::rotate(paths.logFile());
     LiveState starting;

@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Fs.h"
 #include "Log.h"
+#include "MakeRoom.h"
 #include "Paths.h"
 #include "RepositoryFolder.h"
 #include "ResticProgress.h"
@@ -60,6 +61,17 @@ private:
     int64_t copyStarted_ = 0;
     std::chrono::steady_clock::time_point lastGoneCheck_{};
     bool wentAway_ = false;
+
+    // Making room on a full local disk (WorkerMakeRoom.cpp).
+    std::optional<room::RepositoryFiles> writtenBefore_;
+    std::vector<room::Snapshot> deletedForRoom_;
+    void prepareRoom();
+    bool makeRoom(int64_t needed);
+    int backupAgainWithRoom();
+    void removeFailedAttempt();
+    [[noreturn]] void failDiskFull(int64_t needed);
+    void noteGrowth();
+    int64_t homeGrowthSinceLatest(int64_t totalBytesNow);
 
     void setupSignals();
     bool drainSignals();

@@ -4,6 +4,7 @@
 #include "BrowseCommands.h"
 #include "Config.h"
 #include "DestinationDocument.h"
+#include "DiskAway.h"
 #include "Failure.h"
 #include "Fs.h"
 #include "Liveness.h"
@@ -79,6 +80,21 @@ int usage()
     return ExitUsage;
 }
 
+// A missing or unreadable configuration has no destination that could be away.
+void addAwayDestination(const Paths &paths, StatusExtras &extras)
+{
+    try {
+        const Config config = Config::load(paths);
+        const Destination *d =
+            diskaway::nextDestination(config, History::read(paths.historyFile()), "");
+        if (d && diskaway::awayDisk(paths, *d)) {
+            extras.awayName = d->address.name;
+            extras.awayId = d->id;
+        }
+    } catch (const Failure &) {
+    }
+}
+
 int status(const std::vector<std::string> &a)
 {
     Paths paths = Paths::fromEnvironment();
@@ -89,6 +105,7 @@ int status(const std::vector<std::string> &a)
             VerificationRecord::read(paths.stateDir() + "/verification.plist");
         StatusExtras extras;
         extras.verification = &verification;
+        addAwayDestination(paths, extras);
         print(statusXml(state, History::read(paths.historyFile()), extras));
         return ExitOk;
     }

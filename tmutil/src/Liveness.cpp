@@ -47,6 +47,7 @@ void recordDeadWorker(const Paths &paths, bool lockHeld)
         Log(paths.logFile()).line(message);
         History h = History::read(paths.historyFile());
         h.lastResult = "Died";
+        h.roomMadeCount = 0;
         h.lastMessage = message;
         h.lastEnd = now;
         if (!s->destinationId.empty())

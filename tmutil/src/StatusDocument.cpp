@@ -32,6 +32,8 @@ int exitStatusOf(const std::string &result)
         return ExitIncomplete;
     if (result == "Stopped")
         return ExitStopped;
+    if (result == "Away")
+        return ExitDiskAway;
     if (result == "Failed" || result == "Died")
         return ExitFailed;
     return -1;
@@ -87,6 +89,8 @@ void addLastResult(plist_t root, const History &h)
     pl::setInt(r, "ExitStatus", exitStatus);
     pl::setString(r, "Message", oneLineMessage(h.lastMessage));
     pl::setString(r, "DestinationID", h.lastAttemptDestinationId);
+    if (exitStatus == ExitDiskAway)
+        pl::setString(r, "Reason", "DiskAway");
     if (exitStatus == ExitIncomplete && h.unreadableFiles > 0)
         pl::setInt(r, "UnreadableFiles", h.unreadableFiles);
     if (exitStatus == ExitIncomplete && !h.unreadablePaths.empty()) {
@@ -97,6 +101,13 @@ void addLastResult(plist_t root, const History &h)
     }
     if (h.lastSuccess > 0)
         pl::setDate(r, "LastSuccessDate", h.lastSuccess);
+    if (h.roomMadeCount > 0) {
+        plist_t d = plist_new_dict();
+        pl::setDate(d, "FirstDate", h.roomMadeFrom);
+        pl::setDate(d, "LastDate", h.roomMadeTo);
+        pl::setInt(d, "Count", h.roomMadeCount);
+        plist_dict_set_item(r, "DeletedToMakeRoom", d);
+    }
     plist_dict_set_item(root, "LastResult", r);
 }
 
