@@ -61,9 +61,10 @@ std::string usageText()
            "s3: address of a restic repository; setdestination -p opens it, or makes it where\n"
            "there is none yet, before storing anything.\n"
            "Exit codes: 0 done, 1 failed, 2 usage, 3 backup saved but some files could not be\n"
-           "read, 130 stopped; setdestination: 10 wrong password, 11 not reachable, 12 not a\n"
-           "repository, 13 permission denied, 14 parent folder missing, 15 no repository\n"
-           "there yet (--existing: open one, never make one).\n";
+           "read, 4 not started: the destination's disk is not connected, 130 stopped;\n"
+           "setdestination: 10 wrong password, 11 not reachable, 12 not a repository,\n"
+           "13 permission denied, 14 parent folder missing, 15 no repository there yet\n"
+           "(--existing: open one, never make one).\n";
 }
 
 namespace {
