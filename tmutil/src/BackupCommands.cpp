@@ -141,7 +141,8 @@ int startBackup(const std::vector<std::string> &args)
         return exitCodeForResult(History::read(paths.historyFile()));
     }
     recordDeadWorker(paths, true);
-    if (std::optional<std::string> away = diskaway::refuseStartIfAway(paths, config, destinationId)) {
+    if (std::optional<std::string> away =
+            diskaway::refuseStartIfAway(paths, config, destinationId)) {
         out(*away);
         return ExitDiskAway;
     }

@@ -4,8 +4,8 @@
 #include "Plist.h"
 
 #include <climits>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -145,8 +145,8 @@ std::optional<std::string> refuseStartIfAway(const Paths &paths, const Config &c
     const Destination *d = nextDestination(config, history, wanted);
     if (!d || !awayDisk(paths, *d))
         return std::nullopt;
-    const std::string message = "The backup disk of \"" + d->address.name +
-                                "\" is not connected; the backup waits for it.";
+    const std::string message =
+        "The backup disk of \"" + d->address.name + "\" is not connected; the backup waits for it.";
     history.lastResult = "Away";
     history.lastMessage = message;
     history.lastEnd = std::time(nullptr);

@@ -34,9 +34,8 @@ ResticProgress progressFromStatus(const json::Value &m)
     p.bytes = json::integer(m, "bytes_done");
     p.totalBytes = json::integer(m, "total_bytes");
     // restic leaves the estimate out while it has none: -1 is the status document's unknown.
-    p.timeRemaining = json::member(m, "seconds_remaining")
-                          ? json::integer(m, "seconds_remaining")
-                          : -1;
+    p.timeRemaining =
+        json::member(m, "seconds_remaining") ? json::integer(m, "seconds_remaining") : -1;
     if (p.totalBytes > 0) {
         double d = json::number(m, "percent_done");
         r.percent = !(d >= 0) ? 0 : d > 1 ? 1 : d;

@@ -18,12 +18,12 @@ struct Verification
     int exitStatus = 0;  // of that run, or 1 while a part read in this round found damage
     std::string message; // one line
     int parts = 4;
-    int nextPart = 1;              // 1..parts
-    int partsRead = 0;             // in the current round
-    int64_t roundStart = 0;        // when the current round's first part was read
-    int64_t allReadSince = 0;      // the start of the latest round read in full (0: none yet)
-    std::vector<int64_t> damaged;  // parts whose last reading found errors
-    std::string damageMessage;     // what the last reading that found errors said
+    int nextPart = 1;             // 1..parts
+    int partsRead = 0;            // in the current round
+    int64_t roundStart = 0;       // when the current round's first part was read
+    int64_t allReadSince = 0;     // the start of the latest round read in full (0: none yet)
+    std::vector<int64_t> damaged; // parts whose last reading found errors
+    std::string damageMessage;    // what the last reading that found errors said
 };
 
 struct VerificationRecord

@@ -166,16 +166,17 @@ int Verifier::run()
     VerificationRecord record = VerificationRecord::read(recordFile);
     Verification &v = record.byDestination[dest_.id];
     const int part = v.nextPart;
-    log_.line("Verification of part " + std::to_string(part) + " of " +
-              std::to_string(v.parts) + " of the backups on \"" + dest_.address.name +
-              "\" started by pid " + std::to_string(::getpid()) + ".");
+    log_.line("Verification of part " + std::to_string(part) + " of " + std::to_string(v.parts) +
+              " of the backups on \"" + dest_.address.name + "\" started by pid " +
+              std::to_string(::getpid()) + ".");
 
     // The repository must still be the one backed up to: another one's health says nothing.
     CheckRun id = restic(runner, repositoryIdArguments());
     std::optional<std::string> found = id.rc == 0 ? repositoryIdFrom(id.text) : std::nullopt;
     if (!stopRequested_ && found && !dest_.repositoryId.empty() && *found != dest_.repositoryId)
         id.text = "\"" + dest_.address.name + "\" now holds another restic repository.";
-    const bool sameRepository = found && (dest_.repositoryId.empty() || *found == dest_.repositoryId);
+    const bool sameRepository =
+        found && (dest_.repositoryId.empty() || *found == dest_.repositoryId);
     CheckRun check = id;
     if (!stopRequested_ && sameRepository)
         check = restic(runner, {"check", "--read-data-subset",
@@ -201,10 +202,9 @@ int Verifier::recordResult(Verification &v, int part, const CheckRun &run)
     const int64_t now = std::time(nullptr);
     v.date = now;
     const std::string of = " of the backups on \"" + dest_.address.name + "\"";
-    const bool damaged = run.rc != 0 && (run.text.find("repository contains errors") !=
-                                             std::string::npos ||
-                                         run.text.find("Pack ID does not match") !=
-                                             std::string::npos);
+    const bool damaged =
+        run.rc != 0 && (run.text.find("repository contains errors") != std::string::npos ||
+                        run.text.find("Pack ID does not match") != std::string::npos);
     if (run.rc != 0 && !damaged) {
         v.exitStatus = ExitFailed;
         ResticProblem p = classifyResticError(run.text);
@@ -221,8 +221,8 @@ int Verifier::recordResult(Verification &v, int part, const CheckRun &run)
     std::erase(v.damaged, part);
     if (damaged) {
         v.damaged.push_back(part);
-        v.damageMessage = "restic check found damaged data in part " + std::to_string(part) +
-                          of + " (details in the backup log). Backups that use it cannot be "
+        v.damageMessage = "restic check found damaged data in part " + std::to_string(part) + of +
+                          " (details in the backup log). Backups that use it cannot be "
                           "restored in full: back up to another disk as well, and replace this "
                           "one.";
     }
@@ -262,7 +262,8 @@ int verifyChecksums(const std::vector<std::string> &args)
     fs::ensureDir(paths.stateDir());
     UniqueFd lock = lock::tryAcquire(paths.lockFile());
     if (!lock.valid()) {
-        say(STDERR_FILENO, "A backup is running; nothing was verified. Try again once it has ended.");
+        say(STDERR_FILENO,
+            "A backup is running; nothing was verified. Try again once it has ended.");
         return ExitFailed;
     }
     recordDeadWorker(paths, true);

@@ -128,8 +128,9 @@ int Worker::run()
                                       : loggedErrors_ == 1
                                           ? "1 file"
                                           : std::to_string(loggedErrors_) + " files";
-            return finish("Incomplete", what + " " + count + " could not be read" +
-                                            unreadableSummary(unreadablePaths_, loggedErrors_),
+            return finish("Incomplete",
+                          what + " " + count + " could not be read" +
+                              unreadableSummary(unreadablePaths_, loggedErrors_),
                           ExitIncomplete);
         }
         return finish("Completed", what, ExitOk);

@@ -123,7 +123,9 @@ int Worker::backupAgainWithRoom()
                                  room::freeBytes(repo).value_or(0) < (64 << 20);
     if (!destinationFull)
         throw Failure("There is no space left for restic's temporary files on this computer "
-                      "(the backup disk \"" + dest_.address.name + "\" has room). Free some "
+                      "(the backup disk \"" +
+                      dest_.address.name +
+                      "\" has room). Free some "
                       "space in the temporary folder.");
     // The least the backup needs: more than it found free, and what the home grew by since
     // the latest backup (restic's total now against the size of that backup).
@@ -162,9 +164,9 @@ int64_t Worker::homeGrowthSinceLatest(int64_t totalBytesNow)
 {
     if (totalBytesNow <= 0)
         return 0;
-    std::optional<std::string> out = query({"stats", "latest", "--json", "--mode",
-                                            "restore-size", "--tag", kSnapshotTag, "--host",
-                                            snapshotHost(config_)});
+    std::optional<std::string> out =
+        query({"stats", "latest", "--json", "--mode", "restore-size", "--tag", kSnapshotTag,
+               "--host", snapshotHost(config_)});
     std::optional<json::Value> doc = out ? json::parse(*out) : std::nullopt;
     const int64_t latest = doc ? json::integer(*doc, "total_size", 0) : 0;
     return std::max<int64_t>(totalBytesNow - latest, 0);

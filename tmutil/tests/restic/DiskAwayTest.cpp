@@ -37,7 +37,8 @@ public:
     bool ready() const { return ready_; }
     bool plugIn()
     {
-        mounted_ = proc::run({"/bin/mount", "-o", "loop", image_, folder_}, "", 30000).exitCode == 0;
+        mounted_ =
+            proc::run({"/bin/mount", "-o", "loop", image_, folder_}, "", 30000).exitCode == 0;
         return mounted_;
     }
     bool unplug()

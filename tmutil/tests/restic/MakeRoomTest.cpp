@@ -1,5 +1,5 @@
-#include "Json.h"
 #include "MakeRoom.h"
+#include "Json.h"
 #include "Plist.h"
 #include "Sandbox.h"
 
