@@ -59,11 +59,10 @@ plist_t lastResult(const pl::Ptr &doc)
     return doc ? plist_dict_get_item(doc.get(), "LastResult") : nullptr;
 }
 
-} // namespace
-
 // The disk cannot hold the new backup: the oldest backup of this machine goes, the one of
-// another machine and the latest stay, and the backup is made.
-TEST(MakeRoom, DeletesTheOldestBackupsAndBacksUp)
+// another machine and the latest stay, and the backup is made. Either the growth of the last
+// backups tells so before copying, or restic runs out of space.
+void makesRoomAndBacksUp(int64_t lastGrowth, int64_t nextGrowth, bool knownBefore)
 {
     Sandbox box;
     SmallDisk disk(box.root + "/disk", 40);
@@ -86,14 +85,18 @@ TEST(MakeRoom, DeletesTheOldestBackupsAndBacksUp)
                   .code,
               0);
     ::unlink((box.home + "/Pictures/a.raw").c_str());
-    box.writeRandomFile("Pictures/b.raw", 12'000'000);
+    box.writeRandomFile("Pictures/b.raw", size_t(lastGrowth));
     ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
     ::unlink((box.home + "/Pictures/b.raw").c_str());
-    box.writeRandomFile("Pictures/c.raw", 20'000'000);
-    ASSERT_LT(disk.free(), 20'000'000) << "the fixture must not fit as it is";
+    box.writeRandomFile("Pictures/c.raw", size_t(nextGrowth));
+    ASSERT_LT(disk.free(), nextGrowth) << "the fixture must not fit as it is";
 
     Sandbox::Result r = box.tmutil({"startbackup", "--block"});
     EXPECT_EQ(r.code, 0) << r.err << box.log();
+    const std::string log = box.log();
+    EXPECT_EQ(log.find("the last backups needed up to about") != std::string::npos, knownBefore)
+        << log;
+    EXPECT_EQ(log.find("no space left on device") != std::string::npos, !knownBefore) << log;
 
     const std::vector<room::Snapshot> ours = snapshotsOf(box, repo, "thishost");
     ASSERT_FALSE(ours.empty());
@@ -117,6 +120,19 @@ TEST(MakeRoom, DeletesTheOldestBackupsAndBacksUp)
     ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
     doc = box.status();
     EXPECT_EQ(plist_dict_get_item(lastResult(doc), "DeletedToMakeRoom"), nullptr);
+}
+
+} // namespace
+
+// Each case is a test of its own: each makes three backups on a small disk.
+TEST(MakeRoom, DeletesTheOldestWhenResticRunsOutOfSpace)
+{
+    makesRoomAndBacksUp(12'000'000, 20'000'000, false); // more than the last backups grew
+}
+
+TEST(MakeRoom, DeletesTheOldestWhenTheLastGrowthDoesNotFit)
+{
+    makesRoomAndBacksUp(15'000'000, 16'000'000, true);
 }
 
 // Even with only the latest backup left the new one does not fit: a plain line, and the disk
