@@ -138,6 +138,7 @@ int Verifier::run()
     state_.started = state_.dateOfStateChange = std::time(nullptr);
     state_.destinationId = dest_.id;
     state_.workerPid = ::getpid();
+    state_.progress.timeRemaining = -1; // restic check gives no estimate
     state_.write(paths_.statusFile(), true);
     struct Idle
     {

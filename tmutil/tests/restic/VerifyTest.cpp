@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -41,6 +42,21 @@ void backUpSeveralTimes(Sandbox &box)
         box.writeRandomFile("Pictures/p" + std::to_string(i) + ".raw", 2'000'000);
         ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
     }
+}
+
+// The nice value of a process (field 19 of /proc/PID/stat); -100 when it cannot be read.
+int niceOf(int64_t pid)
+{
+    std::optional<std::string> stat =
+        pid > 0 ? fs::readFile("/proc/" + std::to_string(pid) + "/stat", 4096) : std::nullopt;
+    if (!stat || stat->rfind(')') == std::string::npos)
+        return -100;
+    std::istringstream fields(stat->substr(stat->rfind(')') + 1));
+    std::string field;
+    for (int i = 3; i <= 19 && fields >> field; ++i)
+        if (i == 19)
+            return std::stoi(field);
+    return -100;
 }
 
 plist_t lastVerification(const pl::Ptr &doc)
@@ -138,12 +154,14 @@ TEST(Verify, ShowsItsOwnPhaseAndStopsOnStopbackup)
     Sandbox::Result verify;
     std::thread run([&] { verify = box.tmutil({"verifychecksums"}); });
     const bool sawPhase = box.waitForPhase("VerifyingChecksums", 60s);
+    const int nice = niceOf(box.workerPid());
     Sandbox::Result stop = box.tmutil({"stopbackup"});
     run.join();
     ::setenv("PATH", oldPath.c_str(), 1);
     ::unsetenv("REAL_RESTIC");
 
     EXPECT_TRUE(sawPhase) << box.log();
+    EXPECT_EQ(nice, 19) << "reading every pack runs at the lowest priority";
     EXPECT_EQ(stop.code, 0) << stop.err;
     EXPECT_EQ(verify.code, 130) << verify.out << verify.err << box.log();
     pl::Ptr doc = box.status();
