@@ -133,9 +133,19 @@ std::optional<std::string> awayDisk(const Paths &paths, const Destination &desti
     if (!destination.address.isLocal() || fs::exists(destination.address.repository + "/config"))
         return std::nullopt;
     std::optional<std::string> point = recordedMountPoint(paths, destination.id);
-    if (!point || isMounted(*point))
-        return std::nullopt;
-    return point;
+    if (point)
+        return isMounted(*point) ? std::nullopt : point;
+    // No disk recorded yet (backups of an earlier version): a repository that was there,
+    // under the folders where removable disks are mounted, and is gone with its folder.
+    const std::string &repo = destination.address.repository;
+    const bool removableRoot =
+        isInside(repo, "/media") || isInside(repo, "/run/media") || isInside(repo, "/mnt");
+    // Its folder's parent on the root file system (or gone): the disk is not mounted; on a
+    // mounted disk, the repository itself is missing, which is a failure.
+    if (removableRoot && !destination.repositoryId.empty() && !fs::exists(repo))
+        return mountPointOf(fs::parent(repo)) == "/" ? std::optional(fs::parent(repo))
+                                                     : std::nullopt;
+    return std::nullopt;
 }
 
 std::optional<std::string> refuseStartIfAway(const Paths &paths, const Config &config,
