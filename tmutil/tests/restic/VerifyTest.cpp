@@ -107,7 +107,14 @@ TEST(Verify, ACorruptedPackIsFoundAndStaysReported)
 {
     Sandbox box;
     backUpSeveralTimes(box);
-    const std::string victim = packFiles(box.repo).front();
+    // The largest pack holds file data: a tree pack is read by every check, whatever the part.
+    std::string victim;
+    off_t largest = -1;
+    for (const std::string &pack : packFiles(box.repo))
+        if (const off_t size = fs::fileSize(pack).value_or(0); size > largest) {
+            largest = size;
+            victim = pack;
+        }
     ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
     std::string bytes = box.readFile(victim);
     ASSERT_GT(bytes.size(), 200u);
