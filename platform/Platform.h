@@ -5,6 +5,7 @@
 class Alert;
 class Application;
 class Clock;
+class DiskMonitor;
 class IdleSource;
 class InstanceGuard;
 class Log;
@@ -34,6 +35,7 @@ struct Platform
     PowerSource &powerSource;
     NetworkState &networkState;
     SleepMonitor &sleepMonitor;
+    DiskMonitor &diskMonitor;
     Notifier &notifier;
     InstanceGuard &instanceGuard;
     QString tmutilPath; // the executable every backup command runs

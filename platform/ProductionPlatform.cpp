@@ -7,6 +7,7 @@
 #include "platform/QtApplication.h"
 #include "platform/QtRunLoop.h"
 #include "platform/SystemClock.h"
+#include "platform/SystemDiskMonitor.h"
 #include "platform/SystemIdleSource.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemLoginItems.h"
@@ -41,6 +42,7 @@ struct ProductionPlatform::Seams
     SystemPowerSource powerSource;
     SystemNetworkState networkState;
     SystemSleepMonitor sleepMonitor;
+    SystemDiskMonitor diskMonitor;
     SystemNotifier notifier;
 };
 
@@ -62,10 +64,10 @@ Platform ProductionPlatform::platform()
         seams = std::make_unique<Seams>(early->log);
     Seams &s = *seams;
     Early &e = *early;
-    Platform p{s.clock,        s.runLoop,     s.defaults,      s.alert,
-               s.unixTask,     s.idleSource,  s.loginItems,    s.workspace,
-               e.log,          s.application, s.powerSource,   s.networkState,
-               s.sleepMonitor, s.notifier,    e.instanceGuard, tmutilPath};
+    Platform p{s.clock,         s.runLoop,      s.defaults,     s.alert,       s.unixTask,
+               s.idleSource,    s.loginItems,   s.workspace,    e.log,         s.application,
+               s.powerSource,   s.networkState, s.sleepMonitor, s.diskMonitor, s.notifier,
+               e.instanceGuard, tmutilPath};
     p.toolIsStandIn = BRINDLEWICK_STANDIN_COMMANDS;
     return p;
 }

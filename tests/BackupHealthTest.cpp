@@ -124,10 +124,11 @@ protected:
     FakeTmutil tool;
     HWAppDelegate controller{[this] {
         const Platform base = test.platform();
-        return Platform{base.clock,        base.runLoop,     base.defaults,      base.alert,
-                        base.unixTask,     base.idleSource,  base.loginItems,    base.workspace,
-                        base.log,          base.application, base.powerSource,   base.networkState,
-                        base.sleepMonitor, notifier,         base.instanceGuard, base.tmutilPath};
+        return Platform{base.clock,        base.runLoop,     base.defaults,    base.alert,
+                        base.unixTask,     base.idleSource,  base.loginItems,  base.workspace,
+                        base.log,          base.application, base.powerSource, base.networkState,
+                        base.sleepMonitor, base.diskMonitor, notifier,         base.instanceGuard,
+                        base.tmutilPath};
     }()};
 };
 

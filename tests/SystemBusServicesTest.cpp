@@ -57,10 +57,10 @@ Platform withSystemServices(TestPlatform &test, PowerSource &power, NetworkState
                             SleepMonitor &sleep)
 {
     const Platform b = test.platform();
-    return Platform{b.clock,    b.runLoop,     b.defaults,      b.alert,
-                    b.unixTask, b.idleSource,  b.loginItems,    b.workspace,
-                    b.log,      b.application, power,           network,
-                    sleep,      b.notifier,    b.instanceGuard, b.tmutilPath};
+    return Platform{b.clock,         b.runLoop,    b.defaults,  b.alert,       b.unixTask,
+                    b.idleSource,    b.loginItems, b.workspace, b.log,         b.application,
+                    power,           network,      sleep,       b.diskMonitor, b.notifier,
+                    b.instanceGuard, b.tmutilPath};
 }
 
 QByteArray oneDestination(const char *kind)

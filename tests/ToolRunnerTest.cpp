@@ -18,10 +18,11 @@ protected:
     Platform withTask(UnixTask &task)
     {
         const Platform b = test.platform();
-        return Platform{b.clock,        b.runLoop,     b.defaults,      b.alert,
-                        task,           b.idleSource,  b.loginItems,    b.workspace,
-                        b.log,          b.application, b.powerSource,   b.networkState,
-                        b.sleepMonitor, b.notifier,    b.instanceGuard, b.tmutilPath};
+        return Platform{b.clock,        b.runLoop,     b.defaults,    b.alert,
+                        task,           b.idleSource,  b.loginItems,  b.workspace,
+                        b.log,          b.application, b.powerSource, b.networkState,
+                        b.sleepMonitor, b.diskMonitor, b.notifier,    b.instanceGuard,
+                        b.tmutilPath};
     }
 
     TestPlatform test;

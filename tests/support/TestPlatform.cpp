@@ -11,9 +11,9 @@ TestPlatform::TestPlatform()
 
 Platform TestPlatform::platform()
 {
-    return Platform{clock,        runLoop,   *defaults,     alert,       unixTask,    idleSource,
-                    loginItems,   workspace, log,           application, powerSource, networkState,
-                    sleepMonitor, notifier,  instanceGuard, tmutilPath};
+    return Platform{clock,        runLoop,     *defaults, alert,         unixTask,    idleSource,
+                    loginItems,   workspace,   log,       application,   powerSource, networkState,
+                    sleepMonitor, diskMonitor, notifier,  instanceGuard, tmutilPath};
 }
 
 void TestPlatform::reopenDefaults()

@@ -6,6 +6,7 @@
 #include "tests/support/MachineStates.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/ScriptedAlert.h"
+#include "tests/support/ScriptedDiskMonitor.h"
 #include "tests/support/ScriptedInstanceGuard.h"
 #include "tests/support/VirtualClock.h"
 #include "tests/support/VirtualRunLoop.h"
@@ -41,6 +42,7 @@ public:
     FixedPowerSource powerSource;
     FixedNetworkState networkState;
     ScriptedSleepMonitor sleepMonitor;
+    ScriptedDiskMonitor diskMonitor;
     RecordingNotifier notifier;
     ScriptedInstanceGuard instanceGuard;
     QString tmutilPath;

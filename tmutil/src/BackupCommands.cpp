@@ -3,6 +3,7 @@
 #include "BackupPlan.h"
 #include "Config.h"
 #include "DestinationAccess.h"
+#include "DiskAway.h"
 #include "Failure.h"
 #include "Json.h"
 #include "Liveness.h"
@@ -56,6 +57,8 @@ int exitCodeForResult(const History &h)
         return ExitIncomplete;
     if (h.lastResult == "Stopped")
         return ExitStopped;
+    if (h.lastResult == "Away")
+        return ExitDiskAway;
     return ExitFailed;
 }
 
@@ -89,7 +92,8 @@ UniqueFd takeWorkerLock(const Paths &paths)
 bool isOurWorker(pid_t pid)
 {
     auto cmdline = fs::readFile("/proc/" + std::to_string(pid) + "/cmdline", 65536);
-    return cmdline && cmdline->find(std::string("__worker") + '\0') != std::string::npos;
+    return cmdline && (cmdline->find(std::string("__worker") + '\0') != std::string::npos ||
+                       cmdline->find(std::string("verifychecksums") + '\0') != std::string::npos);
 }
 
 } // namespace
@@ -137,6 +141,11 @@ int startBackup(const std::vector<std::string> &args)
         return exitCodeForResult(History::read(paths.historyFile()));
     }
     recordDeadWorker(paths, true);
+    if (std::optional<std::string> away =
+            diskaway::refuseStartIfAway(paths, config, destinationId)) {
+        out(*away);
+        return ExitDiskAway;
+    }
 
     Log::rotate(paths.logFile());
     LiveState starting;

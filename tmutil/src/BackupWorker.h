@@ -3,8 +3,10 @@
 #include "Config.h"
 #include "Fs.h"
 #include "Log.h"
+#include "MakeRoom.h"
 #include "Paths.h"
 #include "RepositoryFolder.h"
+#include "ResticProgress.h"
 #include "ResticRunner.h"
 #include "StateFile.h"
 
@@ -19,6 +21,9 @@
 // The backup worker's state and steps, one file per purpose (Worker*.cpp); the way in is
 // runWorker in Worker.h.
 namespace tmutil::worker {
+
+// " (listed in the backup log)." and the like, naming the first of `count` unreadable files.
+std::string unreadableSummary(const std::vector<std::string> &named, size_t count);
 
 class Worker
 {
@@ -45,6 +50,8 @@ private:
     std::string lastResticError_;
     std::string stderrTail_;
     size_t loggedErrors_ = 0;
+    std::vector<std::string> unreadablePaths_; // the first few, named in the last result
+    static constexpr size_t kNamedUnreadable = 5;
     bool sawSummary_ = false;
     std::string snapshotId_;
     // The local repository as it was found before copying: a disk that goes away meanwhile
@@ -54,6 +61,17 @@ private:
     int64_t copyStarted_ = 0;
     std::chrono::steady_clock::time_point lastGoneCheck_{};
     bool wentAway_ = false;
+
+    // Making room on a full local disk (WorkerMakeRoom.cpp).
+    std::optional<room::RepositoryFiles> writtenBefore_;
+    std::vector<room::Snapshot> deletedForRoom_;
+    void prepareRoom();
+    bool makeRoom(int64_t needed);
+    int backupAgainWithRoom();
+    void removeFailedAttempt();
+    [[noreturn]] void failDiskFull(int64_t needed);
+    void noteGrowth();
+    int64_t homeGrowthSinceLatest(int64_t totalBytesNow);
 
     void setupSignals();
     bool drainSignals();
@@ -75,6 +93,7 @@ private:
     void measureUsage();
     void onBackupLine(const std::string &line);
     void onStderrLine(const std::string &line);
+    void noteUnreadable(const ResticMessage &msg);
     int finish(const std::string &result, const std::string &message, int code);
 };
 

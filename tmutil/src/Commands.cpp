@@ -4,6 +4,7 @@
 #include "BrowseCommands.h"
 #include "Config.h"
 #include "DestinationDocument.h"
+#include "DiskAway.h"
 #include "Failure.h"
 #include "FileCommands.h"
 #include "Fs.h"
@@ -12,6 +13,8 @@
 #include "RestoreCommand.h"
 #include "SetupCommands.h"
 #include "StatusDocument.h"
+#include "VerificationRecord.h"
+#include "VerifyCommand.h"
 #include "VersionCommand.h"
 
 #include <cstdio>
@@ -62,15 +65,18 @@ std::string usageText()
            "                                     and print it; --stop: no longer\n"
            "  restore [-v] SRC... DST            copy files or folders out of that folder;\n"
            "                                     never overwrites (-v: list them)\n"
+           "  verifychecksums [--destination ID] read the next part of the stored data and\n"
+           "                                     check it (all of it over four runs)\n"
            "  version                            this program's and restic's versions\n"
            "\n"
            "A destination is a folder path (a local restic repository) or an sftp:, rest: or\n"
            "s3: address of a restic repository; setdestination -p opens it, or makes it where\n"
            "there is none yet, before storing anything.\n"
            "Exit codes: 0 done, 1 failed, 2 usage, 3 backup saved but some files could not be\n"
-           "read, 130 stopped; setdestination: 10 wrong password, 11 not reachable, 12 not a\n"
-           "repository, 13 permission denied, 14 parent folder missing, 15 no repository\n"
-           "there yet (--existing: open one, never make one).\n";
+           "read, 4 not started: the destination's disk is not connected, 130 stopped;\n"
+           "setdestination: 10 wrong password, 11 not reachable, 12 not a repository,\n"
+           "13 permission denied, 14 parent folder missing, 15 no repository there yet\n"
+           "(--existing: open one, never make one).\n";
 }
 
 namespace {
@@ -87,13 +93,33 @@ int usage()
     return ExitUsage;
 }
 
+// A missing or unreadable configuration has no destination that could be away.
+void addAwayDestination(const Paths &paths, StatusExtras &extras)
+{
+    try {
+        const Config config = Config::load(paths);
+        const Destination *d =
+            diskaway::nextDestination(config, History::read(paths.historyFile()), "");
+        if (d && diskaway::awayDisk(paths, *d)) {
+            extras.awayName = d->address.name;
+            extras.awayId = d->id;
+        }
+    } catch (const Failure &) {
+    }
+}
+
 int status(const std::vector<std::string> &a)
 {
     Paths paths = Paths::fromEnvironment();
     if (a.size() == 1 && a[0] == "-X") {
         // The state first: a dead worker found there records its result in the history.
         const LiveState state = observeState(paths);
-        print(statusXml(state, History::read(paths.historyFile())));
+        const VerificationRecord verification =
+            VerificationRecord::read(paths.stateDir() + "/verification.plist");
+        StatusExtras extras;
+        extras.verification = &verification;
+        addAwayDestination(paths, extras);
+        print(statusXml(state, History::read(paths.historyFile()), extras));
         return ExitOk;
     }
     if (!a.empty())
@@ -169,6 +195,8 @@ int runCommand(const std::vector<std::string> &args)
             return rest.empty() ? browser() : usage();
         if (verb == "version")
             return version(rest);
+        if (verb == "verifychecksums")
+            return verifyChecksums(rest);
         if (verb == "__worker")
             return worker(rest);
         if (verb == "help" || verb == "--help" || verb == "-h") {

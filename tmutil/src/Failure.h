@@ -25,6 +25,7 @@ enum ExitCode : int {
     ExitFailed = 1,
     ExitUsage = 2,
     ExitIncomplete = 3, // snapshot made, some files could not be read (restic's code)
+    ExitDiskAway = 4,   // not started: the destination's disk is not connected (not a failure)
     ExitStopped = 130,  // the backup was stopped (restic's code for an interrupt)
     // Why setdestination could not open or create the repository (nothing was stored).
     ExitWrongPassword = 10,

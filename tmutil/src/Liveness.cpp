@@ -31,6 +31,13 @@ void recordDeadWorker(const Paths &paths, bool lockHeld)
         if (!s || !s->running)
             return;
         const std::int64_t now = std::time(nullptr);
+        if (s->phase == "VerifyingChecksums") {
+            // A verification that died read nothing to record; no backup result changes.
+            LiveState ended;
+            ended.dateOfStateChange = now;
+            ended.write(paths.statusFile(), true);
+            return;
+        }
         std::string message = "The backup worker";
         if (s->workerPid > 0)
             message += " (pid " + std::to_string(s->workerPid) + ")";
@@ -40,6 +47,7 @@ void recordDeadWorker(const Paths &paths, bool lockHeld)
         Log(paths.logFile()).line(message);
         History h = History::read(paths.historyFile());
         h.lastResult = "Died";
+        h.roomMadeCount = 0;
         h.lastMessage = message;
         h.lastEnd = now;
         if (!s->destinationId.empty())

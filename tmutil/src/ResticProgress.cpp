@@ -1,6 +1,29 @@
 #include "ResticProgress.h"
 
+#include <cstring>
+
 namespace tmutil {
+
+namespace {
+
+// restic gives either {"message": "..."} or, for a file it could not open, Go's path error as
+// it is: {"Op": "open", "Path": "docs/a", "Err": 13}.
+void readResticErrorObject(const json::Value &e, ResticMessage &out)
+{
+    out.error = json::string(e, "message");
+    if (out.item.empty())
+        out.item = json::string(e, "Path");
+    if (!out.error.empty())
+        return;
+    const long long err = json::integer(e, "Err", 0);
+    const std::string op = json::string(e, "Op");
+    if (err > 0 && err < 4096)
+        out.error = std::strerror(static_cast<int>(err));
+    if (!op.empty())
+        out.error = out.error.empty() ? op + " failed" : op + ": " + out.error;
+}
+
+} // namespace
 
 ResticProgress progressFromStatus(const json::Value &m)
 {
@@ -10,7 +33,9 @@ ResticProgress progressFromStatus(const json::Value &m)
     p.totalFiles = json::integer(m, "total_files");
     p.bytes = json::integer(m, "bytes_done");
     p.totalBytes = json::integer(m, "total_bytes");
-    p.timeRemaining = json::integer(m, "seconds_remaining");
+    // restic leaves the estimate out while it has none: -1 is the status document's unknown.
+    p.timeRemaining =
+        json::member(m, "seconds_remaining") ? json::integer(m, "seconds_remaining") : -1;
     if (p.totalBytes > 0) {
         double d = json::number(m, "percent_done");
         r.percent = !(d >= 0) ? 0 : d > 1 ? 1 : d;
@@ -53,7 +78,7 @@ ResticMessage readResticLine(std::string_view line)
         out.item = json::string(*m, "item");
         out.during = json::string(*m, "during");
         if (const json::Value *e = json::member(*m, "error"))
-            out.error = json::string(*e, "message");
+            readResticErrorObject(*e, out);
     } else {
         out.kind = ResticMessage::Kind::Other;
     }

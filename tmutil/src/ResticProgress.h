@@ -10,8 +10,9 @@ namespace tmutil {
 
 // restic's JSON progress ("message_type": "status") mapped onto the status document's keys:
 // files_done, total_files, bytes_done, total_bytes, seconds_remaining; a field that restic
-// omits reads as 0. Percent is restic's percent_done (0..1), -1 while restic has counted
-// nothing yet and so has no total to measure against.
+// omits reads as 0, but an omitted seconds_remaining as -1 (no estimate yet). Percent is restic's
+// percent_done (0..1), -1 while restic has counted nothing yet and so has no total to measure
+// against.
 struct ResticProgress
 {
     Progress progress;

@@ -82,6 +82,10 @@ History History::fromBytes(std::string_view data)
     h.lastEnd = pl::getInt(r, "LastEnd");
     h.lastSuccess = pl::getInt(r, "LastSuccess");
     h.unreadableFiles = pl::getInt(r, "UnreadableFiles");
+    h.unreadablePaths = pl::getStrings(r, "UnreadablePaths");
+    h.roomMadeFrom = pl::getInt(r, "RoomMadeFrom");
+    h.roomMadeTo = pl::getInt(r, "RoomMadeTo");
+    h.roomMadeCount = pl::getInt(r, "RoomMadeCount");
     h.initializedIds = pl::getStrings(r, "InitializedDestinations");
     h.appendOnlyIds = pl::getStrings(r, "AppendOnlyDestinations");
     return h;
@@ -99,6 +103,13 @@ void History::write(const std::string &path) const
     pl::setInt(r, "LastEnd", lastEnd);
     pl::setInt(r, "LastSuccess", lastSuccess);
     pl::setInt(r, "UnreadableFiles", unreadableFiles);
+    if (!unreadablePaths.empty())
+        pl::setStrings(r, "UnreadablePaths", unreadablePaths);
+    if (roomMadeCount > 0) {
+        pl::setInt(r, "RoomMadeFrom", roomMadeFrom);
+        pl::setInt(r, "RoomMadeTo", roomMadeTo);
+        pl::setInt(r, "RoomMadeCount", roomMadeCount);
+    }
     pl::setStrings(r, "InitializedDestinations", initializedIds);
     if (!appendOnlyIds.empty())
         pl::setStrings(r, "AppendOnlyDestinations", appendOnlyIds);

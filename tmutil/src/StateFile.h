@@ -47,7 +47,10 @@ struct History
     std::string lastSnapshotId;
     int64_t lastEnd = 0;
     int64_t lastSuccess = 0;
-    int64_t unreadableFiles = 0;             // files restic could not read in the last backup
+    int64_t unreadableFiles = 0;              // files restic could not read in the last backup
+    std::vector<std::string> unreadablePaths; // the first few of them
+    // The oldest backups the last backup deleted to make room: their dates and count.
+    int64_t roomMadeFrom = 0, roomMadeTo = 0, roomMadeCount = 0;
     std::vector<std::string> initializedIds; // destinations whose repository the stand-in used
     std::vector<std::string> appendOnlyIds;  // destinations whose server refused thinning
 

@@ -32,6 +32,8 @@ int exitStatusOf(const std::string &result)
         return ExitIncomplete;
     if (result == "Stopped")
         return ExitStopped;
+    if (result == "Away")
+        return ExitDiskAway;
     if (result == "Failed" || result == "Died")
         return ExitFailed;
     return -1;
@@ -87,16 +89,31 @@ void addLastResult(plist_t root, const History &h)
     pl::setInt(r, "ExitStatus", exitStatus);
     pl::setString(r, "Message", oneLineMessage(h.lastMessage));
     pl::setString(r, "DestinationID", h.lastAttemptDestinationId);
+    if (exitStatus == ExitDiskAway)
+        pl::setString(r, "Reason", "DiskAway");
     if (exitStatus == ExitIncomplete && h.unreadableFiles > 0)
         pl::setInt(r, "UnreadableFiles", h.unreadableFiles);
+    if (exitStatus == ExitIncomplete && !h.unreadablePaths.empty()) {
+        std::vector<std::string> shown;
+        for (const std::string &path : h.unreadablePaths)
+            shown.push_back(oneLineMessage(path));
+        pl::setStrings(r, "UnreadablePaths", shown);
+    }
     if (h.lastSuccess > 0)
         pl::setDate(r, "LastSuccessDate", h.lastSuccess);
+    if (h.roomMadeCount > 0) {
+        plist_t d = plist_new_dict();
+        pl::setDate(d, "FirstDate", h.roomMadeFrom);
+        pl::setDate(d, "LastDate", h.roomMadeTo);
+        pl::setInt(d, "Count", h.roomMadeCount);
+        plist_dict_set_item(r, "DeletedToMakeRoom", d);
+    }
     plist_dict_set_item(root, "LastResult", r);
 }
 
 } // namespace
 
-std::string statusXml(const LiveState &s, const History &history)
+std::string statusXml(const LiveState &s, const History &history, const StatusExtras &extras)
 {
     pl::Ptr root = pl::newDict();
     plist_t r = root.get();
@@ -104,6 +121,13 @@ std::string statusXml(const LiveState &s, const History &history)
     pl::setInt(r, "Running", s.running ? 1 : 0);
     pl::setInt(r, "Stopping", s.running && s.stopping ? 1 : 0);
     addLastResult(r, history);
+    if (extras.verification)
+        addLastVerification(r, *extras.verification);
+    if (!extras.awayId.empty()) {
+        pl::setBool(r, "DestinationAway", true);
+        pl::setString(r, "DestinationAwayName", oneLineMessage(extras.awayName));
+        pl::setString(r, "DestinationAwayID", extras.awayId);
+    }
     if (!s.running) {
         pl::setReal(r, "Percent", -1);
         return pl::toXml(r);

@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "StateFile.h"
+#include "VerificationRecord.h"
 
 #include <string>
 
@@ -14,7 +15,16 @@ namespace tmutil {
 // "Date" (when it ended), "ExitStatus" (the exit code `startbackup --block` gives for it),
 // "Message" (one line), "DestinationID", and when known "UnreadableFiles" and
 // "LastSuccessDate" (when a backup last saved a snapshot).
-std::string statusXml(const LiveState &state, const History &history);
+// Beside those: "LastVerification" (see VerificationRecord.h) and, while the destination of the
+// next backup is a disk that is not connected, "DestinationAway" (true) with
+// "DestinationAwayName" and "DestinationAwayID".
+struct StatusExtras
+{
+    const VerificationRecord *verification = nullptr;
+    std::string awayName, awayId; // empty: not away
+};
+std::string statusXml(const LiveState &state, const History &history,
+                      const StatusExtras &extras = {});
 
 // `status`: the same in plain text, with the last backup's result.
 std::string statusText(const LiveState &state, const History &history);

@@ -3,6 +3,7 @@
 #include "BackupPlan.h"
 #include "BackupWorker.h"
 #include "DestinationAccess.h"
+#include "DiskAway.h"
 #include "Failure.h"
 #include "Lock.h"
 #include "ResticErrors.h"
@@ -58,11 +59,17 @@ int Worker::run()
         if (dest_.address.isLocal())
             prepareLocalRepository();
         identifyRepository();
+        try {
+            diskaway::recordDisk(paths_, dest_);
+        } catch (const Failure &f) {
+            log_.line(std::string("Cannot record the disk of the destination: ") + f.what());
+        }
         drainSignals();
         if (stopRequested_)
             return finish("Stopped", "The backup was stopped before it began copying.",
                           ExitStopped);
 
+        prepareRoom();
         setPhase("Starting");
         int rc = backup();
         ResticProblem problem = classifyResticError(stderrTail_);
@@ -88,6 +95,10 @@ int Worker::run()
             rc = backup();
             problem = classifyResticError(stderrTail_);
         }
+        if (!sawSummary_ && !stopRequested_ && problem == ResticProblem::DiskFull) {
+            rc = backupAgainWithRoom();
+            problem = classifyResticError(stderrTail_);
+        }
         confirmSnapshot();
         if (!sawSummary_) {
             if (stopRequested_)
@@ -105,6 +116,7 @@ int Worker::run()
                                    dest_.address.name, lastResticError_));
         }
         const bool incomplete = rc == 3;
+        noteGrowth();
         drainSignals();
         if (!stopRequested_)
             thin();
@@ -119,10 +131,8 @@ int Worker::run()
                                           ? "1 file"
                                           : std::to_string(loggedErrors_) + " files";
             return finish("Incomplete",
-                          what + " " + count + " could not be read (" +
-                              (loggedErrors_ == 0 ? "restic named none of them"
-                                                  : "listed in the backup log") +
-                              ").",
+                          what + " " + count + " could not be read" +
+                              unreadableSummary(unreadablePaths_, loggedErrors_),
                           ExitIncomplete);
         }
         return finish("Completed", what, ExitOk);

@@ -18,6 +18,11 @@ int Worker::finish(const std::string &result, const std::string &message, int co
             history_.lastMessage.replace(at, dest_.address.repository.size(), dest_.address.url);
     history_.lastEnd = now;
     history_.unreadableFiles = result == "Incomplete" ? int64_t(loggedErrors_) : 0;
+    history_.roomMadeCount = static_cast<int64_t>(deletedForRoom_.size());
+    history_.roomMadeFrom = deletedForRoom_.empty() ? 0 : deletedForRoom_.front().time;
+    history_.roomMadeTo = deletedForRoom_.empty() ? 0 : deletedForRoom_.back().time;
+    history_.unreadablePaths =
+        result == "Incomplete" ? unreadablePaths_ : std::vector<std::string>{};
     if (!dest_.id.empty())
         history_.lastAttemptDestinationId = dest_.id;
     if (result == "Completed" || result == "Incomplete") {

@@ -24,6 +24,20 @@ std::string humanBytes(double b)
 
 } // namespace
 
+std::string unreadableSummary(const std::vector<std::string> &named, size_t count)
+{
+    if (count == 0)
+        return " (restic named none of them).";
+    if (named.empty())
+        return " (listed in the backup log).";
+    std::string out = ": ";
+    for (size_t i = 0; i < named.size(); ++i)
+        out += (i ? ", " : "") + named[i];
+    if (count > named.size())
+        out += " and " + std::to_string(count - named.size()) + " more";
+    return out + " (listed in the backup log).";
+}
+
 std::optional<std::string> Worker::query(const std::vector<std::string> &args)
 {
     stderrTail_.clear();
@@ -41,10 +55,26 @@ std::optional<std::string> Worker::query(const std::vector<std::string> &args)
     return out;
 }
 
+void Worker::noteUnreadable(const ResticMessage &msg)
+{
+    if (loggedErrors_++ < kMaxLoggedErrors)
+        log_.line("restic could not back up " + msg.item + " (" + msg.during + "): " + msg.error);
+    if (unreadablePaths_.size() < kNamedUnreadable && !msg.item.empty())
+        unreadablePaths_.push_back(msg.item);
+}
+
 void Worker::onStderrLine(const std::string &line)
 {
     if (line.empty())
         return;
+    // restic 0.14 reports a file it cannot read on standard error, as JSON.
+    if (line.front() == '{') {
+        const ResticMessage msg = readResticLine(line);
+        if (msg.kind == ResticMessage::Kind::Error) {
+            noteUnreadable(msg);
+            return;
+        }
+    }
     log_.line("restic: " + line);
     lastResticError_ = line;
     stderrTail_ += line + "\n";
@@ -94,9 +124,7 @@ void Worker::onBackupLine(const std::string &line)
         break;
     }
     case ResticMessage::Kind::Error:
-        if (loggedErrors_++ < kMaxLoggedErrors)
-            log_.line("restic could not back up " + msg.item + " (" + msg.during +
-                      "): " + msg.error);
+        noteUnreadable(msg);
         break;
     case ResticMessage::Kind::Other:
         break;

@@ -29,12 +29,14 @@ TEST(ResticProgress, MapsResticsCountsOntoTheStatusKeys)
     EXPECT_DOUBLE_EQ(r.percent, 0.25);
 }
 
-TEST(ResticProgress, OmittedFieldsReadAsZeroAndAnUnknownTotalAsMinusOne)
+TEST(ResticProgress, OmittedFieldsReadAsZeroAndAnUnknownTotalOrTimeAsMinusOne)
 {
     ResticProgress r = status(R"({"message_type":"status"})");
     EXPECT_EQ(r.progress.files, 0);
     EXPECT_EQ(r.progress.totalBytes, 0);
-    EXPECT_EQ(r.progress.timeRemaining, 0);
+    EXPECT_EQ(r.progress.timeRemaining, -1); // the menu keeps its last estimate
+    EXPECT_EQ(status(R"({"message_type":"status","seconds_remaining":0})").progress.timeRemaining,
+              0);
     EXPECT_DOUBLE_EQ(r.percent, -1);
 
     r = status(R"({"message_type":"status","percent_done":0,"total_files":1,)"
@@ -59,6 +61,30 @@ TEST(ResticProgress, SummaryGivesTheTotals)
     EXPECT_EQ(r.progress.files, 51);
     EXPECT_EQ(r.progress.totalBytes, 4000391);
     EXPECT_DOUBLE_EQ(r.percent, 1);
+}
+
+TEST(ResticProgress, ReadsBothFormsOfAnUnreadableFile)
+{
+    struct Case
+    {
+        const char *line, *item, *error;
+    } cases[] = {
+        // restic 0.14's form for a file it cannot open: Go's path error as it is.
+        {R"({"message_type":"error","error":{"Op":"open","Path":"h/secret","Err":13},)"
+         R"("during":"archival","item":"/tmp/h/secret"})",
+         "/tmp/h/secret", "open: Permission denied"},
+        {R"({"message_type":"error","error":{"Op":"lstat","Path":"h/gone","Err":2}})", "h/gone",
+         "lstat: No such file or directory"},
+        {R"({"message_type":"error","error":{"message":"read: input/output error"},)"
+         R"("during":"archival","item":"/h/bad"})",
+         "/h/bad", "read: input/output error"},
+    };
+    for (const Case &c : cases) {
+        ResticMessage m = readResticLine(c.line);
+        EXPECT_EQ(m.kind, ResticMessage::Kind::Error) << c.line;
+        EXPECT_EQ(m.item, c.item) << c.line;
+        EXPECT_EQ(m.error, c.error) << c.line;
+    }
 }
 
 TEST(ResticErrors, TellsWhatWentWrong)

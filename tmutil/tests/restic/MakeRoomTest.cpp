@@ -1,0 +1,166 @@
+#include "MakeRoom.h"
+#include "Json.h"
+#include "Plist.h"
+#include "Sandbox.h"
+
+#include <ctime>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tmutil;
+using namespace tmutil::test;
+
+namespace {
+
+// A small disk of its own: a tmpfs of `megabytes` MiB, unmounted at the end.
+class SmallDisk
+{
+public:
+    SmallDisk(const std::string &path, int megabytes) : path_(path)
+    {
+        ::mkdir(path.c_str(), 0700);
+        const std::string options = "size=" + std::to_string(megabytes) + "m,mode=0700";
+        mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    int64_t free() const { return room::freeBytes(path_).value_or(-1); }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+std::string localTimeText(int64_t t)
+{
+    std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tm;
+    localtime_r(&tt, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+std::vector<room::Snapshot> snapshotsOf(const Sandbox &box, const std::string &repo,
+                                        const std::string &host)
+{
+    return room::snapshotsOldestFirst(
+        box.restic(repo, {"snapshots", "--json", "--no-lock", "--host", host}).out);
+}
+
+plist_t lastResult(const pl::Ptr &doc)
+{
+    return doc ? plist_dict_get_item(doc.get(), "LastResult") : nullptr;
+}
+
+// The disk cannot hold the new backup: the oldest backup of this machine goes, the one of
+// another machine and the latest stay, and the backup is made. Either the growth of the last
+// backups tells so before copying, or restic runs out of space.
+void makesRoomAndBacksUp(int64_t lastGrowth, int64_t nextGrowth, bool knownBefore)
+{
+    Sandbox box;
+    SmallDisk disk(box.root + "/disk", 40);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const std::string repo = box.root + "/disk/repo";
+    box.setDestination(repo);
+    ASSERT_EQ(box.tmutil({"setsnapshothost", "thishost"}).code, 0);
+
+    const int64_t now = std::time(nullptr), tenDaysAgo = now - 10 * 86400;
+    box.writeRandomFile("other.raw", 1'000'000);
+    ASSERT_EQ(box.restic(repo, {"backup", "-q", "--host", "otherhost", "--tag", "brindlewick",
+                                "--time", localTimeText(now - 20 * 86400), box.home})
+                  .code,
+              0);
+    ::unlink((box.home + "/other.raw").c_str());
+    box.writeRandomFile("Pictures/a.raw", 12'000'000);
+    ASSERT_EQ(box.restic(repo, {"backup", "-q", "--host", "thishost", "--tag", "brindlewick",
+                                "--time", localTimeText(tenDaysAgo), box.home})
+                  .code,
+              0);
+    ::unlink((box.home + "/Pictures/a.raw").c_str());
+    box.writeRandomFile("Pictures/b.raw", size_t(lastGrowth));
+    ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
+    ::unlink((box.home + "/Pictures/b.raw").c_str());
+    box.writeRandomFile("Pictures/c.raw", size_t(nextGrowth));
+    ASSERT_LT(disk.free(), nextGrowth) << "the fixture must not fit as it is";
+
+    Sandbox::Result r = box.tmutil({"startbackup", "--block"});
+    EXPECT_EQ(r.code, 0) << r.err << box.log();
+    const std::string log = box.log();
+    EXPECT_EQ(log.find("the last backups needed up to about") != std::string::npos, knownBefore)
+        << log;
+    EXPECT_EQ(log.find("no space left on device") != std::string::npos, !knownBefore) << log;
+
+    const std::vector<room::Snapshot> ours = snapshotsOf(box, repo, "thishost");
+    ASSERT_FALSE(ours.empty());
+    EXPECT_GT(ours.front().time, now - 86400) << "the oldest backup is still there";
+    EXPECT_EQ(snapshotsOf(box, repo, "otherhost").size(), 1u);
+    EXPECT_EQ(box.restic(repo, {"check"}).code, 0);
+
+    pl::Ptr doc = box.status();
+    plist_t last = lastResult(doc);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(pl::getInt(last, "ExitStatus", -1), 0);
+    plist_t deleted = plist_dict_get_item(last, "DeletedToMakeRoom");
+    ASSERT_TRUE(deleted) << box.log();
+    EXPECT_EQ(pl::getInt(deleted, "Count"), 1);
+    for (const char *key : {"FirstDate", "LastDate"}) {
+        plist_t date = plist_dict_get_item(deleted, key);
+        ASSERT_TRUE(date && plist_get_node_type(date) == PLIST_DATE) << key;
+    }
+
+    // The next backup's result says nothing of it any more: the app tells it once.
+    ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
+    doc = box.status();
+    EXPECT_EQ(plist_dict_get_item(lastResult(doc), "DeletedToMakeRoom"), nullptr);
+}
+
+} // namespace
+
+// Each case is a test of its own: each makes three backups on a small disk.
+TEST(MakeRoom, DeletesTheOldestWhenResticRunsOutOfSpace)
+{
+    makesRoomAndBacksUp(12'000'000, 20'000'000, false); // more than the last backups grew
+}
+
+TEST(MakeRoom, DeletesTheOldestWhenTheLastGrowthDoesNotFit)
+{
+    makesRoomAndBacksUp(15'000'000, 16'000'000, true);
+}
+
+// Even with only the latest backup left the new one does not fit: a plain line, and the disk
+// keeps at least the space it had.
+TEST(MakeRoom, TooSmallEvenThenFailsPlainlyAndKeepsTheSpace)
+{
+    Sandbox box;
+    SmallDisk disk(box.root + "/disk", 30);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const std::string repo = box.root + "/disk/repo";
+    box.setDestination(repo);
+    box.writeRandomFile("Pictures/a.raw", 8'000'000);
+    ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
+    box.writeRandomFile("Pictures/b.raw", 40'000'000);
+    const int64_t freeBefore = disk.free();
+
+    Sandbox::Result r = box.tmutil({"startbackup", "--block"});
+    EXPECT_EQ(r.code, 1) << box.log();
+    EXPECT_GE(disk.free(), freeBefore);
+    EXPECT_EQ(box.snapshotTimes(repo).size(), 1u);
+    EXPECT_EQ(box.restic(repo, {"check"}).code, 0);
+
+    pl::Ptr doc = box.status();
+    const std::string message = pl::getString(lastResult(doc), "Message");
+    EXPECT_EQ(message.rfind("The backup disk is full: ", 0), 0u) << message;
+    EXPECT_NE(message.find(" free, about "), std::string::npos) << message;
+    for (const char *internal : {"tmp", "restic", repo.c_str(), "data/"})
+        EXPECT_EQ(message.find(internal), std::string::npos) << message;
+    EXPECT_EQ(plist_dict_get_item(lastResult(doc), "DeletedToMakeRoom"), nullptr);
+}
