@@ -1,6 +1,7 @@
 #include "DestinationDocument.h"
 
 #include "Plist.h"
+#include "RetentionCommand.h"
 
 namespace tmutil {
 
@@ -28,6 +29,7 @@ std::string destinationsXml(const Config &config, const History &history)
         plist_array_append_item(arr, e);
     }
     plist_dict_set_item(root.get(), "Destinations", arr);
+    pl::setString(root.get(), "Retention", config.retention.text());
     return pl::toXml(root.get());
 }
 
@@ -51,7 +53,8 @@ std::string destinationsText(const Config &config, const History &history)
             out += "Append-only   : yes (thinning is left to the server's owner)\n";
         out += rule;
     }
-    return out;
+    // The retention holds for every destination.
+    return out + retentionSentence(config.retention) + "\n";
 }
 
 } // namespace tmutil

@@ -21,9 +21,11 @@ int Worker::backup()
     lastResticError_.clear();
     copyStarted_ = std::time(nullptr);
     restic_->setNoProgressLimit(std::chrono::seconds(config_.noProgressTimeoutSeconds));
+    std::vector<std::string> args = backupArguments(paths_, dest_, config_, snapshotHost(config_));
+    snapshotTime_ = std::time(nullptr);
+    args.insert(args.begin() + 1, {"--time", resticTimeStamp(snapshotTime_)});
     int rc = restic_->run(
-        backupArguments(paths_, dest_, config_, snapshotHost(config_)),
-        [this](const std::string &l) { onBackupLine(l); },
+        args, [this](const std::string &l) { onBackupLine(l); },
         [this](const std::string &l) { onStderrLine(l); });
     restic_->setNoProgressLimit(std::chrono::seconds(0));
     return rc;
@@ -108,6 +110,7 @@ int Worker::run()
         drainSignals();
         if (!stopRequested_)
             thin();
+        storeList();
         std::string what = "snapshot " + snapshotId_ + " of " + paths_.home + " saved to \"" +
                            dest_.address.name + "\".";
         if (incomplete) {
