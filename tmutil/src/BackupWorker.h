@@ -59,6 +59,7 @@ private:
     // to match the repository.
     DestinationBackups known_;
     bool listKnown_ = false;
+    bool listFromRestic_ = false; // read from restic during this backup
     int64_t snapshotTime_ = 0;
 
     void setupSignals();

@@ -114,7 +114,7 @@ void Worker::refreshList(const std::optional<std::string> &listing)
     }
     known_.ours = std::move(read->ours);
     known_.others = std::move(read->others);
-    listKnown_ = true;
+    listKnown_ = listFromRestic_ = true;
 }
 
 void Worker::storeList()

@@ -29,13 +29,22 @@ void Worker::thin()
     if (!listKnown_)
         return;
     const int64_t now = std::time(nullptr);
-    const std::vector<std::string> drop = snapshotsToDrop(known_.ours, now, config_.retention);
+    std::vector<std::string> drop = snapshotsToDrop(known_.ours, now, config_.retention);
     if (drop.empty())
         return;
     if (!thinningDue(drop.size(), known_.lastThinning, now)) {
         log_.line(std::to_string(drop.size()) +
                   " older backups are due for thinning, which runs at most once a day.");
         return;
+    }
+    // What is deleted is decided on restic's own list, never on the stand-in's file alone.
+    if (!listFromRestic_) {
+        refreshList(query(allSnapshotsArguments()));
+        if (!listKnown_)
+            return;
+        drop = snapshotsToDrop(known_.ours, now, config_.retention);
+        if (drop.empty())
+            return;
     }
     log_.line("Thinning " + std::to_string(drop.size()) + " older backups.");
     stderrTail_.clear();

@@ -206,7 +206,7 @@ TEST(Integrity, NulByteInEachOwnFileReadsAsCorrupt)
                                         "<array/></dict></plist>",
                                         196);
     ASSERT_NE(nul.find('\0'), std::string::npos);
-    for (const char *file : {"status.plist", "history.plist", "config.plist"}) {
+    for (const char *file : {"status.plist", "history.plist", "config.plist", "backups.plist"}) {
         Sandbox box;
         box.setDestination(box.repo);
         fs::ensureDir(box.stateDir + "/brindlewick-tmutil");

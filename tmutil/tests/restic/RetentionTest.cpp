@@ -2,8 +2,10 @@
 // backups the stand-in answers from its own state.
 #include "Sandbox.h"
 
+#include "BackupList.h"
 #include "Fs.h"
 #include "Json.h"
+#include "Paths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -200,4 +202,36 @@ TEST(Retention, ListingComesFromTheStandInsListAndFollowsChangesMadeBehindIt)
     list = box.tmutil({"listbackups"});
     ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(list.out, expectedListing(box)) << list.err;
+}
+
+TEST(Retention, ThinningDecidesOnResticsListNotOnTheStandInsFile)
+{
+    Sandbox box;
+    box.setDestination(box.repo);
+    ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
+    // Someone else's snapshot, and one of the stand-in's that thinning may drop.
+    for (const auto &[tag, time] : {std::pair{"someone-else", "2020-01-06 10:00:00"},
+                                    {"brindlewick", "2020-01-07 10:00:00"},
+                                    {"brindlewick", "2020-01-07 11:00:00"}})
+        ASSERT_EQ(box.restic(box.repo, {"backup", "--tag", tag, "--host", hostName(), "--time",
+                                        time, box.home + "/Documents"})
+                      .code,
+                  0);
+    ASSERT_EQ(box.tmutil({"listbackups"}).code, 0); // the list now knows all of them
+
+    // A damaged list that takes the other one's snapshot for an old one of the stand-in's.
+    const tmutil::Paths paths = tmutil::Paths::fromEnvironment();
+    tmutil::BackupList list = tmutil::BackupList::read(paths);
+    ASSERT_EQ(list.entries.size(), 1u);
+    tmutil::DestinationBackups &e = list.entries.begin()->second;
+    ASSERT_EQ(e.others.size(), 1u);
+    e.ours.insert(e.ours.begin(), {e.others[0], 1578304800}); // 2020-01-06 10:00 UTC
+    e.others.clear();
+    fs::writeAtomic(tmutil::backupListFile(paths), list.toXml());
+
+    ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
+    EXPECT_EQ(box.snapshotTimes(box.repo, "someone-else").size(), 1u) << box.log();
+    const std::vector<std::string> ours = box.snapshotTimes(box.repo, "brindlewick");
+    ASSERT_EQ(ours.size(), 3u) << box.log();
+    EXPECT_EQ(ours[0], "2020-01-07T11:00:00");
 }
