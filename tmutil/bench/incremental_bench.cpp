@@ -10,7 +10,7 @@
 // of snapshots and thins the history (forget --prune), as it does once a day.
 //
 // TMUTIL_BENCH_FILES (default 20000) and TMUTIL_BENCH_ROUNDS (default 9, at least 5) change the
-// sizes.
+// sizes; TMUTIL_BENCH_EXECUTABLE runs another build of the stand-in (an earlier one, to compare).
 #include "Fs.h"
 #include "Process.h"
 
@@ -64,10 +64,30 @@ std::string resticTime(std::time_t t)
     return std::string(buf, std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm));
 }
 
+const char *standInExecutable()
+{
+    const char *other = std::getenv("TMUTIL_BENCH_EXECUTABLE");
+    return other && *other ? other : TMUTIL_EXECUTABLE;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Seconds of the day at which the worker last logged `marker` (its log has millisecond stamps).
+double loggedAt(const std::string &log, const std::string &marker)
+{
+    size_t at = log.rfind(marker);
+    if (at == std::string::npos)
+        return 0;
+    size_t lineStart = log.rfind('\n', at);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    int h = 0, m = 0;
+    double sec = 0;
+    std::sscanf(log.c_str() + lineStart + 11, "%d:%d:%lf", &h, &m, &sec);
+    return h * 3600 + m * 60 + sec;
 }
 
 struct World
@@ -129,7 +149,7 @@ struct World
         removeTree(cache);
         runOrDie({"/bin/cp", "-a", templ, standInRepo});
         runOrDie({"/bin/cp", "-a", templ, plainRepo});
-        runOrDie({TMUTIL_EXECUTABLE, "setdestination", "-p", "--existing", standInRepo},
+        runOrDie({standInExecutable(), "setdestination", "-p", "--existing", standInRepo},
                  "bench password\n");
         ::sync();
     }
@@ -162,7 +182,7 @@ struct World
 
     static double standInBackup()
     {
-        return timed([] { runOrDie({TMUTIL_EXECUTABLE, "startbackup", "--block"}); });
+        return timed([] { runOrDie({standInExecutable(), "startbackup", "--block"}); });
     }
 };
 
@@ -176,7 +196,7 @@ void BM_IncrementalBackup(benchmark::State &state)
     w.change(0);
     const double firstPlain = w.plainBackup();
     const double firstStandIn = World::standInBackup();
-    std::vector<double> plain, standIn, ratios;
+    std::vector<double> plain, standIn, ratios, overhead;
     for (auto _ : state) {
         for (int round = 1; round <= rounds; ++round) {
             w.change(round);
@@ -191,8 +211,16 @@ void BM_IncrementalBackup(benchmark::State &state)
             plain.push_back(p);
             standIn.push_back(s);
             ratios.push_back(s / p);
-            std::fprintf(stderr, "round %d: restic backup %.3f s, stand-in %.3f s (%.3fx)\n", round,
-                         p, s, s / p);
+            // From restic's start in the worker to its end (the phase after the snapshot check).
+            const std::string log =
+                fs::readFile(w.root + "/state/brindlewick-tmutil/backup.log").value_or("");
+            const double inRestic =
+                loggedAt(log, "Phase: ThinningPostBackup") - loggedAt(log, "Phase: Starting");
+            overhead.push_back(s - inRestic);
+            std::fprintf(stderr,
+                         "round %d: restic backup %.3f s, stand-in %.3f s (%.3fx; its restic "
+                         "%.3f s, the rest %.3f s)\n",
+                         round, p, s, s / p, inRestic, s - inRestic);
         }
         state.SetIterationTime(median(standIn));
     }
@@ -206,6 +234,7 @@ void BM_IncrementalBackup(benchmark::State &state)
     state.counters["standin_median_s"] = median(standIn);
     state.counters["x_median"] = median(standIn) / median(plain);
     state.counters["x_median_of_rounds"] = median(ratios);
+    state.counters["standin_outside_restic_median_s"] = median(overhead);
     state.counters["first_standin_s"] = firstStandIn;
     state.counters["first_restic_backup_s"] = firstPlain;
     std::fprintf(stderr,
