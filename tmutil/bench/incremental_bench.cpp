@@ -224,6 +224,24 @@ void BM_IncrementalBackup(benchmark::State &state)
         }
         state.SetIterationTime(median(standIn));
     }
+    // What the app's listings cost now, against `status -X`, which it asks every few seconds.
+    auto spawnMedian = [](const std::vector<std::string> &argv) {
+        std::vector<double> v;
+        for (int i = 0; i < 100; ++i)
+            v.push_back(timed([&] { runOrDie(argv); }));
+        return median(v);
+    };
+    const double status = spawnMedian({standInExecutable(), "status", "-X"});
+    const double list = spawnMedian({standInExecutable(), "listbackups"});
+    const double latest = spawnMedian({standInExecutable(), "latestbackup"});
+    const std::string listed = proc::run({standInExecutable(), "listbackups"}, "", 60000).out;
+    const auto snapshots = std::count(listed.begin(), listed.end(), '\n');
+    std::fprintf(stderr,
+                 "%ld snapshots: status -X %.2f ms, listbackups %.2f ms (%.2fx), latestbackup "
+                 "%.2f ms (%.2fx)\n",
+                 static_cast<long>(snapshots), status * 1e3, list * 1e3, list / status,
+                 latest * 1e3, latest / status);
+    state.counters["x_listbackups_vs_status"] = list / status;
     if (std::getenv("TMUTIL_BENCH_SHOWLOG"))
         std::fprintf(
             stderr, "%s\n",
