@@ -224,24 +224,38 @@ void BM_IncrementalBackup(benchmark::State &state)
         }
         state.SetIterationTime(median(standIn));
     }
-    // What the app's listings cost now, against `status -X`, which it asks every few seconds.
+    // What the app's listings cost, against `status -X`, which it asks every few seconds: with
+    // this history, and with 200 more snapshots (made by restic, which the first listing then
+    // reads once).
     auto spawnMedian = [](const std::vector<std::string> &argv) {
         std::vector<double> v;
         for (int i = 0; i < 100; ++i)
             v.push_back(timed([&] { runOrDie(argv); }));
         return median(v);
     };
-    const double status = spawnMedian({standInExecutable(), "status", "-X"});
-    const double list = spawnMedian({standInExecutable(), "listbackups"});
-    const double latest = spawnMedian({standInExecutable(), "latestbackup"});
-    const std::string listed = proc::run({standInExecutable(), "listbackups"}, "", 60000).out;
-    const auto snapshots = std::count(listed.begin(), listed.end(), '\n');
-    std::fprintf(stderr,
-                 "%ld snapshots: status -X %.2f ms, listbackups %.2f ms (%.2fx), latestbackup "
-                 "%.2f ms (%.2fx)\n",
-                 static_cast<long>(snapshots), status * 1e3, list * 1e3, list / status,
-                 latest * 1e3, latest / status);
-    state.counters["x_listbackups_vs_status"] = list / status;
+    double firstList = 0;
+    for (int more : {0, 200}) {
+        const std::time_t old = std::time(nullptr) - 400 * 24 * 3600;
+        for (int i = 0; i < more; ++i)
+            runOrDie({w.restic, "--repo", w.standInRepo, "--password-file", w.pwFile, "--cache-dir",
+                      w.root + "/seed-cache", "backup", "--tag", "brindlewick", "--host", w.host,
+                      "--time", resticTime(old + i * 3600), w.root + "/small"});
+        if (more > 0)
+            firstList = timed([] { runOrDie({standInExecutable(), "listbackups"}); });
+        const double status = spawnMedian({standInExecutable(), "status", "-X"});
+        const double list = spawnMedian({standInExecutable(), "listbackups"});
+        const double latest = spawnMedian({standInExecutable(), "latestbackup"});
+        const std::string listed = proc::run({standInExecutable(), "listbackups"}, "", 60000).out;
+        const long snapshots = static_cast<long>(std::count(listed.begin(), listed.end(), '\n'));
+        std::fprintf(stderr,
+                     "%ld snapshots: status -X %.2f ms, listbackups %.2f ms (%.2fx), "
+                     "latestbackup %.2f ms (%.2fx)\n",
+                     snapshots, status * 1e3, list * 1e3, list / status, latest * 1e3,
+                     latest / status);
+        state.counters[more ? "x_listbackups_vs_status_200_more" : "x_listbackups_vs_status"] =
+            list / status;
+    }
+    std::fprintf(stderr, "the first listing after restic made those 200: %.3f s\n", firstList);
     if (std::getenv("TMUTIL_BENCH_SHOWLOG"))
         std::fprintf(
             stderr, "%s\n",

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <plist/plist.h>
@@ -96,16 +97,18 @@ BackupList BackupList::fromBytes(std::string_view data)
         e.listed = pl::getBool(d, "Listed");
         e.lastThinning = pl::getInt(d, "LastThinning");
         e.generation = pl::getInt(d, "Generation");
-        if (plist_t arr = plist_dict_get_item(d, "Snapshots");
-            arr && plist_get_node_type(arr) == PLIST_ARRAY)
-            for (uint32_t i = 0; i < plist_array_get_size(arr); ++i) {
-                plist_t s = plist_array_get_item(arr, i);
-                if (plist_get_node_type(s) != PLIST_DICT)
-                    continue;
-                KeptSnapshot k{pl::getString(s, "ID"), pl::getInt(s, "Time")};
-                if (!k.id.empty())
-                    e.ours.push_back(std::move(k));
-            }
+        // "TIME ID" strings: a listing reads hundreds of them, and one string each parses
+        // several times faster than a dictionary each.
+        for (const std::string &item : pl::getStrings(d, "Snapshots")) {
+            const size_t space = item.find(' ');
+            if (space == std::string::npos || space + 1 >= item.size())
+                continue;
+            char *end = nullptr;
+            const long long time = std::strtoll(item.c_str(), &end, 10);
+            if (end != item.c_str() + space)
+                continue;
+            e.ours.push_back({item.substr(space + 1), static_cast<int64_t>(time)});
+        }
         list.entries[id] = std::move(e);
     }
     std::free(it);
@@ -121,14 +124,10 @@ std::string BackupList::toXml() const
         pl::setString(d, "RepositoryID", e.repositoryId);
         if (!e.configWitness.empty())
             pl::setString(d, "ConfigWitness", e.configWitness);
-        plist_t arr = plist_new_array();
-        for (const auto &s : e.ours) {
-            plist_t item = plist_new_dict();
-            pl::setString(item, "ID", s.id);
-            pl::setInt(item, "Time", s.time);
-            plist_array_append_item(arr, item);
-        }
-        plist_dict_set_item(d, "Snapshots", arr);
+        std::vector<std::string> snapshots;
+        for (const auto &s : e.ours)
+            snapshots.push_back(std::to_string(s.time) + " " + s.id);
+        pl::setStrings(d, "Snapshots", snapshots);
         pl::setStrings(d, "OtherSnapshots", e.others);
         pl::setBool(d, "Listed", e.listed);
         pl::setInt(d, "LastThinning", e.lastThinning);
