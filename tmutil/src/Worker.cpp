@@ -23,6 +23,13 @@ int Worker::backup()
     restic_->setNoProgressLimit(std::chrono::seconds(config_.noProgressTimeoutSeconds));
     std::vector<std::string> args = backupArguments(paths_, dest_, config_, snapshotHost(config_));
     snapshotTime_ = std::time(nullptr);
+    // restic's --time counts whole seconds: a backup within the same second as the previous
+    // one is stamped a second later, so that the newest snapshot is never ambiguous.
+    if (!known_.ours.empty()) {
+        const int64_t newest = known_.ours.back().time;
+        if (newest >= snapshotTime_ && newest < snapshotTime_ + 5)
+            snapshotTime_ = newest + 1;
+    }
     args.insert(args.begin() + 1, {"--time", resticTimeStamp(snapshotTime_)});
     int rc = restic_->run(
         args, [this](const std::string &l) { onBackupLine(l); },
