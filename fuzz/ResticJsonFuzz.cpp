@@ -1,5 +1,6 @@
 // One line of restic's JSON output, as the worker reads it while a backup runs, and the
 // answers of the short restic queries around a backup.
+#include "BackupList.h"
 #include "Json.h"
 #include "ResticProgress.h"
 #include "ResticQueries.h"
@@ -12,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)tmutil::readResticLine(line);
     (void)tmutil::repositoryIdFrom(line);
     (void)tmutil::listsSnapshot(line, "a9b7d618");
+    (void)tmutil::readSnapshotListing(line, "brindlewick", "host");
+    (void)tmutil::listedIds(line);
+    (void)tmutil::resticTime(line);
     const auto message = tmutil::json::parse(line);
     if (!message)
         return 0;

@@ -5,8 +5,9 @@
 //  * a backup through the stand-in (`startbackup --block`) against `restic backup` of the same
 //    folder run directly (goal: at most 1.05x), each on a fresh copy of one initialised
 //    repository with an empty cache. The stand-in also thins (`restic forget --prune`) after
-//    the backup, so `restic backup` + `restic forget` run directly is measured as well, and
-//    the stand-in's backup phase alone (from its log).
+//    the backup when the retention drops something, so `restic backup` + `restic forget` run
+//    directly is measured as well, and the stand-in's backup phase alone (from its log). This
+//    is a first backup; tmutil_incremental_bench measures the hourly one.
 //
 // TMUTIL_BENCH_MB sets the size of the backed-up folder (default 256 MiB).
 #include "Fs.h"
@@ -100,8 +101,11 @@ struct World
         runOrDie({restic, "--repo", repoTemplate, "--password-file", pwFile, "--cache-dir",
                   root + "/init-cache", "init"});
         removeTree(root + "/init-cache");
-        proc::Result r =
-            proc::run({TMUTIL_EXECUTABLE, "setdestination", "-p", repo}, "bench password\n", 10000);
+        // The destination is a copy of the template, so that every fresh copy is the
+        // repository whose ID the stand-in recorded.
+        freshRepository();
+        proc::Result r = proc::run({TMUTIL_EXECUTABLE, "setdestination", "-p", "--existing", repo},
+                                   "bench password\n", 10000);
         if (r.exitCode != 0) {
             std::fprintf(stderr, "setdestination failed: %s\n", r.err.c_str());
             std::exit(1);

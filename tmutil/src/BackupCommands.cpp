@@ -137,6 +137,7 @@ int startBackup(const std::vector<std::string> &args)
         if (!block)
             return ExitOk;
         lock::waitUntilFree(paths.lockFile());
+        recordDeadWorker(paths);
         reportResult(paths);
         return exitCodeForResult(History::read(paths.historyFile()));
     }
@@ -193,8 +194,14 @@ int startBackup(const std::vector<std::string> &args)
     ::sigaction(SIGHUP, &sa, nullptr);
     int code = proc::wait(pid);
     g_workerPid = 0;
+    // A worker killed before it recorded its end leaves the previous run's result in the
+    // history: this run's is that it died, with a documented exit code.
+    recordDeadWorker(paths);
     reportResult(paths);
-    return code;
+    if (code == ExitOk || code == ExitFailed || code == ExitUsage || code == ExitIncomplete ||
+        code == ExitStopped)
+        return code;
+    return exitCodeForResult(History::read(paths.historyFile()));
 }
 
 int stopBackup()
@@ -234,58 +241,6 @@ int stopBackup()
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     out("Stopping the backup.");
-    return ExitOk;
-}
-
-int listBackups(bool latestOnly)
-{
-    Paths paths = Paths::fromEnvironment();
-    Config config = Config::load(paths);
-    if (config.destinations.empty())
-        throw Failure("No backup destination is configured.");
-    History history = History::read(paths.historyFile());
-    const Destination *d = config.find(history.lastDestinationId);
-    if (!d)
-        d = &config.destinations.front();
-
-    ResticTarget t = resticTarget(paths, *d);
-    ResticRunner runner(t, -1, [] { return false; });
-    std::string json, errors, lastError;
-    int rc = runner.run(
-        // Only this machine's: in a repository that several share, the others' are theirs.
-        {"snapshots", "--json", "--no-lock", "--tag", kSnapshotTag, "--host", snapshotHost(config)},
-        [&](const std::string &l) { json += l; },
-        [&](const std::string &l) {
-            errors += l + "\n";
-            if (!l.empty())
-                lastError = l;
-        });
-    if (rc != 0) {
-        std::string name = d->address.name;
-        std::string msg = explainResticError(classifyResticError(errors), name, lastError);
-        throw Failure(masked(msg, secretMasks(d->address, t.repository)));
-    }
-    auto doc = json::parse(json);
-    if (!doc || !doc->is_array())
-        throw Failure("restic's list of snapshots could not be read.");
-    std::vector<std::pair<std::string, std::string>> lines; // (time, id)
-    for (const auto &s : *doc) {
-        std::string time = json::string(s, "time");
-        if (time.size() < 19)
-            continue;
-        // "2024-05-01T14:03:07.123+02:00" -> "2024-05-01-140307", Time Machine's name form.
-        std::string name =
-            time.substr(0, 10) + "-" + time.substr(11, 2) + time.substr(14, 2) + time.substr(17, 2);
-        lines.emplace_back(name, json::string(s, "short_id"));
-    }
-    std::sort(lines.begin(), lines.end());
-    if (latestOnly) {
-        if (lines.empty())
-            throw Failure("No backups at \"" + d->address.name + "\".");
-        lines.erase(lines.begin(), lines.end() - 1);
-    }
-    for (const auto &[name, id] : lines)
-        out(name + "  " + id);
     return ExitOk;
 }
 

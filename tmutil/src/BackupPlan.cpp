@@ -4,6 +4,7 @@
 #include "Fs.h"
 #include "TreeWalk.h"
 
+#include <ctime>
 #include <unistd.h>
 
 namespace tmutil {
@@ -54,23 +55,22 @@ std::vector<std::string> backupArguments(const Paths &paths, const Destination &
     return args;
 }
 
-std::vector<std::string> thinningArguments(const std::string &host)
+std::vector<std::string> thinningArguments(const std::vector<std::string> &snapshotIds)
 {
-    std::vector<std::string> args = {"forget",
-                                     "--prune",
-                                     "--tag",
-                                     kSnapshotTag,
-                                     "--keep-within-hourly",
-                                     "24h",
-                                     "--keep-within-daily",
-                                     "1m",
-                                     "--keep-within-weekly",
-                                     "100y"};
-    if (!host.empty()) {
-        args.push_back("--host");
-        args.push_back(host);
-    }
+    std::vector<std::string> args = {"forget", "--prune", "--"};
+    for (const auto &id : snapshotIds)
+        if (id.size() == 64 && id.find_first_not_of("0123456789abcdef") == std::string::npos)
+            args.push_back(id);
     return args;
+}
+
+std::string resticTimeStamp(int64_t seconds)
+{
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    return std::string(buf, std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm));
 }
 
 } // namespace tmutil

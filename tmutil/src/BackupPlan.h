@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Paths.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,13 @@ inline constexpr const char *kSnapshotTag = "brindlewick";
 std::vector<std::string> backupArguments(const Paths &paths, const Destination &destination,
                                          const Config &config, const std::string &host);
 
-// `restic forget --prune` with Time Machine's rule: hourly snapshots for 24 hours, daily ones
-// for a month, weekly ones beyond; only the stand-in's snapshots of this host.
-std::vector<std::string> thinningArguments(const std::string &host);
+// `restic forget --prune` of the snapshots the retention drops (full IDs; anything else is left
+// out, so that no entry can become an option).
+std::vector<std::string> thinningArguments(const std::vector<std::string> &snapshotIds);
+
+// restic's --time form of a moment ("2024-05-01 14:03:07", local time): the stand-in stamps
+// each snapshot itself, so that it knows the snapshot's time without asking restic.
+std::string resticTimeStamp(int64_t seconds);
 
 // restic exclude pattern matching exactly `path` (glob characters escaped).
 std::string excludePattern(const std::string &path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackupList.h"
 #include "Config.h"
 #include "Fs.h"
 #include "Log.h"
@@ -61,6 +62,12 @@ private:
     int64_t copyStarted_ = 0;
     std::chrono::steady_clock::time_point lastGoneCheck_{};
     bool wentAway_ = false;
+    // What the stand-in knows of this destination's snapshots; `listKnown_` once it is known
+    // to match the repository.
+    DestinationBackups known_;
+    bool listKnown_ = false;
+    bool listFromRestic_ = false; // read from restic during this backup
+    int64_t snapshotTime_ = 0;
 
     // Making room on a full local disk (WorkerMakeRoom.cpp).
     std::optional<room::RepositoryFiles> writtenBefore_;
@@ -89,6 +96,9 @@ private:
     bool destinationGone();
     void watchDestination(bool now);
     void confirmSnapshot();
+    void confirmLocalSnapshot();
+    void refreshList(const std::optional<std::string> &listing);
+    void storeList();
     void thin();
     void measureUsage();
     void onBackupLine(const std::string &line);

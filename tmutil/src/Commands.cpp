@@ -11,6 +11,7 @@
 #include "Liveness.h"
 #include "Paths.h"
 #include "RestoreCommand.h"
+#include "RetentionCommand.h"
 #include "SetupCommands.h"
 #include "StatusDocument.h"
 #include "VerificationRecord.h"
@@ -59,6 +60,8 @@ std::string usageText()
            "                                     long (default 600; 0: never)\n"
            "  setsnapshothost NAME               the host name of this machine's snapshots\n"
            "                                     (\"\": the system's)\n"
+           "  setretention unlimited|1y|6m|3m    keep weekly backups until the disk is full, or\n"
+           "                                     for at most 1 year, 6 or 3 months\n"
            "  listbackups                        snapshots at the latest destination\n"
            "  latestbackup                       the latest snapshot there\n"
            "  browse [--stop]                    show the backups as a read-only folder (FUSE)\n"
@@ -183,6 +186,8 @@ int runCommand(const std::vector<std::string> &args)
             return rest.size() == 1 ? setNoProgressTimeout(rest[0]) : usage();
         if (verb == "setsnapshothost")
             return rest.size() == 1 ? setSnapshotHost(rest[0]) : usage();
+        if (verb == "setretention")
+            return rest.size() == 1 ? setRetention(rest[0]) : usage();
         if (verb == "listbackups")
             return rest.empty() ? listBackups(false) : usage();
         if (verb == "latestbackup")

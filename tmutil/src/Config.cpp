@@ -62,6 +62,8 @@ std::optional<Config> Config::fromBytes(std::string_view data, const std::string
             c.presets.emplace_back(name, false);
     c.uploadLimitKiB = pl::getInt(root.get(), "UploadLimitKiB", 0);
     c.snapshotHost = pl::getString(root.get(), "SnapshotHost");
+    c.retention =
+        RetentionLimit::parse(pl::getString(root.get(), "Retention")).value_or(RetentionLimit{});
     c.noProgressTimeoutSeconds =
         pl::getInt(root.get(), "NoProgressTimeoutSeconds", kDefaultNoProgressTimeout);
     return c;
@@ -104,6 +106,8 @@ void Config::save(const Paths &paths) const
         pl::setInt(root.get(), "UploadLimitKiB", uploadLimitKiB);
     if (!snapshotHost.empty())
         pl::setString(root.get(), "SnapshotHost", snapshotHost);
+    if (retention.months != 0)
+        pl::setString(root.get(), "Retention", retention.text());
     if (noProgressTimeoutSeconds != kDefaultNoProgressTimeout)
         pl::setInt(root.get(), "NoProgressTimeoutSeconds", noProgressTimeoutSeconds);
     fs::ensureDir(paths.configDir());

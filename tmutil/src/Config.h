@@ -3,6 +3,7 @@
 #include "Address.h"
 #include "Fs.h"
 #include "Paths.h"
+#include "Retention.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,8 @@ struct Config
     // The host name of this machine's snapshots (restic's --host); empty: the system's. Set
     // where several machines share a repository under names that are not unique.
     std::string snapshotHost;
+    // How long weekly backups are kept (`setretention`); no bound by default.
+    RetentionLimit retention;
 
     // A missing file is an empty configuration; an unreadable or corrupt one throws Failure
     // that names the file.

@@ -1,6 +1,7 @@
 #include "DestinationDocument.h"
 
 #include "Plist.h"
+#include "RetentionCommand.h"
 
 #include <ctime>
 
@@ -83,6 +84,7 @@ std::string destinationsXml(const Config &config, const History &history, const 
         plist_array_append_item(arr, e);
     }
     plist_dict_set_item(root.get(), "Destinations", arr);
+    pl::setString(root.get(), "Retention", config.retention.text());
     return pl::toXml(root.get());
 }
 
@@ -109,7 +111,8 @@ std::string destinationsText(const Config &config, const History &history,
             out += usageText(d, *usage);
         out += rule;
     }
-    return out;
+    // The retention holds for every destination.
+    return out + retentionSentence(config.retention) + "\n";
 }
 
 } // namespace tmutil

@@ -27,6 +27,7 @@ class ConfigWitness
 public:
     static std::optional<ConfigWitness> take(const std::string &repository);
     bool stillThere();
+    const std::string &content() const { return content_; }
 
 private:
     std::string path_;

@@ -38,6 +38,16 @@ std::vector<std::string> snapshotListingArguments(const std::string &snapshotId)
     return {"snapshots", "--json", "--no-lock", snapshotId};
 }
 
+std::vector<std::string> allSnapshotsArguments()
+{
+    return {"snapshots", "--json", "--no-lock"};
+}
+
+std::vector<std::string> snapshotIdsArguments()
+{
+    return {"list", "snapshots", "--no-lock"};
+}
+
 bool listsSnapshot(std::string_view out, const std::string &snapshotId)
 {
     if (!isHexId(snapshotId, 8))

@@ -17,6 +17,10 @@ std::optional<std::string> repositoryIdFrom(std::string_view catConfigOutput);
 
 // `restic snapshots --json` limited to one snapshot.
 std::vector<std::string> snapshotListingArguments(const std::string &snapshotId);
+// `restic snapshots --json` of every snapshot in the repository.
+std::vector<std::string> allSnapshotsArguments();
+// `restic list snapshots`: their IDs only, which costs the same however many there are.
+std::vector<std::string> snapshotIdsArguments();
 // Whether that listing holds the snapshot `snapshotId` (restic's full or short ID).
 bool listsSnapshot(std::string_view snapshotsJson, const std::string &snapshotId);
 

@@ -22,9 +22,18 @@ int Worker::backup()
     lastResticError_.clear();
     copyStarted_ = std::time(nullptr);
     restic_->setNoProgressLimit(std::chrono::seconds(config_.noProgressTimeoutSeconds));
+    std::vector<std::string> args = backupArguments(paths_, dest_, config_, snapshotHost(config_));
+    snapshotTime_ = std::time(nullptr);
+    // restic's --time counts whole seconds: a backup within the same second as the previous
+    // one is stamped a second later, so that the newest snapshot is never ambiguous.
+    if (!known_.ours.empty()) {
+        const int64_t newest = known_.ours.back().time;
+        if (newest >= snapshotTime_ && newest < snapshotTime_ + 5)
+            snapshotTime_ = newest + 1;
+    }
+    args.insert(args.begin() + 1, {"--time", resticTimeStamp(snapshotTime_)});
     int rc = restic_->run(
-        backupArguments(paths_, dest_, config_, snapshotHost(config_)),
-        [this](const std::string &l) { onBackupLine(l); },
+        args, [this](const std::string &l) { onBackupLine(l); },
         [this](const std::string &l) { onStderrLine(l); });
     restic_->setNoProgressLimit(std::chrono::seconds(0));
     return rc;
@@ -120,6 +129,7 @@ int Worker::run()
         drainSignals();
         if (!stopRequested_)
             thin();
+        storeList();
         if (!stopRequested_)
             measureUsage();
         std::string what = "snapshot " + snapshotId_ + " of " + paths_.home + " saved to \"" +

@@ -74,6 +74,22 @@ void Worker::initRepository()
 // recorded in the configuration.
 void Worker::identifyRepository()
 {
+    known_ = BackupList::read(paths_).entry(dest_.id);
+    if (dest_.address.isLocal()) {
+        folderBefore_ = repofolder::identityOf(dest_.address.repository);
+        configBefore_ = repofolder::ConfigWitness::take(dest_.address.repository);
+        // The configuration file that restic showed holding this repository's ID, unchanged:
+        // the same repository, without a restic call.
+        if (configBefore_ && !dest_.repositoryId.empty() &&
+            known_.repositoryId == dest_.repositoryId && !known_.configWitness.empty() &&
+            known_.configWitness == hexOf(configBefore_->content())) {
+            if (!history_.wasInitialized(dest_.id))
+                history_.initializedIds.push_back(dest_.id);
+            log_.line("Repository " + dest_.repositoryId.substr(0, 8) +
+                      " opened (its configuration file is the one seen before).");
+            return;
+        }
+    }
     std::optional<std::string> out = query(repositoryIdArguments());
     if (!out && !dest_.address.isLocal() && !hadRepository() &&
         classifyResticError(stderrTail_) == ResticProblem::NoRepository) {
@@ -104,9 +120,20 @@ void Worker::identifyRepository()
     if (!history_.wasInitialized(dest_.id))
         history_.initializedIds.push_back(dest_.id);
     log_.line("Repository " + id->substr(0, 8) + " opened.");
+    if (known_.repositoryId != *id) {
+        // What was known belongs to another repository.
+        known_ = DestinationBackups{};
+        known_.repositoryId = *id;
+    }
     if (dest_.address.isLocal()) {
-        folderBefore_ = repofolder::identityOf(dest_.address.repository);
-        configBefore_ = repofolder::ConfigWitness::take(dest_.address.repository);
+        // Read before restic named the ID and still in place after: the witness of that ID.
+        if (configBefore_ && configBefore_->stillThere()) {
+            known_.configWitness = hexOf(configBefore_->content());
+        } else {
+            folderBefore_ = repofolder::identityOf(dest_.address.repository);
+            configBefore_ = repofolder::ConfigWitness::take(dest_.address.repository);
+            known_.configWitness.clear();
+        }
     }
 }
 

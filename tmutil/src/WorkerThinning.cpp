@@ -2,6 +2,9 @@
 #include "BackupWorker.h"
 #include "ResticErrors.h"
 #include "ResticQueries.h"
+#include "Retention.h"
+
+#include <ctime>
 
 namespace tmutil::worker {
 
@@ -23,10 +26,31 @@ void Worker::thin()
 {
     setPhase("ThinningPostBackup");
     removeStaleLocks();
+    if (!listKnown_)
+        return;
+    const int64_t now = std::time(nullptr);
+    std::vector<std::string> drop = snapshotsToDrop(known_.ours, now, config_.retention);
+    if (drop.empty())
+        return;
+    if (!thinningDue(drop.size(), known_.lastThinning, now)) {
+        log_.line(std::to_string(drop.size()) +
+                  " older backups are due for thinning, which runs at most once a day.");
+        return;
+    }
+    // What is deleted is decided on restic's own list, never on the stand-in's file alone.
+    if (!listFromRestic_) {
+        refreshList(query(allSnapshotsArguments()));
+        if (!listKnown_)
+            return;
+        drop = snapshotsToDrop(known_.ours, now, config_.retention);
+        if (drop.empty())
+            return;
+    }
+    log_.line("Thinning " + std::to_string(drop.size()) + " older backups.");
     stderrTail_.clear();
     bool refused = false;
     int rc = restic_->run(
-        thinningArguments(snapshotHost(config_)),
+        thinningArguments(drop),
         [this](const std::string &l) {
             if (!l.empty())
                 log_.line("restic: " + l);
@@ -44,6 +68,13 @@ void Worker::thin()
                 onStderrLine(l);
         });
     const bool wasAppendOnly = history_.isAppendOnly(dest_.id);
+    if (rc == 0 && !refused)
+        known_.removeOurs(drop);
+    else
+        listKnown_ = false; // some may be gone: the next backup reads the list again
+    // A refusal is asked again a day later, not after every backup.
+    if (refused || rc == 0)
+        known_.lastThinning = now;
     history_.setAppendOnly(dest_.id, refused);
     if (refused)
         log_.line("The server of \"" + dest_.address.name +

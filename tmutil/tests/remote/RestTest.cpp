@@ -75,8 +75,8 @@ TEST_F(RestDestination, BacksUpWithEncodedCredentialsThatNeverShowAnywhere)
 
     auto list = box.tmutil({"listbackups"});
     EXPECT_EQ(list.code, 0) << list.err;
-    // Thinning keeps one snapshot per hour.
-    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1) << list.out;
+    // Every backup of the last 24 hours is kept.
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
     EXPECT_EQ(check().code, 0);
 
     const std::string config = box.configDir + "/brindlewick-tmutil/config.plist";

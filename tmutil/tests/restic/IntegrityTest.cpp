@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using tmutil::test::Sandbox;
@@ -34,16 +35,6 @@ int regularFilesBelow(const std::string &folder)
     for (const auto &e : stdfs::recursive_directory_iterator(folder, ec))
         n += e.is_regular_file(ec) ? 1 : 0;
     return n;
-}
-
-// The hour of the local clock, as restic's hourly thinning counts hours.
-std::string localHour()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char text[32];
-    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H", &local));
 }
 
 std::string lastResult(const Sandbox &box)
@@ -215,7 +206,7 @@ TEST(Integrity, NulByteInEachOwnFileReadsAsCorrupt)
                                         "<array/></dict></plist>",
                                         196);
     ASSERT_NE(nul.find('\0'), std::string::npos);
-    for (const char *file : {"status.plist", "history.plist", "config.plist"}) {
+    for (const char *file : {"status.plist", "history.plist", "config.plist", "backups.plist"}) {
         Sandbox box;
         box.setDestination(box.repo);
         fs::ensureDir(box.stateDir + "/brindlewick-tmutil");
@@ -246,10 +237,18 @@ TEST(Integrity, StaleLocksOfAKilledResticDoNotBlock)
         {"backup", {"backup", "--limit-upload", "64"}},
         {"prune", {"prune"}},
     };
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
     for (const auto &[what, args] : killed) {
         Sandbox box;
         box.setDestination(box.repo);
         ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
+        // Two old snapshots in one week, so that the next backup has one to thin.
+        for (const char *time : {"2020-01-06 10:00:00", "2020-01-07 10:00:00"})
+            ASSERT_EQ(box.restic(box.repo, {"backup", "--tag", "brindlewick", "--host", host,
+                                            "--time", time, box.home + "/Documents"})
+                          .code,
+                      0);
         box.writeRandomFile("Pictures/big.raw", 1 << 20);
         std::vector<std::string> a = args;
         if (a[0] == "backup")
@@ -346,18 +345,12 @@ TEST(Integrity, RepositoryOnAFuseMountIsNotTakenForGone)
         GTEST_SKIP() << "no FUSE here (rclone mount, /dev/fuse, fusermount)";
     const std::string repo = mount.point + "/backups";
     box.setDestination(repo);
-    const std::string hourBefore = localHour();
     for (int i = 0; i < 2; ++i) {
         box.writeRandomFile("Pictures/more" + std::to_string(i) + ".raw", 1 << 20);
         Sandbox::Result r = box.tmutil({"startbackup", "--block"});
         EXPECT_EQ(r.code, 0) << r.err << box.log();
     }
     EXPECT_EQ(lastResult(box), "Completed");
-    // The hourly thinning keeps the later one; two backups on either side of the hour's turn
-    // are both kept.
-    const size_t kept = box.snapshotTimes(repo).size();
-    if (localHour() == hourBefore)
-        EXPECT_EQ(kept, 1u) << box.log();
-    else
-        EXPECT_TRUE(kept == 1u || kept == 2u) << kept;
+    // Every backup of the last 24 hours is kept.
+    EXPECT_EQ(box.snapshotTimes(repo).size(), 2u) << box.log();
 }

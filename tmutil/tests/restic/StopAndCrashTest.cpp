@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -127,4 +128,29 @@ TEST(StopAndCrash, KilledWorkerNeverReadsAsRunning)
     ASSERT_EQ(box.tmutil({"setuploadlimit", "0"}).code, 0);
     Sandbox::Result again = box.tmutil({"startbackup", "--block"});
     EXPECT_EQ(again.code, 0) << again.err << box.log();
+}
+
+TEST(StopAndCrash, BlockingStartReportsItsOwnKilledWorker)
+{
+    Sandbox box;
+    box.writeRandomFile("Pictures/big.raw", 4 << 20);
+    box.setDestination(box.repo);
+    ASSERT_EQ(box.tmutil({"setuploadlimit", "200"}).code, 0);
+    // Twice: the second run must not report the first one's end.
+    for (int run = 0; run < 2; ++run) {
+        auto blocking = std::async(std::launch::async, [&] {
+            return box.tmutil({"startbackup", "--block"});
+        });
+        ASSERT_TRUE(box.waitForPhase("Copying", 60s)) << box.log();
+        const int64_t pid = box.workerPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+        ASSERT_EQ(blocking.wait_for(60s), std::future_status::ready);
+        Sandbox::Result r = blocking.get();
+        EXPECT_EQ(r.code, 1) << "run " << run << ": " << r.err;
+        EXPECT_NE(r.err.find("Backup Died: The backup worker (pid " + std::to_string(pid) + ")"),
+                  std::string::npos)
+            << "run " << run << ": " << r.err;
+        EXPECT_NE(box.tmutil({"status"}).out.find("Last backup: Died"), std::string::npos);
+    }
 }

@@ -141,19 +141,10 @@ TEST(BackupPlan, BacksUpHomeLessCachesTrashStateExclusionsAndTheRepository)
     tmutil::Destination net{"N", parseAddress("sftp:me@nas:/home/me/x", p.home), "file"};
     EXPECT_FALSE(excludes(tmutil::backupArguments(p, net, c, "box"), "/home/me/x"));
 
-    auto thin = tmutil::thinningArguments("box");
-    std::vector<std::string> expected = {"forget",
-                                         "--prune",
-                                         "--tag",
-                                         "brindlewick",
-                                         "--keep-within-hourly",
-                                         "24h",
-                                         "--keep-within-daily",
-                                         "1m",
-                                         "--keep-within-weekly",
-                                         "100y",
-                                         "--host",
-                                         "box"};
+    // Only full snapshot IDs reach restic, after "--": no entry can become an option.
+    const std::string id(64, 'a');
+    auto thin = tmutil::thinningArguments({id, "--dry-run", "abc", std::string(64, 'G')});
+    std::vector<std::string> expected = {"forget", "--prune", "--", id};
     EXPECT_EQ(thin, expected);
 }
 

@@ -72,3 +72,25 @@ TEST(Config, AServerPasswordIsStoredApartAndAnEarlierInlineOneIsKept)
     EXPECT_EQ(r.destinations[1].address.password, "old%40pw");
     EXPECT_EQ(r.destinations[1].address.url, "rest:http://v:***@h:8000/s");
 }
+
+TEST(Config, RetentionLimitIsKeptAndAnUnknownOneReadsAsNoBound)
+{
+    TempDir dir;
+    Paths paths = pathsIn(dir.path);
+    Config c;
+    c.retention = RetentionLimit{6};
+    c.save(paths);
+    EXPECT_EQ(Config::load(paths).retention, RetentionLimit{6});
+    // The default is not written, so that files of earlier versions read the same.
+    c.retention = RetentionLimit{};
+    c.save(paths);
+    EXPECT_EQ(fs::readFile(paths.configFile())->find("Retention"), std::string::npos);
+    for (const char *stored : {"forever", "", "12m"}) {
+        const std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>"
+                                "Retention</key><string>" +
+                                std::string(stored) + "</string></dict></plist>";
+        std::optional<Config> read = Config::fromBytes(xml, paths.home);
+        ASSERT_TRUE(read) << stored;
+        EXPECT_EQ(read->retention, RetentionLimit{}) << stored;
+    }
+}
