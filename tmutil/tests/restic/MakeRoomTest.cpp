@@ -30,6 +30,12 @@ public:
             ::umount2(path_.c_str(), MNT_DETACH);
     }
     bool mounted() const { return mounted_; }
+    // A bigger disk in place, the files kept: a tmpfs can be resized while mounted.
+    bool grow(int megabytes)
+    {
+        const std::string options = "size=" + std::to_string(megabytes) + "m,mode=0700";
+        return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
+    }
     int64_t free() const { return room::freeBytes(path_).value_or(-1); }
 
 private:
@@ -116,10 +122,14 @@ void makesRoomAndBacksUp(int64_t lastGrowth, int64_t nextGrowth, bool knownBefor
         ASSERT_TRUE(date && plist_get_node_type(date) == PLIST_DATE) << key;
     }
 
-    // The next backup's result says nothing of it any more: the app tells it once.
+    // The next backup's result says nothing of it any more: the app tells it once. The
+    // retention keeps the day's backups, so the disk is made bigger for the next one to fit.
+    ASSERT_TRUE(disk.grow(120));
+    const size_t logBefore = box.log().size();
     ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
     doc = box.status();
-    EXPECT_EQ(plist_dict_get_item(lastResult(doc), "DeletedToMakeRoom"), nullptr);
+    EXPECT_EQ(plist_dict_get_item(lastResult(doc), "DeletedToMakeRoom"), nullptr)
+        << box.log().substr(logBefore);
 }
 
 } // namespace
