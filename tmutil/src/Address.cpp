@@ -2,6 +2,7 @@
 
 #include "Failure.h"
 #include "Fs.h"
+#include "SshCommand.h"
 
 #include <array>
 #include <cctype>
@@ -124,35 +125,13 @@ std::string networkName(const std::string &address)
     return name.empty() ? address : name;
 }
 
-// restic starts ssh with the host and user of an sftp address: neither may look like one of
-// ssh's options, nor hold what would split the command restic is given.
+// restic starts ssh for an sftp address: it must name a host, and nothing in it may reach
+// ssh's command line.
 void checkSftpAddress(const std::string &repository)
 {
-    std::string r = repository.substr(5);
-    if (startsWith(r, "//"))
-        r = r.substr(2);
-    const size_t end = std::min(r.find_first_of(":/"), r.size());
-    std::string authority = r.substr(0, end);
-    if (startsWith(repository, "sftp://")) {
-        size_t slash = r.find('/');
-        authority = r.substr(0, slash == std::string::npos ? r.size() : slash);
-    }
-    size_t at = authority.rfind('@');
-    std::string user = at == std::string::npos ? "" : authority.substr(0, at);
-    std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
-    if (host.empty())
+    if (!sftpTarget(repository))
         throw Failure("The address " + repository + " names no host.", ExitUsage);
-    for (const std::string &part : {user, host}) {
-        if (!part.empty() && part[0] == '-')
-            throw Failure("The address " + repository +
-                              " has a host or user name that begins with '-'.",
-                          ExitUsage);
-        for (char c : part)
-            if (c == ' ' || c == '"' || c == '\'' || c == '\\')
-                throw Failure("The address " + repository +
-                                  " has a blank or a quote in its host or user name.",
-                              ExitUsage);
-    }
+    checkSftpTarget(repository);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ std::string usageText()
            "Exit codes: 0 done, 1 failed, 2 usage, 3 backup saved but some files could not be\n"
            "read, 130 stopped; setdestination: 10 wrong password, 11 not reachable, 12 not a\n"
            "repository, 13 permission denied, 14 parent folder missing, 15 no repository\n"
-           "there yet (--existing: open one, never make one).\n";
+           "there yet (--existing: open one, never make one), 16 address refused.\n";
 }
 
 namespace {
