@@ -2,6 +2,7 @@
 
 #include "Fs.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace tmutil {
@@ -39,21 +40,29 @@ std::vector<std::string> backupArguments(const Paths &paths, const Destination &
         args.push_back(host);
     }
     auto exclude = [&](const std::string &path) {
-        if (fs::isInside(path, paths.home) && path != paths.home) {
+        const std::string pattern = excludePattern(path);
+        if (fs::isInside(path, paths.home) && path != paths.home &&
+            std::find(args.begin(), args.end(), pattern) == args.end()) {
             args.push_back("--exclude");
-            args.push_back(excludePattern(path));
+            args.push_back(pattern);
         }
     };
     exclude(paths.home + "/.cache");
-    if (paths.cacheHome != paths.home + "/.cache")
-        exclude(paths.cacheHome);
     exclude(paths.dataHome + "/Trash");
     if (paths.dataHome != paths.home + "/.local/share")
         exclude(paths.home + "/.local/share/Trash");
     exclude(paths.home + "/.Trash");
-    exclude(paths.stateDir());
+    // The stand-in's own folders and the repository are left out wherever their paths lead:
+    // a symlink may take them into the home folder.
+    auto excludeResolved = [&](const std::string &path) {
+        exclude(path);
+        if (auto inside = fs::insideAs(path, paths.home); inside && *inside != path)
+            exclude(*inside);
+    };
+    excludeResolved(paths.stateDir());
+    excludeResolved(paths.cacheHome);
     if (dest.address.isLocal())
-        exclude(dest.address.repository);
+        excludeResolved(dest.address.repository);
     for (const auto &e : config.exclusions)
         exclude(e);
     args.push_back(paths.home);
