@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/signalfd.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <thread>
 #include <unistd.h>
@@ -78,12 +79,17 @@ int stop(const browsing::Place &place)
                 return s.pid > 0 || !lock::isHeld(place.lockFile);
             },
             3s);
-        if (s.pid > 0) {
-            ::kill(s.pid, SIGTERM);
+        // Held by its descriptor, the process checked is the one signalled, even should its
+        // number be reused meanwhile.
+        UniqueFd server(s.pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, s.pid, 0)) : -1);
+        auto signal = [&](int number) {
+            return ::syscall(SYS_pidfd_send_signal, server.get(), number, nullptr, 0) == 0;
+        };
+        if (server.valid() && browsing::isBrowseServer(s.pid, place) && signal(SIGTERM)) {
             // A server stuck on a vanished destination is ended hard; its restic is then
             // interrupted by the kernel, and the folder detached below.
             if (!waitUntil([&] { return !lock::isHeld(place.lockFile); }, kStopTimeout)) {
-                ::kill(s.pid, SIGKILL);
+                signal(SIGKILL);
                 waitUntil([&] { return !lock::isHeld(place.lockFile); }, 5s);
             }
         }
@@ -158,7 +164,7 @@ int browse(const std::vector<std::string> &args)
         throw Failure("Usage: brindlewick-tmutil browse [--stop]", ExitUsage);
     Paths paths = Paths::fromEnvironment();
     browsing::Place place = browsing::Place::forUser(paths);
-    fs::ensureDir(place.base, 0700);
+    place.prepare();
     if (!args.empty())
         return stop(place);
 

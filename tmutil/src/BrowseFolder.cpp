@@ -1,8 +1,10 @@
 #include "BrowseFolder.h"
 
+#include "Failure.h"
 #include "Fs.h"
 #include "Process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +19,21 @@ namespace tmutil::browsing {
 
 namespace {
 
+// A real folder (no symlink) of this user's that nobody else may write to.
+bool isOwnFolder(const std::string &path, mode_t deniedBits)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & deniedBits) == 0;
+}
+
+// The session's runtime folder only when it is this user's alone: in a shared one (a sticky
+// 1777 folder, as some su and container set-ups leave) another user could lay out the lock
+// and the state file.
 std::string runtimeBase(const Paths &paths)
 {
     const char *run = std::getenv("XDG_RUNTIME_DIR");
-    if (run && run[0] == '/' && fs::isDirectory(run))
+    if (run && run[0] == '/' && isOwnFolder(run, 077))
         return std::string(run) + "/brindlewick-tmutil";
     return paths.stateDir();
 }
@@ -124,6 +137,15 @@ Place Place::forUser(const Paths &paths)
     return p;
 }
 
+void Place::prepare() const
+{
+    fs::ensureDir(base, 0700);
+    if (!isOwnFolder(base, 022))
+        throw Failure("The folder " + base +
+                      " is not this user's own, or others may write to it; remove it and try "
+                      "again.");
+}
+
 void writeServed(const Place &place, const Served &served)
 {
     fs::writeAtomic(place.stateFile,
@@ -133,7 +155,15 @@ void writeServed(const Place &place, const Served &served)
 Served readServed(const Place &place)
 {
     Served s;
-    std::string text = fs::readFile(place.stateFile, 4096).value_or("");
+    // Only a file of this user's own counts.
+    UniqueFd fd(::open(place.stateFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::getuid())
+        return s;
+    char buf[4096];
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    std::string text(buf, static_cast<size_t>(std::max<ssize_t>(n, 0)));
     size_t nl = text.find('\n');
     if (nl == std::string::npos)
         return s;
@@ -141,6 +171,36 @@ Served readServed(const Place &place)
     size_t nl2 = text.find('\n', nl + 1);
     s.destinationId = text.substr(nl + 1, nl2 == std::string::npos ? nl2 : nl2 - nl - 1);
     return s;
+}
+
+bool isBrowseServer(pid_t pid, const Place &place)
+{
+    const std::string dir = "/proc/" + std::to_string(pid);
+    struct stat processStat, lockStat;
+    if (pid <= 0 || ::stat(dir.c_str(), &processStat) != 0 || processStat.st_uid != ::getuid() ||
+        ::stat(place.lockFile.c_str(), &lockStat) != 0 || lockStat.st_uid != ::getuid())
+        return false;
+    // Its arguments are "<tmutil> __browser".
+    const std::string cmdline = fs::readFile(dir + "/cmdline", 1 << 16).value_or("");
+    const size_t first = cmdline.find('\0');
+    if (first == std::string::npos ||
+        cmdline.compare(first + 1, std::string::npos, std::string("__browser\0", 10)) != 0)
+        return false;
+    // And it holds the lock file open.
+    DIR *fds = ::opendir((dir + "/fd").c_str());
+    if (!fds)
+        return false;
+    bool holds = false;
+    while (dirent *f = ::readdir(fds)) {
+        struct stat st;
+        if (f->d_name[0] != '.' && ::fstatat(::dirfd(fds), f->d_name, &st, 0) == 0 &&
+            st.st_dev == lockStat.st_dev && st.st_ino == lockStat.st_ino) {
+            holds = true;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return holds;
 }
 
 bool isMountPoint(const std::string &folder)
