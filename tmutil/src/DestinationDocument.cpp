@@ -28,7 +28,7 @@ std::string destinationsXml(const Config &config, const History &history)
         plist_array_append_item(arr, e);
     }
     plist_dict_set_item(root.get(), "Destinations", arr);
-    return pl::toXml(root.get());
+    return pl::toDocumentXml(root.get());
 }
 
 std::string destinationsText(const Config &config, const History &history)

@@ -1,9 +1,12 @@
 #include "SetupCommands.h"
 
+#include "Plist.h"
+
 #include "Address.h"
 #include "Config.h"
 #include "Failure.h"
 #include "PasswordPrompt.h"
+#include "Plist.h"
 #include "RepositoryOpener.h"
 #include "Secrets.h"
 #include "StateFile.h"
@@ -59,6 +62,11 @@ int setDestination(const std::vector<std::string> &args)
             "Usage: brindlewick-tmutil setdestination [-a] [-p [--existing]] [-s] PATH-OR-ADDRESS",
             ExitUsage);
 
+    // Every document that shows the destination must stay valid XML.
+    if (!pl::isXmlText(target))
+        throw Failure("The destination is not valid UTF-8 text (or holds control characters); "
+                      "rename the folder or choose another.",
+                      ExitUsage);
     Paths paths = Paths::fromEnvironment();
     Address address = parseAddress(target, paths.home);
     if (address.isLocal() && fs::insideAs(paths.home, address.repository))

@@ -106,7 +106,7 @@ std::string statusXml(const LiveState &s, const History &history)
     addLastResult(r, history);
     if (!s.running) {
         pl::setReal(r, "Percent", -1);
-        return pl::toXml(r);
+        return pl::toDocumentXml(r);
     }
     pl::setString(r, "BackupPhase", s.phase);
     pl::setReal(r, "Percent", s.percent);
@@ -121,7 +121,7 @@ std::string statusXml(const LiveState &s, const History &history)
     plist_dict_set_item(r, "Progress", p);
     pl::setDate(r, "DateOfStateChange", s.dateOfStateChange);
     pl::setString(r, "DestinationID", s.destinationId);
-    return pl::toXml(r);
+    return pl::toDocumentXml(r);
 }
 
 std::string statusText(const LiveState &s, const History &h)
