@@ -67,6 +67,22 @@ bool waitUntil(const std::function<bool()> &done, Clock::duration limit)
     return true;
 }
 
+// Unmounting under a program that has a file open inside (or works or watches there) breaks
+// it ("Transport endpoint is not connected"): refused unless the user confirmed with --force.
+void refuseWhileInUse(const browsing::Place &place)
+{
+    if (!browsing::isMountPoint(place.folder))
+        return;
+    const std::vector<std::string> programs = browsing::programsInside(place.folder);
+    if (programs.empty())
+        return;
+    std::string names;
+    for (const std::string &p : programs)
+        names += (names.empty() ? "" : ", ") + p;
+    throw Failure("The backups in " + place.folder + " are in use by " + names +
+                  "; close it first, or stop anyway with: tmutil browse --stop --force");
+}
+
 int stop(const browsing::Place &place)
 {
     bool wasRunning = lock::isHeld(place.lockFile);
@@ -160,13 +176,18 @@ void startServer(const browsing::Place &place, const Paths &paths, UniqueFd lock
 
 int browse(const std::vector<std::string> &args)
 {
-    if (args.size() > 1 || (args.size() == 1 && args[0] != "--stop"))
-        throw Failure("Usage: brindlewick-tmutil browse [--stop]", ExitUsage);
+    const bool stopping = !args.empty() && args[0] == "--stop";
+    const bool force = args.size() == 2 && args[1] == "--force";
+    if (args.size() > 2 || (!args.empty() && !stopping) || (args.size() == 2 && !force))
+        throw Failure("Usage: brindlewick-tmutil browse [--stop [--force]]", ExitUsage);
     Paths paths = Paths::fromEnvironment();
     browsing::Place place = browsing::Place::forUser(paths);
     place.prepare();
-    if (!args.empty())
+    if (stopping) {
+        if (!force)
+            refuseWhileInUse(place);
         return stop(place);
+    }
 
     if (std::string missing = browsing::fuseMissing(); !missing.empty())
         throw Failure(missing);

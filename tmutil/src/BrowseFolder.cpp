@@ -229,20 +229,40 @@ bool detach(const std::string &folder)
     return !isMountPoint(folder) && !isStaleMount(folder);
 }
 
-bool anyoneInside(const std::string &folder, pid_t ignore)
+std::vector<std::string> programsInside(const std::string &folder, pid_t ignore, size_t limit)
 {
+    std::vector<std::string> found;
     DIR *proc = ::opendir("/proc");
     if (!proc)
-        return false;
+        return found;
     Watched target;
     struct stat folderStat;
     if (const auto device = mountedDevice(folder))
         target = {*device, 0, true};
     else if (::stat(folder.c_str(), &folderStat) == 0)
         target = {folderStat.st_dev, folderStat.st_ino, false};
-    bool found = false;
     const pid_t self = ::getpid();
     const uid_t uid = ::getuid();
+    auto uses = [&](const std::string &dir) {
+        if (inside(link(dir + "/cwd"), folder))
+            return true;
+        DIR *fds = ::opendir((dir + "/fd").c_str());
+        if (!fds)
+            return false;
+        bool using_ = false;
+        while (dirent *f = ::readdir(fds)) {
+            if (f->d_name[0] == '.')
+                continue;
+            const std::string to = link(dir + "/fd/" + f->d_name);
+            if (inside(to, folder) || (to == "anon_inode:inotify" && target.device != 0 &&
+                                       watches(dir + "/fdinfo/" + f->d_name, target))) {
+                using_ = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+        return using_;
+    };
     while (dirent *e = ::readdir(proc)) {
         char *end = nullptr;
         long pid = std::strtol(e->d_name, &end, 10);
@@ -250,30 +270,22 @@ bool anyoneInside(const std::string &folder, pid_t ignore)
             continue;
         std::string dir = std::string("/proc/") + e->d_name;
         struct stat st;
-        if (::stat(dir.c_str(), &st) != 0 || st.st_uid != uid)
+        if (::stat(dir.c_str(), &st) != 0 || st.st_uid != uid || !uses(dir))
             continue;
-        if (inside(link(dir + "/cwd"), folder)) {
-            found = true;
-            break;
-        }
-        if (DIR *fds = ::opendir((dir + "/fd").c_str())) {
-            while (dirent *f = ::readdir(fds)) {
-                if (f->d_name[0] == '.')
-                    continue;
-                const std::string to = link(dir + "/fd/" + f->d_name);
-                if (inside(to, folder) || (to == "anon_inode:inotify" && target.device != 0 &&
-                                           watches(dir + "/fdinfo/" + f->d_name, target))) {
-                    found = true;
-                    break;
-                }
-            }
-            ::closedir(fds);
-        }
-        if (found)
+        std::string name = fs::readFile(dir + "/comm", 256).value_or("");
+        while (!name.empty() && name.back() == '\n')
+            name.pop_back();
+        found.push_back((name.empty() ? "a program" : name) + " (pid " + e->d_name + ")");
+        if (found.size() >= limit)
             break;
     }
     ::closedir(proc);
     return found;
+}
+
+bool anyoneInside(const std::string &folder, pid_t ignore)
+{
+    return !programsInside(folder, ignore, 1).empty();
 }
 
 std::string fuseMissing()

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace tmutil::browsing {
 
@@ -49,6 +50,9 @@ bool detach(const std::string &folder);
 // inside `folder`, or watches it for changes (inotify: the folder itself, or anything in it
 // when it is a mount point), as a file manager showing it does.
 bool anyoneInside(const std::string &folder, pid_t ignore = 0);
+// Those processes, as "NAME (pid N)", at most `limit` of them.
+std::vector<std::string> programsInside(const std::string &folder, pid_t ignore = 0,
+                                        size_t limit = 8);
 
 // Empty when FUSE can be used here, else one line that says what is missing.
 std::string fuseMissing();

@@ -39,7 +39,7 @@ std::vector<std::string> leftovers(const std::string &folder)
 struct BrowseGuard
 {
     const Sandbox &box;
-    ~BrowseGuard() { box.tmutil({"browse", "--stop"}); }
+    ~BrowseGuard() { box.tmutil({"browse", "--stop", "--force"}); }
 };
 
 class Restore : public ::testing::Test
