@@ -7,13 +7,18 @@
 #include <string>
 #include <unistd.h>
 
+// Where the inputs are written: in memory where /dev/shm exists.
+inline std::string fuzzFileFolder()
+{
+    return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+}
+
 // The readers under test take a path: each input is written to one file that lives as long
-// as the fuzzer, in memory where /dev/shm exists.
+// as the fuzzer.
 inline const std::string &fuzzFilePath(const char *name)
 {
     static const std::string path = [name] {
-        const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        return std::string(base) + "/brindlewick-fuzz-" + std::to_string(getpid()) + "-" + name;
+        return fuzzFileFolder() + "/brindlewick-fuzz-" + std::to_string(getpid()) + "-" + name;
     }();
     return path;
 }

@@ -23,6 +23,10 @@ public:
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The reader's private copies (QTemporaryFile) go where the input goes, in memory: on a
+    // disk, closing each rewritten copy waits for it to be written out, and the target then
+    // ran at a few dozen inputs a second.
+    qputenv("TMPDIR", QByteArray::fromStdString(fuzzFileFolder()));
     static QGuiApplication application(*argc, *argv);
     return 0;
 }
@@ -37,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DiscardedLog log;
     const UserDefaults defaults(file, log);
     for (const QString &key :
-         {QStringLiteral("BackupTimeInterval"), QStringLiteral("IdleTime"),
-          QStringLiteral("Time1"), QStringLiteral("AndOr"),
-          QStringLiteral("MinutesUntilNextBackup"), QStringLiteral("LastBackup"),
-          QStringLiteral("FilesTotal"), QStringLiteral("BytesTotal")}) {
+         {QStringLiteral("BackupTimeInterval"), QStringLiteral("IdleTime"), QStringLiteral("Time1"),
+          QStringLiteral("AndOr"), QStringLiteral("MinutesUntilNextBackup"),
+          QStringLiteral("LastBackup"), QStringLiteral("FilesTotal"),
+          QStringLiteral("BytesTotal")}) {
         (void)defaults.integerForKey(key);
         (void)defaults.stringForKey(key);
         (void)defaults.dateForKey(key);

@@ -114,7 +114,8 @@ PreferencesFileReading readPreferencesFile(const QString &path)
         reading.whole = false;
         return reading;
     }
-    QList<QByteArray> kept = lines(file.read(largestFile));
+    // read(largestFile) would allocate and clear a whole MiB for a file of a few lines.
+    QList<QByteArray> kept = lines(file.readAll());
     file.close();
     const qsizetype allLines = kept.size();
     kept.removeIf(mayHideABinaryValue);

@@ -6,14 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-QString privateTemporaryFolder(const QString &name)
+QString privateFolder(const QString &path)
 {
-    const QString path =
-        QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral("-%1").arg(::getuid());
     const QByteArray encoded = QFile::encodeName(path);
     if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
         return {};
-    // In a shared temporary folder anyone may have made that name first.
+    // In a shared folder anyone may have made that name first.
     struct stat status
     {
     };
@@ -21,4 +19,22 @@ QString privateTemporaryFolder(const QString &name)
         status.st_uid != ::getuid() || (status.st_mode & 077) != 0)
         return {};
     return path;
+}
+
+QString privateTemporaryFolder(const QString &name)
+{
+    return privateFolder(QDir::tempPath() + QLatin1Char('/') + name +
+                         QStringLiteral("-%1").arg(::getuid()));
+}
+
+QString privateStateFolder(const QString &name)
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    state = QDir::cleanPath(state);
+    // Parents are the user's own (home folder); only the last one must be private.
+    if (!QDir().mkpath(state))
+        return {};
+    return privateFolder(state + QLatin1Char('/') + name);
 }

@@ -1,5 +1,7 @@
 #include "settings/AddressMasking.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isHostCharacter(QChar c)
@@ -7,11 +9,10 @@ bool isHostCharacter(QChar c)
     return c.isLetterOrNumber() || QStringLiteral(".-_:[]%").contains(c);
 }
 
-// The '@' that ends the user-info part of `rest` (the address after its scheme), or -1.
-qsizetype userInfoEnd(const QString &rest)
+// Reserved characters may be typed into a password: the last '@' followed by a host name and
+// preceded by "user:" (a ':' before any '/'), or -1.
+qsizetype typedUserInfoEnd(const QString &rest)
 {
-    // Reserved characters may be typed into a password: the last '@' followed by a host name
-    // and preceded by "user:" (a ':' before any '/').
     const qsizetype colon = rest.indexOf(u':');
     qsizetype slash = rest.indexOf(u'/');
     if (slash < 0)
@@ -26,24 +27,86 @@ qsizetype userInfoEnd(const QString &rest)
         if (host && colon >= 0 && colon < a && colon < slash)
             return a;
     }
+    return -1;
+}
 
-    // Otherwise a URL's rule: the authority ends at the first '/', '?' or '#', its user-info
-    // at the last '@' in it.
-    qsizetype authorityEnd = rest.size();
+// A URL's rule: the authority ends at the first '/', '?' or '#'.
+qsizetype authorityEnd(const QString &rest)
+{
+    qsizetype end = rest.size();
     for (QChar c : {u'/', u'?', u'#'}) {
         const qsizetype at = rest.indexOf(c);
-        if (at >= 0 && at < authorityEnd)
-            authorityEnd = at;
+        if (at >= 0 && at < end)
+            end = at;
     }
-    return rest.left(authorityEnd).lastIndexOf(u'@');
+    return end;
+}
+
+// The '@' that ends the user-info part of `rest` (the address after its scheme), or -1:
+// otherwise the last '@' in the URL's authority.
+qsizetype userInfoEnd(const QString &rest)
+{
+    const qsizetype typed = typedUserInfoEnd(rest);
+    return typed >= 0 ? typed : rest.left(authorityEnd(rest)).lastIndexOf(u'@');
+}
+
+bool isDigits(const QString &s)
+{
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// Whether a URL parser (Go's, which restic uses) accepts `authority` as
+// [user-info@]host[:port].
+bool isUrlAuthority(const QString &authority)
+{
+    const qsizetype at = authority.lastIndexOf(u'@');
+    for (QChar c : authority.left(std::max<qsizetype>(at, 0)))
+        if (!(c.unicode() < 0x80 && c.isLetterOrNumber()) &&
+            !QStringLiteral("-._:~!$&'()*+,;=%@").contains(c))
+            return false;
+    QString host = authority.mid(at + 1);
+    if (host.isEmpty())
+        return false;
+    if (host.front() == u'[') {
+        const qsizetype close = host.indexOf(u']');
+        if (close < 0)
+            return false;
+        const QString after = host.mid(close + 1);
+        return after.isEmpty() || (after.front() == u':' && isDigits(after.mid(1)));
+    }
+    if (const qsizetype colon = host.lastIndexOf(u':'); colon >= 0) {
+        if (!isDigits(host.mid(colon + 1)))
+            return false;
+        host.truncate(colon);
+    }
+    for (QChar c : host)
+        if (c.unicode() < 0x80 && !c.isLetterOrNumber() &&
+            !QStringLiteral("-._~!$&'()*+,;=%:[]<>\"").contains(c))
+            return false;
+    return true;
 }
 
 } // namespace
 
+bool isAmbiguousAddress(const QString &address)
+{
+    const qsizetype scheme = address.indexOf(QStringLiteral("://"));
+    if (scheme < 0)
+        return false;
+    const QString rest = address.mid(scheme + 3);
+    const qsizetype typed = typedUserInfoEnd(rest);
+    const qsizetype end = authorityEnd(rest);
+    return typed >= 0 && typed != rest.left(end).lastIndexOf(u'@') &&
+           isUrlAuthority(rest.left(end));
+}
+
 AddressPassword splitAddressPassword(const QString &address)
 {
     const QString masked = maskedAddress(address);
-    if (masked == address)
+    if (masked == address || isAmbiguousAddress(address))
         return {address, {}};
     // maskedAddress() put "***" where the password was: the same prefix, the same tail.
     const qsizetype start = masked.indexOf(QStringLiteral(":***@")) + 1;

@@ -1,5 +1,7 @@
 #include "settings/DestinationDialog.h"
 
+#include "settings/AddressMasking.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -46,6 +48,9 @@ QString DestinationDialog::inputProblem() const
             return QStringLiteral("Type the address of the repository.");
         if (where.startsWith(QLatin1Char('-')))
             return QStringLiteral("An address cannot begin with a dash.");
+        if (isAmbiguousAddress(where))
+            return QStringLiteral("The address can be read two ways: write a '/', '?' or '#' in "
+                                  "its password as %2F, %3F or %23, or an '@' in its path as %40.");
     }
     if (hasControlCharacters(where))
         return QStringLiteral(

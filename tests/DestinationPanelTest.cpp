@@ -1,6 +1,7 @@
 #include "tests/SettingsFixture.h"
 
 #include "platform/UserDefaults.h"
+#include "settings/AddressMasking.h"
 
 #include <QFile>
 #include <QPainter>
@@ -174,7 +175,9 @@ TEST_F(DestinationPanel, AddressPasswordIsNeverShownInAnyForm)
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QString address = line.section(u'\t', 0, 0);
-        const QString shown = line.section(u'\t', 1);
+        const QString shown = line.section(u'\t', 1, 1);
+        EXPECT_EQ(isAmbiguousAddress(address), !line.section(u'\t', 2).isEmpty())
+            << address.toStdString();
         tmutil.setDestinations(
             destinations(record("<key>Kind</key><string>Network</string><key>URL</key><string>" +
                                 address.toHtmlEscaped().toUtf8() +

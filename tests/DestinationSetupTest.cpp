@@ -216,6 +216,9 @@ TEST_F(StandInSetup, InputTheToolWouldMisreadIsRefusedBeforeItRuns)
          QStringLiteral("dash")},
         {true, QStringLiteral("sftp:me@nas:/x\nrm"), QStringLiteral("pw"), QStringLiteral("pw"),
          QStringLiteral("line break")},
+        // Read by restic as host 127.0.0.1, by a password-with-'/' reading as host x.
+        {true, QStringLiteral("rest:http://127.0.0.1:47080/u:p@x"), QStringLiteral("pw"),
+         QStringLiteral("pw"), QStringLiteral("two ways")},
     };
     DestinationDialog *d = openDialog();
     for (const Case &c : cases) {

@@ -1,3 +1,4 @@
+#include "platform/InstanceFolder.h"
 #include "platform/LocalInstanceGuard.h"
 #include "platform/LocalSocket.h"
 #include "support/Recorders.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -188,6 +190,101 @@ TEST(InstanceGuardPlace, ASocketPathTooLongForTheSystemStillLetsTheStartRun)
     EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("Later starts cannot hand over: ") +
                                              folder + QStringLiteral("/brindlewick.socket (")))
         << log.lines.first().toStdString();
+}
+
+// Sets environment variables for one test and puts them back.
+class ScopedEnvironment
+{
+public:
+    ~ScopedEnvironment()
+    {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second.isNull())
+                qunsetenv(it->first.constData());
+            else
+                qputenv(it->first.constData(), it->second);
+        }
+    }
+    void set(const char *name, const QByteArray &value)
+    {
+        saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QByteArray>> saved;
+};
+
+bool isPrivateToMe(const QString &folder)
+{
+    struct stat status
+    {
+    };
+    return ::lstat(QFile::encodeName(folder).constData(), &status) == 0 &&
+           S_ISDIR(status.st_mode) && status.st_uid == ::getuid() && (status.st_mode & 077) == 0;
+}
+
+// Another local user may own the runtime folder the session names (a shared sticky one, as some
+// su and container set-ups leave) or squat the temporary folder's name: the guard then lives
+// in a private folder of this user's own state folder, never unguarded, never with them.
+TEST(InstanceGuardPlace, AFolderAnotherUserControlsIsNeverUsed)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root to hand a folder to user nobody";
+    QTemporaryDir base;
+    const QString shared = base.filePath(QStringLiteral("shared-run"));
+    const QString loose = base.filePath(QStringLiteral("loose-run"));
+    const QString mine = base.filePath(QStringLiteral("my-run"));
+    const QString linked = base.filePath(QStringLiteral("linked-run"));
+    const QString temporary = base.filePath(QStringLiteral("tmp"));
+    const QString state = base.filePath(QStringLiteral("state"));
+    for (const QString &folder : {shared, loose, mine, temporary})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(loose).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0700), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(shared).constData(), QFile::encodeName(linked).constData()), 0);
+    // The temporary folder's name for this user, made first by user nobody.
+    const QString squatted = temporary + QStringLiteral("/brindlewick-%1").arg(::getuid());
+    ASSERT_TRUE(QDir().mkpath(squatted));
+    ASSERT_EQ(::chmod(QFile::encodeName(squatted).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(squatted).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+
+    ScopedEnvironment environment;
+    environment.set("TMPDIR", QFile::encodeName(temporary));
+    environment.set("XDG_STATE_HOME", QFile::encodeName(state));
+    const QString fallback = state + QStringLiteral("/brindlewick");
+    struct Case
+    {
+        QByteArray runtime; // null: unset
+        QString expected;
+    };
+    const Case cases[] = {
+        {QFile::encodeName(mine), mine},        {QFile::encodeName(shared), fallback},
+        {QFile::encodeName(loose), fallback},   {QFile::encodeName(linked), fallback},
+        {QByteArray("relative/run"), fallback}, {QByteArray(), fallback},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.runtime.isNull() ? "unset" : c.runtime.toStdString());
+        environment.set("XDG_RUNTIME_DIR", c.runtime);
+        const QString folder = instanceFolder();
+        EXPECT_EQ(folder.toStdString(), c.expected.toStdString());
+        EXPECT_TRUE(isPrivateToMe(folder)) << folder.toStdString();
+
+        // The guard there works: a second start hands over to the first.
+        CapturedLog log;
+        LocalInstanceGuard first(folder, log);
+        ASSERT_EQ(first.claim(), InstanceGuard::Claim::First);
+        LocalInstanceGuard second(folder, log);
+        EXPECT_EQ(second.claim(), InstanceGuard::Claim::HandedOver);
+        EXPECT_FALSE(log.lines.join(u'\n').contains(QStringLiteral("without checking")));
+    }
 }
 
 } // namespace

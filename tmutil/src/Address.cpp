@@ -2,10 +2,12 @@
 
 #include "Failure.h"
 #include "Fs.h"
+#include "SshCommand.h"
 
 #include <array>
 #include <cctype>
 #include <optional>
+#include <string_view>
 
 namespace tmutil {
 
@@ -35,6 +37,80 @@ bool isHostCharacter(unsigned char c)
            c == ']' || c == '%';
 }
 
+// Reserved characters may be typed as they are into a password: the user-info of `r` (the
+// address after its scheme) ends at the last '@' that is followed by a host name and preceded
+// by "user:" (a ':' before any '/'). So an '@' in the path must be written %40, which restic
+// reads the same. npos when there is no such '@'.
+size_t typedUserInfoEnd(const std::string &r)
+{
+    const size_t colon = r.find(':');
+    const size_t slash = r.find('/');
+    for (size_t a = r.rfind('@'); a != std::string::npos && a > 0; a = r.rfind('@', a - 1)) {
+        const size_t hostEnd = std::min(r.find('/', a + 1), r.size());
+        bool host = hostEnd > a + 1;
+        for (size_t i = a + 1; host && i < hostEnd; ++i)
+            host = isHostCharacter(static_cast<unsigned char>(r[i]));
+        if (host && colon < a && colon < slash)
+            return a;
+    }
+    return std::string::npos;
+}
+
+bool isDigits(const std::string &s)
+{
+    return s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Whether a URL parser (restic's is Go's) accepts `authority` as [user-info@]host[:port].
+bool isUrlAuthority(const std::string &authority)
+{
+    const size_t at = authority.rfind('@');
+    std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
+    for (size_t i = 0; at != std::string::npos && i < at; ++i) {
+        const unsigned char c = static_cast<unsigned char>(authority[i]);
+        if (!std::isalnum(c) && std::string_view("-._:~!$&'()*+,;=%@").find(static_cast<char>(c)) ==
+                                    std::string_view::npos)
+            return false;
+    }
+    if (host.empty())
+        return false;
+    if (host[0] == '[') {
+        const size_t close = host.find(']');
+        if (close == std::string::npos)
+            return false;
+        const std::string after = host.substr(close + 1);
+        return after.empty() || (after[0] == ':' && isDigits(after.substr(1)));
+    }
+    if (const size_t colon = host.rfind(':'); colon != std::string::npos) {
+        if (!isDigits(host.substr(colon + 1)))
+            return false;
+        host.resize(colon);
+    }
+    for (unsigned char c : host)
+        if (c < 0x80 && !std::isalnum(c) &&
+            std::string_view("-._~!$&'()*+,;=%:[]<>\"").find(static_cast<char>(c)) ==
+                std::string_view::npos)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool isAmbiguousAddress(const std::string &address)
+{
+    const size_t scheme = address.find("://");
+    if (scheme == std::string::npos)
+        return false;
+    const std::string r = address.substr(scheme + 3);
+    const size_t typed = typedUserInfoEnd(r);
+    const size_t authorityEnd = std::min(r.find_first_of("/?#"), r.size());
+    const size_t urlAt = authorityEnd == 0 ? std::string::npos : r.rfind('@', authorityEnd - 1);
+    return typed != std::string::npos && typed != urlAt &&
+           isUrlAuthority(r.substr(0, authorityEnd));
+}
+
+namespace {
+
 std::optional<UserInfo> locateUserInfo(const std::string &address)
 {
     size_t start = address.find("://");
@@ -54,19 +130,8 @@ std::optional<UserInfo> locateUserInfo(const std::string &address)
         return UserInfo{start, start + colon, start + at};
     };
 
-    // Reserved characters may be typed as they are into a password: the user-info ends at the
-    // last '@' that is followed by a host name and preceded by "user:" (a ':' before any '/').
-    // So an '@' in the path must be written %40, which restic reads the same.
-    const size_t colon = r.find(':');
-    const size_t slash = r.find('/');
-    for (size_t a = r.rfind('@'); a != std::string::npos && a > 0; a = r.rfind('@', a - 1)) {
-        const size_t hostEnd = std::min(r.find('/', a + 1), r.size());
-        bool host = hostEnd > a + 1;
-        for (size_t i = a + 1; host && i < hostEnd; ++i)
-            host = isHostCharacter(static_cast<unsigned char>(r[i]));
-        if (host && colon < a && colon < slash)
-            return result(a);
-    }
+    if (const size_t a = typedUserInfoEnd(r); a != std::string::npos)
+        return result(a);
 
     // Otherwise, as restic reads it: the authority ends at the first '/', '?' or '#', its
     // user-info at the last '@' in it.
@@ -124,35 +189,13 @@ std::string networkName(const std::string &address)
     return name.empty() ? address : name;
 }
 
-// restic starts ssh with the host and user of an sftp address: neither may look like one of
-// ssh's options, nor hold what would split the command restic is given.
+// restic starts ssh for an sftp address: it must name a host, and nothing in it may reach
+// ssh's command line.
 void checkSftpAddress(const std::string &repository)
 {
-    std::string r = repository.substr(5);
-    if (startsWith(r, "//"))
-        r = r.substr(2);
-    const size_t end = std::min(r.find_first_of(":/"), r.size());
-    std::string authority = r.substr(0, end);
-    if (startsWith(repository, "sftp://")) {
-        size_t slash = r.find('/');
-        authority = r.substr(0, slash == std::string::npos ? r.size() : slash);
-    }
-    size_t at = authority.rfind('@');
-    std::string user = at == std::string::npos ? "" : authority.substr(0, at);
-    std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
-    if (host.empty())
+    if (!sftpTarget(repository))
         throw Failure("The address " + repository + " names no host.", ExitUsage);
-    for (const std::string &part : {user, host}) {
-        if (!part.empty() && part[0] == '-')
-            throw Failure("The address " + repository +
-                              " has a host or user name that begins with '-'.",
-                          ExitUsage);
-        for (char c : part)
-            if (c == ' ' || c == '"' || c == '\'' || c == '\\')
-                throw Failure("The address " + repository +
-                                  " has a blank or a quote in its host or user name.",
-                              ExitUsage);
-    }
+    checkSftpTarget(repository);
 }
 
 } // namespace
@@ -220,6 +263,11 @@ Address parseAddress(const std::string &argument, const std::string &home)
         if (startsWith(argument, scheme)) {
             if (argument.size() == std::string(scheme).size())
                 throw Failure("The address " + argument + " names no place.", ExitUsage);
+            if (isAmbiguousAddress(argument))
+                throw Failure("The address " + maskPassword(argument) +
+                                  " can be read two ways: write a '/', '?' or '#' in its password "
+                                  "as %2F, %3F or %23, or an '@' in its path as %40.",
+                              ExitUsage);
             a.repository = argument;
             if (auto u = locateUserInfo(argument); u && argument.find("://") != std::string::npos) {
                 // The user name and password as restic reads them; the password is kept apart.

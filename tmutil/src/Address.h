@@ -41,6 +41,12 @@ std::string withPassword(const std::string &repository, const std::string &passw
 // address names no user ("scheme://USER@host/...").
 Address withServerPassword(Address address, const std::string &password);
 
+// True for a "scheme://" address that restic's URL parser reads with another host or other
+// credentials than the reading above (a password typed with reserved characters), such as
+// "rest:http://host:8000/u:p@x": parseAddress() refuses it, so credentials never go to a host
+// the user did not mean.
+bool isAmbiguousAddress(const std::string &address);
+
 // True for text without control characters (what may go into the config and the log).
 bool isPrintable(const std::string &text);
 

@@ -12,6 +12,7 @@
 #include "Process.h"
 #include "ResticErrors.h"
 #include "ResticRunner.h"
+#include "RestoreScratch.h"
 #include "Secrets.h"
 #include "StateFile.h"
 #include "Uuid.h"
@@ -249,6 +250,7 @@ int worker(const std::vector<std::string> &args)
     if (args.size() > 1 || (args.size() == 1 && !isUuid(args[0])))
         return ExitUsage;
     Paths paths = Paths::fromEnvironment();
+    removeRestoreLeftovers(paths);
     return runWorker(paths, args.empty() ? std::string() : args[0]);
 }
 

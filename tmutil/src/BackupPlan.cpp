@@ -5,6 +5,7 @@
 #include "TreeWalk.h"
 
 #include <ctime>
+#include <algorithm>
 #include <unistd.h>
 
 namespace tmutil {

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/signalfd.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <thread>
 #include <unistd.h>
@@ -66,6 +67,22 @@ bool waitUntil(const std::function<bool()> &done, Clock::duration limit)
     return true;
 }
 
+// Unmounting under a program that has a file open inside (or works or watches there) breaks
+// it ("Transport endpoint is not connected"): refused unless the user confirmed with --force.
+void refuseWhileInUse(const browsing::Place &place)
+{
+    if (!browsing::isMountPoint(place.folder))
+        return;
+    const std::vector<std::string> programs = browsing::programsInside(place.folder);
+    if (programs.empty())
+        return;
+    std::string names;
+    for (const std::string &p : programs)
+        names += (names.empty() ? "" : ", ") + p;
+    throw Failure("The backups in " + place.folder + " are in use by " + names +
+                  "; close it first, or stop anyway with: tmutil browse --stop --force");
+}
+
 int stop(const browsing::Place &place)
 {
     bool wasRunning = lock::isHeld(place.lockFile);
@@ -78,12 +95,17 @@ int stop(const browsing::Place &place)
                 return s.pid > 0 || !lock::isHeld(place.lockFile);
             },
             3s);
-        if (s.pid > 0) {
-            ::kill(s.pid, SIGTERM);
+        // Held by its descriptor, the process checked is the one signalled, even should its
+        // number be reused meanwhile.
+        UniqueFd server(s.pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, s.pid, 0)) : -1);
+        auto signal = [&](int number) {
+            return ::syscall(SYS_pidfd_send_signal, server.get(), number, nullptr, 0) == 0;
+        };
+        if (server.valid() && browsing::isBrowseServer(s.pid, place) && signal(SIGTERM)) {
             // A server stuck on a vanished destination is ended hard; its restic is then
             // interrupted by the kernel, and the folder detached below.
             if (!waitUntil([&] { return !lock::isHeld(place.lockFile); }, kStopTimeout)) {
-                ::kill(s.pid, SIGKILL);
+                signal(SIGKILL);
                 waitUntil([&] { return !lock::isHeld(place.lockFile); }, 5s);
             }
         }
@@ -154,13 +176,18 @@ void startServer(const browsing::Place &place, const Paths &paths, UniqueFd lock
 
 int browse(const std::vector<std::string> &args)
 {
-    if (args.size() > 1 || (args.size() == 1 && args[0] != "--stop"))
-        throw Failure("Usage: brindlewick-tmutil browse [--stop]", ExitUsage);
+    const bool stopping = !args.empty() && args[0] == "--stop";
+    const bool force = args.size() == 2 && args[1] == "--force";
+    if (args.size() > 2 || (!args.empty() && !stopping) || (args.size() == 2 && !force))
+        throw Failure("Usage: brindlewick-tmutil browse [--stop [--force]]", ExitUsage);
     Paths paths = Paths::fromEnvironment();
     browsing::Place place = browsing::Place::forUser(paths);
-    fs::ensureDir(place.base, 0700);
-    if (!args.empty())
+    place.prepare();
+    if (stopping) {
+        if (!force)
+            refuseWhileInUse(place);
         return stop(place);
+    }
 
     if (std::string missing = browsing::fuseMissing(); !missing.empty())
         throw Failure(missing);

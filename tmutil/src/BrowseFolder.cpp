@@ -1,8 +1,10 @@
 #include "BrowseFolder.h"
 
+#include "Failure.h"
 #include "Fs.h"
 #include "Process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +19,21 @@ namespace tmutil::browsing {
 
 namespace {
 
+// A real folder (no symlink) of this user's that nobody else may write to.
+bool isOwnFolder(const std::string &path, mode_t deniedBits)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & deniedBits) == 0;
+}
+
+// The session's runtime folder only when it is this user's alone: in a shared one (a sticky
+// 1777 folder, as some su and container set-ups leave) another user could lay out the lock
+// and the state file.
 std::string runtimeBase(const Paths &paths)
 {
     const char *run = std::getenv("XDG_RUNTIME_DIR");
-    if (run && run[0] == '/' && fs::isDirectory(run))
+    if (run && run[0] == '/' && isOwnFolder(run, 077))
         return std::string(run) + "/brindlewick-tmutil";
     return paths.stateDir();
 }
@@ -124,6 +137,15 @@ Place Place::forUser(const Paths &paths)
     return p;
 }
 
+void Place::prepare() const
+{
+    fs::ensureDir(base, 0700);
+    if (!isOwnFolder(base, 022))
+        throw Failure("The folder " + base +
+                      " is not this user's own, or others may write to it; remove it and try "
+                      "again.");
+}
+
 void writeServed(const Place &place, const Served &served)
 {
     fs::writeAtomic(place.stateFile,
@@ -133,7 +155,15 @@ void writeServed(const Place &place, const Served &served)
 Served readServed(const Place &place)
 {
     Served s;
-    std::string text = fs::readFile(place.stateFile, 4096).value_or("");
+    // Only a file of this user's own counts.
+    UniqueFd fd(::open(place.stateFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::getuid())
+        return s;
+    char buf[4096];
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    std::string text(buf, static_cast<size_t>(std::max<ssize_t>(n, 0)));
     size_t nl = text.find('\n');
     if (nl == std::string::npos)
         return s;
@@ -141,6 +171,36 @@ Served readServed(const Place &place)
     size_t nl2 = text.find('\n', nl + 1);
     s.destinationId = text.substr(nl + 1, nl2 == std::string::npos ? nl2 : nl2 - nl - 1);
     return s;
+}
+
+bool isBrowseServer(pid_t pid, const Place &place)
+{
+    const std::string dir = "/proc/" + std::to_string(pid);
+    struct stat processStat, lockStat;
+    if (pid <= 0 || ::stat(dir.c_str(), &processStat) != 0 || processStat.st_uid != ::getuid() ||
+        ::stat(place.lockFile.c_str(), &lockStat) != 0 || lockStat.st_uid != ::getuid())
+        return false;
+    // Its arguments are "<tmutil> __browser".
+    const std::string cmdline = fs::readFile(dir + "/cmdline", 1 << 16).value_or("");
+    const size_t first = cmdline.find('\0');
+    if (first == std::string::npos ||
+        cmdline.compare(first + 1, std::string::npos, std::string("__browser\0", 10)) != 0)
+        return false;
+    // And it holds the lock file open.
+    DIR *fds = ::opendir((dir + "/fd").c_str());
+    if (!fds)
+        return false;
+    bool holds = false;
+    while (dirent *f = ::readdir(fds)) {
+        struct stat st;
+        if (f->d_name[0] != '.' && ::fstatat(::dirfd(fds), f->d_name, &st, 0) == 0 &&
+            st.st_dev == lockStat.st_dev && st.st_ino == lockStat.st_ino) {
+            holds = true;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return holds;
 }
 
 bool isMountPoint(const std::string &folder)
@@ -169,20 +229,40 @@ bool detach(const std::string &folder)
     return !isMountPoint(folder) && !isStaleMount(folder);
 }
 
-bool anyoneInside(const std::string &folder, pid_t ignore)
+std::vector<std::string> programsInside(const std::string &folder, pid_t ignore, size_t limit)
 {
+    std::vector<std::string> found;
     DIR *proc = ::opendir("/proc");
     if (!proc)
-        return false;
+        return found;
     Watched target;
     struct stat folderStat;
     if (const auto device = mountedDevice(folder))
         target = {*device, 0, true};
     else if (::stat(folder.c_str(), &folderStat) == 0)
         target = {folderStat.st_dev, folderStat.st_ino, false};
-    bool found = false;
     const pid_t self = ::getpid();
     const uid_t uid = ::getuid();
+    auto uses = [&](const std::string &dir) {
+        if (inside(link(dir + "/cwd"), folder))
+            return true;
+        DIR *fds = ::opendir((dir + "/fd").c_str());
+        if (!fds)
+            return false;
+        bool using_ = false;
+        while (dirent *f = ::readdir(fds)) {
+            if (f->d_name[0] == '.')
+                continue;
+            const std::string to = link(dir + "/fd/" + f->d_name);
+            if (inside(to, folder) || (to == "anon_inode:inotify" && target.device != 0 &&
+                                       watches(dir + "/fdinfo/" + f->d_name, target))) {
+                using_ = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+        return using_;
+    };
     while (dirent *e = ::readdir(proc)) {
         char *end = nullptr;
         long pid = std::strtol(e->d_name, &end, 10);
@@ -190,30 +270,22 @@ bool anyoneInside(const std::string &folder, pid_t ignore)
             continue;
         std::string dir = std::string("/proc/") + e->d_name;
         struct stat st;
-        if (::stat(dir.c_str(), &st) != 0 || st.st_uid != uid)
+        if (::stat(dir.c_str(), &st) != 0 || st.st_uid != uid || !uses(dir))
             continue;
-        if (inside(link(dir + "/cwd"), folder)) {
-            found = true;
-            break;
-        }
-        if (DIR *fds = ::opendir((dir + "/fd").c_str())) {
-            while (dirent *f = ::readdir(fds)) {
-                if (f->d_name[0] == '.')
-                    continue;
-                const std::string to = link(dir + "/fd/" + f->d_name);
-                if (inside(to, folder) || (to == "anon_inode:inotify" && target.device != 0 &&
-                                           watches(dir + "/fdinfo/" + f->d_name, target))) {
-                    found = true;
-                    break;
-                }
-            }
-            ::closedir(fds);
-        }
-        if (found)
+        std::string name = fs::readFile(dir + "/comm", 256).value_or("");
+        while (!name.empty() && name.back() == '\n')
+            name.pop_back();
+        found.push_back((name.empty() ? "a program" : name) + " (pid " + e->d_name + ")");
+        if (found.size() >= limit)
             break;
     }
     ::closedir(proc);
     return found;
+}
+
+bool anyoneInside(const std::string &folder, pid_t ignore)
+{
+    return !programsInside(folder, ignore, 1).empty();
 }
 
 std::string fuseMissing()

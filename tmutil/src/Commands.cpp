@@ -64,8 +64,9 @@ std::string usageText()
            "                                     for at most 1 year, 6 or 3 months\n"
            "  listbackups                        snapshots at the latest destination\n"
            "  latestbackup                       the latest snapshot there\n"
-           "  browse [--stop]                    show the backups as a read-only folder (FUSE)\n"
-           "                                     and print it; --stop: no longer\n"
+           "  browse [--stop [--force]]          show the backups as a read-only folder (FUSE)\n"
+           "                                     and print it; --stop: no longer (--force:\n"
+           "                                     even while a program uses it)\n"
            "  restore [-v] SRC... DST            copy files or folders out of that folder;\n"
            "                                     never overwrites (-v: list them)\n"
            "  verifychecksums [--destination ID] read the next part of the stored data and\n"
@@ -79,7 +80,7 @@ std::string usageText()
            "read, 4 not started: the destination's disk is not connected, 130 stopped;\n"
            "setdestination: 10 wrong password, 11 not reachable, 12 not a repository,\n"
            "13 permission denied, 14 parent folder missing, 15 no repository there yet\n"
-           "(--existing: open one, never make one).\n";
+           "(--existing: open one, never make one), 16 address refused.\n";
 }
 
 namespace {

@@ -53,8 +53,11 @@ ResticTarget resticTarget(const Paths &paths, const Destination &d, int64_t uplo
     t.uploadLimitKiB = uploadLimitKiB;
     t.password = secrets::load(paths, d);
     t.options = resticOptions(paths, d.address.repository);
-    if (!t.options.empty())
+    if (!t.options.empty()) {
         t.sshLog = sshLogFile(paths);
+        t.sshConfigFile = sshConfigFile(paths);
+        t.sshConfig = sshConfigText(paths, d.address.repository);
+    }
     fs::ensureDir(t.cacheDir);
     return t;
 }

@@ -85,7 +85,7 @@ std::string destinationsXml(const Config &config, const History &history, const 
     }
     plist_dict_set_item(root.get(), "Destinations", arr);
     pl::setString(root.get(), "Retention", config.retention.text());
-    return pl::toXml(root.get());
+    return pl::toDocumentXml(root.get());
 }
 
 std::string destinationsText(const Config &config, const History &history,

@@ -34,6 +34,7 @@ enum ExitCode : int {
     ExitPermissionDenied = 13,
     ExitParentMissing = 14,
     ExitNoRepositoryYet = 15, // --existing: the place holds no repository (none was made)
+    ExitAddressRefused = 16,  // an sftp user, host or port that could reach ssh's options
 };
 
 } // namespace tmutil

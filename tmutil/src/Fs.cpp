@@ -3,6 +3,7 @@
 #include "Failure.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -202,6 +203,35 @@ std::string baseName(const std::string &path)
 {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string resolved(const std::string &path)
+{
+    std::string existing = absolute(path);
+    std::string rest;
+    for (;;) {
+        if (char *real = ::realpath(existing.c_str(), nullptr)) {
+            std::string out = real;
+            ::free(real);
+            return rest.empty() ? out : absolute(out + rest);
+        }
+        if (existing == "/")
+            return absolute(path);
+        rest = "/" + baseName(existing) + rest;
+        existing = parent(existing);
+    }
+}
+
+std::optional<std::string> insideAs(const std::string &path, const std::string &folder)
+{
+    const std::string real = resolved(path);
+    const std::string realFolder = resolved(folder);
+    if (!isInside(real, realFolder))
+        return std::nullopt;
+    const std::string written = absolute(folder);
+    if (real.size() == realFolder.size())
+        return written;
+    return (written == "/" ? "" : written) + real.substr(realFolder == "/" ? 0 : realFolder.size());
 }
 
 bool isInside(const std::string &path, const std::string &folder)

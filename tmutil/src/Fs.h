@@ -56,6 +56,14 @@ std::string baseName(const std::string &path);
 // True when `path` is `folder` or lies inside it (both absolute, normalised).
 bool isInside(const std::string &path, const std::string &folder);
 
+// `path` with every symlink of the part that exists resolved, the rest kept as written
+// (normalised): what it names, for telling whether two paths meet.
+std::string resolved(const std::string &path);
+// `path` spelled under `folder` as written ("FOLDER/rel") when it resolves to `folder` or into
+// it, however either is reached through symlinks; nullopt when it lies elsewhere. restic
+// walks `folder` as written and follows no symlink, so this is how it sees `path` there.
+std::optional<std::string> insideAs(const std::string &path, const std::string &folder);
+
 bool writeAll(int fd, const char *data, size_t size);
 
 } // namespace fs

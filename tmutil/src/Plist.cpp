@@ -88,6 +88,107 @@ std::string toXml(plist_t node)
 }
 
 namespace {
+
+// The length of the valid UTF-8 sequence of a character XML 1.0 allows at `s[i]`, or 0.
+size_t xmlCharacterLength(std::string_view s, size_t i)
+{
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80)
+        return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' ? 1 : 0;
+    size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                    : c >= 0xE0 && c <= 0xEF ? 3
+                    : c >= 0xF0 && c <= 0xF4 ? 4
+                                             : 0;
+    if (length == 0 || i + length > s.size())
+        return 0;
+    uint32_t code = c & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(s[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (next & 0x3F);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool excluded =
+        (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF;
+    return overlong || excluded ? 0 : length;
+}
+
+void makeStringsXmlText(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_STRING: {
+        char *value = nullptr;
+        plist_get_string_val(node, &value);
+        if (value) {
+            const std::string text = value;
+            std::free(value);
+            if (!isXmlText(text))
+                plist_set_string_val(node, xmlText(text).c_str());
+        }
+        break;
+    }
+    case PLIST_ARRAY:
+        for (uint32_t i = 0; i < plist_array_get_size(node); ++i)
+            makeStringsXmlText(plist_array_get_item(node, i));
+        break;
+    case PLIST_DICT: {
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            std::free(key);
+            if (!value)
+                break;
+            makeStringsXmlText(value);
+        }
+        std::free(it);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool isXmlText(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = xmlCharacterLength(text, i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string xmlText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = xmlCharacterLength(text, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD"; // U+FFFD, the replacement character
+            ++i;
+        } else {
+            out.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string toDocumentXml(plist_t node)
+{
+    makeStringsXmlText(node);
+    return toXml(node);
+}
+
+namespace {
 // The string of a node; nothing for another kind or a string with a NUL inside (on which
 // libplist's own reader would abort).
 std::optional<std::string> stringOf(plist_t node)

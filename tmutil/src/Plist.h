@@ -26,6 +26,16 @@ inline constexpr size_t kMaxOwnFileBytes = 1 << 20;
 inline constexpr int kMaxOwnFileDepth = 16;
 Ptr parseOwnFile(std::string_view data);
 std::string toXml(plist_t node);
+// For a document printed to a reader: every string made XML text first (below), so that a
+// strict XML reader accepts it whatever the stand-in's files or restic's messages held.
+// `node` is changed.
+std::string toDocumentXml(plist_t node);
+
+// True for valid UTF-8 holding only characters XML 1.0 allows (no control characters but
+// tab, newline and carriage return; no surrogates, U+FFFE or U+FFFF).
+bool isXmlText(std::string_view text);
+// `text` with every byte that is not part of such a character replaced by U+FFFD.
+std::string xmlText(std::string_view text);
 
 // Readers of a dictionary; a missing key, one of another kind or a string with a NUL inside
 // gives the fallback.

@@ -104,8 +104,11 @@ public:
             throw Failure("restic is not installed (Debian package: restic); nothing was changed.");
         t.repository = withPassword(address.repository, address.password);
         t.options = resticOptions(paths, address.repository);
-        if (!t.options.empty())
+        if (!t.options.empty()) {
             t.sshLog = sshLogFile(paths);
+            t.sshConfigFile = sshConfigFile(paths);
+            t.sshConfig = sshConfigText(paths, address.repository);
+        }
         t.cacheDir = paths.resticCacheDir();
         t.password = password;
         masks_ = secretMasks(address, t.repository);

@@ -99,6 +99,8 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
         UniqueFd emptied(::open(target_.sshLog.c_str(),
                                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     }
+    if (!target_.sshConfigFile.empty())
+        fs::writeAtomic(target_.sshConfigFile, target_.sshConfig, 0600, false);
 
     proc::SpawnOptions o;
     o.argv.push_back(target_.restic);
@@ -228,6 +230,8 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
         }
         ::unlink(target_.sshLog.c_str());
     }
+    if (!target_.sshConfigFile.empty())
+        ::unlink(target_.sshConfigFile.c_str());
     return code;
 }
 

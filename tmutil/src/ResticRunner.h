@@ -21,6 +21,7 @@ struct ResticTarget
     EnvironmentAdditions environment; // set on top of resticEnvironment()'s cleared one
     std::vector<std::string> options; // restic's "-o" options (how ssh is started)
     std::string sshLog; // where that ssh writes its messages (-E), when restic starts one
+    std::string sshConfigFile, sshConfig; // its configuration (-F): where, and what
 };
 
 // Runs restic from an argument vector, feeding its output lines to handlers. The password

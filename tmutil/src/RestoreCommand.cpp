@@ -8,6 +8,7 @@
 #include "Process.h"
 #include "ResticErrors.h"
 #include "ResticRunner.h"
+#include "RestoreScratch.h"
 #include "Secrets.h"
 
 #include <cerrno>
@@ -82,21 +83,32 @@ std::string literalPattern(const std::string &path)
     return p;
 }
 
-int removeEntry(const char *path, const struct stat *, int, struct FTW *)
+// A path as a message shows it: control characters (a newline or a tab in a name) written as
+// escapes, so that each message stays one line.
+std::string shown(const std::string &path)
 {
-    return ::remove(path);
-}
-
-void removeTree(const std::string &path)
-{
-    ::nftw(path.c_str(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
+    std::string out;
+    for (unsigned char c : path) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 class Restorer
 {
 public:
     Restorer(const Paths &paths, const browsing::Place &place, const Destination &d)
-        : place_(place), dest_(d)
+        : paths_(paths), place_(place), dest_(d)
     {
         target_ = resticTarget(paths, d);
     }
@@ -109,10 +121,11 @@ public:
         std::string abs = fs::absolute(item.source);
         struct stat st;
         if (::lstat(abs.c_str(), &st) != 0)
-            throw Failure(item.source + " does not exist.", ExitUsage);
+            throw Failure(shown(item.source) + " does not exist.", ExitUsage);
         std::string prefix = place_.folder + "/";
         if (abs.compare(0, prefix.size(), prefix) != 0)
-            throw Failure(item.source + " is not inside the backups that tmutil browse shows (" +
+            throw Failure(shown(item.source) +
+                              " is not inside the backups that tmutil browse shows (" +
                               place_.folder + ").",
                           ExitUsage);
         std::vector<std::string> parts = components(abs.substr(prefix.size()));
@@ -120,7 +133,8 @@ public:
                                         parts[0] == "hosts" || parts[0] == "tags");
         size_t nameAt = known && (parts[0] == "snapshots" || parts[0] == "ids") ? 1 : 2;
         if (!known || nameAt + 1 >= parts.size())
-            throw Failure(item.source + " is not a file or folder inside one backup.", ExitUsage);
+            throw Failure(shown(item.source) + " is not a file or folder inside one backup.",
+                          ExitUsage);
         // "latest" is a link to the newest backup's name.
         std::string linkPath = place_.folder;
         for (size_t i = 0; i <= nameAt; ++i)
@@ -140,14 +154,8 @@ public:
     void restore(const Item &item)
     {
         std::string parent = fs::parent(item.target);
-        std::vector<char> tmpl;
-        std::string pattern = parent + "/.tmutil-restore-XXXXXX";
-        tmpl.assign(pattern.begin(), pattern.end());
-        tmpl.push_back('\0');
-        if (!::mkdtemp(tmpl.data()))
-            throw Failure("Cannot write in " + parent + ": " + std::strerror(errno) +
-                          "; nothing was restored.");
-        std::string scratch = tmpl.data();
+        RestoreScratch scratchFolder(paths_, parent);
+        const std::string &scratch = scratchFolder.path();
         std::string errors, lastError;
         ResticRunner runner(target_, -1, [] { return false; });
         int rc = runner.run(
@@ -161,28 +169,37 @@ public:
         std::string restored = scratch + item.path;
         struct stat st;
         if (rc != 0 || ::lstat(restored.c_str(), &st) != 0) {
-            removeTree(scratch);
             ResticProblem p = classifyResticError(errors);
             if (p == ResticProblem::DiskFull)
-                throw Failure("The disk at " + parent + " is full; " + item.target +
+                throw Failure("The disk at " + shown(parent) + " is full; " + shown(item.target) +
                               " was not restored and the partial copy was removed.");
-            throw Failure(rc == 0 ? item.source + " is not in that backup; nothing was restored."
-                                  : masked(explainResticError(p, dest_.address.name, lastError),
-                                           secretMasks(dest_.address, target_.repository)) +
-                                        " Nothing was restored to " + item.target + ".");
+            throw Failure(rc == 0
+                              ? shown(item.source) + " is not in that backup; nothing was restored."
+                              : masked(explainResticError(p, dest_.address.name, lastError),
+                                       secretMasks(dest_.address, target_.repository)) +
+                                    " Nothing was restored to " + shown(item.target) + ".");
         }
+        // On disk before it takes the real name: a power cut then leaves the old state or the
+        // whole copy, never an empty file under that name.
+        if (!syncTree(restored))
+            throw Failure("The restored copy of " + shown(item.target) +
+                          " could not be written to disk: " + std::strerror(errno) +
+                          "; nothing was restored.");
         if (::renameat2(AT_FDCWD, restored.c_str(), AT_FDCWD, item.target.c_str(),
                         RENAME_NOREPLACE) != 0) {
             int e = errno;
-            removeTree(scratch);
-            throw Failure(e == EEXIST ? item.target + " exists; nothing was restored over it."
-                                      : "Cannot move the restored copy to " + item.target + ": " +
-                                            std::strerror(e));
+            throw Failure(e == EEXIST
+                              ? shown(item.target) + " exists; nothing was restored over it."
+                              : "Cannot move the restored copy to " + shown(item.target) + ": " +
+                                    std::strerror(e));
         }
-        removeTree(scratch);
+        UniqueFd parentFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (parentFd.valid())
+            ::fsync(parentFd.get());
     }
 
 private:
+    const Paths &paths_;
     const browsing::Place &place_;
     const Destination &dest_;
     ResticTarget target_;
@@ -235,8 +252,8 @@ int restore(const std::vector<std::string> &args)
     for (const auto &a : args) {
         if (a == "-v" && operands.empty())
             verbose = true;
-        else if (!isPrintable(a) || a.empty())
-            throw Failure("A path contains control characters.", ExitUsage);
+        else if (a.empty())
+            throw Failure(kUsage, ExitUsage);
         else
             operands.push_back(a);
     }
@@ -246,6 +263,7 @@ int restore(const std::vector<std::string> &args)
     operands.pop_back();
 
     Paths paths = Paths::fromEnvironment();
+    removeRestoreLeftovers(paths);
     browsing::Place place = browsing::Place::forUser(paths);
     browsing::Served served = browsing::readServed(place);
     Config config = Config::load(paths);
@@ -259,9 +277,10 @@ int restore(const std::vector<std::string> &args)
     // one source becomes the new path.
     bool intoFolder = fs::isDirectory(dst);
     if (!intoFolder && operands.size() > 1)
-        throw Failure(dst + " is not a folder; several sources go into a folder.", ExitUsage);
+        throw Failure(shown(dst) + " is not a folder; several sources go into a folder.",
+                      ExitUsage);
     if (!intoFolder && !fs::isDirectory(fs::parent(dst)))
-        throw Failure("The folder " + fs::parent(dst) + " does not exist.");
+        throw Failure("The folder " + shown(fs::parent(dst)) + " does not exist.");
 
     Restorer restorer(paths, place, *d);
     std::vector<Item> items;
@@ -272,10 +291,10 @@ int restore(const std::vector<std::string> &args)
         item.target = intoFolder ? dst + "/" + fs::baseName(item.path) : dst;
         struct stat st;
         if (::lstat(item.target.c_str(), &st) == 0)
-            throw Failure(item.target + " exists; nothing was restored.");
+            throw Failure(shown(item.target) + " exists; nothing was restored.");
         for (const auto &other : items)
             if (other.target == item.target)
-                throw Failure("Two sources would both become " + item.target +
+                throw Failure("Two sources would both become " + shown(item.target) +
                                   "; nothing was restored.",
                               ExitUsage);
         items.push_back(item);
@@ -283,7 +302,7 @@ int restore(const std::vector<std::string> &args)
     for (const auto &item : items) {
         restorer.restore(item);
         if (verbose)
-            say(item.source + " -> " + item.target);
+            say(shown(item.source) + " -> " + shown(item.target));
     }
     return ExitOk;
 }

@@ -1,9 +1,12 @@
 #include "SetupCommands.h"
 
+#include "Plist.h"
+
 #include "Address.h"
 #include "Config.h"
 #include "Failure.h"
 #include "PasswordPrompt.h"
+#include "Plist.h"
 #include "RepositoryOpener.h"
 #include "Secrets.h"
 #include "StateFile.h"
@@ -59,16 +62,21 @@ int setDestination(const std::vector<std::string> &args)
             "Usage: brindlewick-tmutil setdestination [-a] [-p [--existing]] [-s] PATH-OR-ADDRESS",
             ExitUsage);
 
+    // Every document that shows the destination must stay valid XML.
+    if (!pl::isXmlText(target))
+        throw Failure("The destination is not valid UTF-8 text (or holds control characters); "
+                      "rename the folder or choose another.",
+                      ExitUsage);
     Paths paths = Paths::fromEnvironment();
     Address address = parseAddress(target, paths.home);
-    if (address.isLocal() && fs::isInside(paths.home, address.repository))
+    if (address.isLocal() && fs::insideAs(paths.home, address.repository))
         throw Failure("The destination " + address.repository +
                       " contains the home folder that is backed up; choose another folder.");
 
     if (address.isLocal() && !fs::isDirectory(fs::parent(address.repository))) {
         // Inside the home folder a missing folder is simply made; elsewhere it may be the
         // mount point of a disk that is not plugged in, where nothing must be created.
-        if (!fs::isInside(address.repository, paths.home))
+        if (!fs::insideAs(address.repository, paths.home))
             throw Failure("The folder " + fs::parent(address.repository) +
                               " does not exist. Mount its disk, or create the folder first.",
                           ExitParentMissing);

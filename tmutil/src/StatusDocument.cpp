@@ -130,7 +130,7 @@ std::string statusXml(const LiveState &s, const History &history, const StatusEx
     }
     if (!s.running) {
         pl::setReal(r, "Percent", -1);
-        return pl::toXml(r);
+        return pl::toDocumentXml(r);
     }
     pl::setString(r, "BackupPhase", s.phase);
     pl::setReal(r, "Percent", s.percent);
@@ -145,7 +145,7 @@ std::string statusXml(const LiveState &s, const History &history, const StatusEx
     plist_dict_set_item(r, "Progress", p);
     pl::setDate(r, "DateOfStateChange", s.dateOfStateChange);
     pl::setString(r, "DestinationID", s.destinationId);
-    return pl::toXml(r);
+    return pl::toDocumentXml(r);
 }
 
 std::string statusText(const LiveState &s, const History &h)

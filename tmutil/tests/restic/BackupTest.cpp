@@ -131,6 +131,34 @@ TEST(Backup, LeavesOutExclusionsAndARepositoryInsideHome)
     EXPECT_NE(ls.out.find("Weird [dir]x/kept.txt"), std::string::npos) << ls.out;
 }
 
+// Reached through a symlink, the repository still lies inside the home folder: it is left out
+// (restic follows no symlink itself, so the text it walks is the home folder's).
+TEST(Backup, LeavesOutARepositoryReachedThroughASymlinkIntoHome)
+{
+    Sandbox box;
+    box.writeFile("Stuff/note.txt", "kept\n");
+    const std::string link = box.root + "/disk";
+    ASSERT_EQ(::symlink((box.home + "/Stuff").c_str(), link.c_str()), 0);
+    box.setDestination(link + "/restic");
+    for (int i = 0; i < 2; ++i) {
+        Sandbox::Result r = box.tmutil({"startbackup", "--block"});
+        ASSERT_EQ(r.code, 0) << r.err << box.log();
+    }
+    Sandbox::Result ls = box.restic(link + "/restic", {"ls", "latest"});
+    ASSERT_EQ(ls.code, 0) << ls.err;
+    EXPECT_NE(ls.out.find(box.home + "/Stuff/note.txt"), std::string::npos) << ls.out;
+    EXPECT_EQ(ls.out.find("/Stuff/restic"), std::string::npos) << ls.out;
+
+    // A folder that holds the home folder through a symlink is no destination.
+    const std::string above = box.root + "/above";
+    ASSERT_EQ(::symlink(box.root.c_str(), above.c_str()), 0);
+    Sandbox::Result r =
+        box.tmutil({"setdestination", "-p", above + "/" + tmutil::fs::baseName(box.home)},
+                   std::string(Sandbox::kPassword) + "\n");
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.err.find("contains the home folder"), std::string::npos) << r.err;
+}
+
 TEST(Backup, ThinningKeepsHourlyThenDailyThenWeekly)
 {
     Sandbox box;

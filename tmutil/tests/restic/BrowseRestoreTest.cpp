@@ -8,9 +8,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,7 +83,7 @@ bool resticRunsFor(const Sandbox &box)
 struct BrowseGuard
 {
     const Sandbox &box;
-    ~BrowseGuard() { box.tmutil({"browse", "--stop"}); }
+    ~BrowseGuard() { box.tmutil({"browse", "--stop", "--force"}); }
 };
 
 class Browse : public ::testing::Test
@@ -180,6 +182,58 @@ TEST_F(Browse, AVanishedDestinationCanStillBeStopped)
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(mounted(folder));
     EXPECT_FALSE(resticRunsFor(box));
+}
+
+// Unmounting under a program that reads a file of the backups would break it: --stop says
+// which program and leaves the mount; --force unmounts anyway.
+TEST_F(Browse, StopRefusesWhileAProgramHasAFileOpenInside)
+{
+    Sandbox box;
+    box.setDestination(box.repo);
+    ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
+    BrowseGuard guard{box};
+    Sandbox::Result r = box.tmutil({"browse"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string folder = trimmed(r.out);
+    const std::string letter = folder + "/snapshots/latest" + box.home + "/Documents/letter.txt";
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::prctl(PR_SET_NAME, "letter-reader");
+        const char opened = ::open(letter.c_str(), O_RDONLY) >= 0;
+        (void)!::write(ready[1], &opened, 1);
+        for (;;)
+            ::pause();
+    }
+    char opened = 0;
+    (void)!::read(ready[0], &opened, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    struct Reaper
+    {
+        pid_t pid;
+        ~Reaper()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{reader};
+    ASSERT_TRUE(opened);
+
+    r = box.tmutil({"browse", "--stop"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("letter-reader (pid " + std::to_string(reader) + ")"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(mounted(folder));
+    EXPECT_EQ(box.readFile(letter), "Dear restic,\n");
+
+    r = box.tmutil({"browse", "--stop", "--force"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(mounted(folder));
 }
 
 TEST_F(Browse, RestoringIntoAFullDiskLeavesNoPartialFile)

@@ -58,7 +58,23 @@ TEST(Address, MasksThePasswordInEveryAddressForm)
             continue;
         const size_t tab = line.find('\t');
         ASSERT_NE(tab, std::string::npos) << line;
-        EXPECT_EQ(tmutil::maskPassword(line.substr(0, tab)), line.substr(tab + 1)) << line;
+        const std::string address = line.substr(0, tab);
+        const size_t third = line.find('\t', tab + 1);
+        const bool ambiguous = third != std::string::npos;
+        EXPECT_EQ(tmutil::maskPassword(address), line.substr(tab + 1, third - tab - 1)) << line;
+        // What restic could read with another host is refused; the other forms are stored.
+        if (address.rfind("rest:", 0) == 0 || address.rfind("s3:", 0) == 0 ||
+            address.rfind("sftp:", 0) == 0) {
+            try {
+                parseAddress(address, "/home/me");
+                EXPECT_FALSE(ambiguous) << line;
+            } catch (const Failure &f) {
+                EXPECT_TRUE(ambiguous) << line << ": " << f.what();
+                EXPECT_EQ(f.exitCode(), tmutil::ExitUsage) << line;
+                EXPECT_NE(std::string(f.what()).find("read two ways"), std::string::npos);
+                EXPECT_EQ(std::string(f.what()).find(address), std::string::npos) << f.what();
+            }
+        }
         ++rows;
     }
     EXPECT_GT(rows, 0);

@@ -1,5 +1,6 @@
 #include "SshCommand.h"
 
+#include "Failure.h"
 #include "Fs.h"
 #include "TempDir.h"
 
@@ -13,32 +14,47 @@
 using namespace tmutil;
 using tmutil::test::TempDir;
 
+// ssh gets a fixed alias and a generated configuration: no part of the address is an argument.
 TEST(SshCommand, SftpAddressesGetAnSshThatNeverAsksAndChecksTheHostKey)
 {
     Paths p;
     p.configHome = "/nonexistent";
+    p.cacheHome = "/home/me/my cache";
     struct Case
     {
-        const char *address, *command;
+        const char *address, *config;
     };
     const Case cases[] = {
-        {"sftp:me@nas.local:/srv/backups",
-         "-o StrictHostKeyChecking=yes -o ServerAliveInterval=15 -o ServerAliveCountMax=4 -o "
-         "ConnectTimeout=30 -l me -E LOG -s -- nas.local sftp"},
-        {"sftp://me@127.0.0.1:2222//srv/x", "-p 2222 -l me -E LOG -s -- 127.0.0.1 sftp"},
-        {"sftp://[::1]:22//x", "-p 22 -E LOG -s -- ::1 sftp"},
-        {"sftp:nas:relative/path", "ConnectTimeout=30 -E LOG -s -- nas sftp"},
+        {"sftp:me@nas.local:/srv/backups", "HostName nas.local\n    User me\nMatch final\n"},
+        {"sftp://me@127.0.0.1:2222//srv/x",
+         "HostName 127.0.0.1\n    User me\n    Port 2222\nMatch final\n"},
+        {"sftp://[::1]:22//x", "HostName ::1\n    Port 22\nMatch final\n"},
+        {"sftp:nas:relative/path", "HostName nas\nMatch final\n"},
     };
+    const std::string command =
+        "sftp.command=ssh -F \"" + sshConfigFile(p) +
+        "\" -o BatchMode=yes -o StrictHostKeyChecking=yes -o ServerAliveInterval=15 -o "
+        "ServerAliveCountMax=4 -o ConnectTimeout=30 -E \"" +
+        sshLogFile(p) + "\" -s -- brindlewick-destination sftp";
     for (const Case &c : cases) {
-        auto o = resticOptions(p, c.address);
-        ASSERT_EQ(o.size(), 1u) << c.address;
-        EXPECT_EQ(o[0].rfind("sftp.command=ssh -o BatchMode=yes", 0), 0u) << o[0];
-        std::string command = c.command;
-        command.replace(command.find("LOG"), 3, sshLogFile(p));
-        EXPECT_NE(o[0].find(command), std::string::npos) << o[0];
+        EXPECT_EQ(resticOptions(p, c.address), std::vector<std::string>{command}) << c.address;
+        const std::string config = sshConfigText(p, c.address);
+        EXPECT_EQ(config.rfind("Host brindlewick-destination\n    " + std::string(c.config), 0), 0u)
+            << config;
+        EXPECT_NE(config.find("Include ~/.ssh/config"), std::string::npos) << config;
     }
     EXPECT_TRUE(resticOptions(p, "rest:http://h/r").empty());
     EXPECT_TRUE(resticOptions(p, "/local/repo").empty());
+    for (const char *refused :
+         {"sftp:-oProxyCommand=x@h:/r", "sftp://u@h:22x//r", "sftp:u@h\xc2\xa0x:/r",
+          "sftp://u@[h -o x]//r", "sftp://u@h:0//r", "sftp:u@:/r"}) {
+        try {
+            resticOptions(p, refused);
+            ADD_FAILURE() << refused;
+        } catch (const Failure &f) {
+            EXPECT_EQ(f.exitCode(), ExitAddressRefused) << refused;
+        }
+    }
 }
 
 // Only a week-old file of a process that has ended goes; live, recent and other files stay.
