@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Config.h"
+#include "FailureReason.h"
 #include "Fs.h"
 #include "Log.h"
 #include "Paths.h"
@@ -74,7 +75,9 @@ private:
     void thin();
     void onBackupLine(const std::string &line);
     void onStderrLine(const std::string &line);
-    int finish(const std::string &result, const std::string &message, int code);
+    // `reason`: why a backup that failed or left files out did so (ignored otherwise).
+    int finish(const std::string &result, const std::string &message, int code,
+               Reason reason = Reason::Other);
 };
 
 } // namespace tmutil::worker

@@ -41,7 +41,9 @@ void recordDeadWorker(const Paths &paths, bool lockHeld)
         History h = History::read(paths.historyFile());
         h.lastResult = "Died";
         h.lastMessage = message;
+        h.lastReason = reasonName(Reason::Other);
         h.lastEnd = now;
+        h.clearRefusal();
         if (!s->destinationId.empty())
             h.lastAttemptDestinationId = s->destinationId;
         h.write(paths.historyFile());

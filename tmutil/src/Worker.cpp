@@ -95,14 +95,17 @@ int Worker::run()
                               ExitStopped);
             if (restic_->stalled())
                 throw Failure("restic made no progress for " +
-                              std::to_string(config_.noProgressTimeoutSeconds) +
-                              " seconds (the server of \"" + dest_.address.name +
-                              "\" stopped answering?), so the backup was ended; no snapshot "
-                              "was made, the earlier ones are kept. The limit is set with: "
-                              "tmutil setnoprogresstimeout SECONDS");
+                                  std::to_string(config_.noProgressTimeoutSeconds) +
+                                  " seconds (the server of \"" + dest_.address.name +
+                                  "\" stopped answering?), so the backup was ended; no snapshot "
+                                  "was made, the earlier ones are kept. The limit is set with: "
+                                  "tmutil setnoprogresstimeout SECONDS",
+                              ExitFailed,
+                              dest_.address.isLocal() ? Reason::Other : Reason::Unreachable);
             throw Failure(
                 explainResticError(problem == ResticProblem::None ? ResticProblem::Other : problem,
-                                   dest_.address.name, lastResticError_));
+                                   dest_.address.name, lastResticError_, sshSaid(stderrTail_)),
+                ExitFailed, reasonFor(problem));
         }
         const bool incomplete = rc == 3;
         drainSignals();
@@ -121,11 +124,11 @@ int Worker::run()
                               (loggedErrors_ == 0 ? "restic named none of them"
                                                   : "listed in the backup log") +
                               ").",
-                          ExitIncomplete);
+                          ExitIncomplete, Reason::UnreadableFiles);
         }
         return finish("Completed", what, ExitOk);
     } catch (const Failure &f) {
-        return finish("Failed", f.what(), ExitFailed);
+        return finish("Failed", f.what(), ExitFailed, f.reason());
     } catch (const std::exception &e) {
         return finish("Failed", std::string("Internal error: ") + e.what(), ExitFailed);
     }
