@@ -7,6 +7,7 @@
 #include "Failure.h"
 #include "Fs.h"
 #include "Liveness.h"
+#include "PasswordCommand.h"
 #include "Paths.h"
 #include "RestoreCommand.h"
 #include "SetupCommands.h"
@@ -37,6 +38,9 @@ std::string usageText()
            "                                     -s: ask for the password of the address's\n"
            "                                     user, or read it from the next line)\n"
            "  removedestination ID               forget a destination and its password\n"
+           "  setpassword [--destination ID]     take the repository password anew (changed\n"
+           "                                     elsewhere), checked against the repository;\n"
+           "                                     from the terminal or the first line of stdin\n"
            "  addexclusion PATH...               leave paths out of the backups\n"
            "  removeexclusion PATH...            back them up again\n"
            "  setuploadlimit KIB                 limit the upload rate in KiB/s (0: none)\n"
@@ -58,7 +62,9 @@ std::string usageText()
            "Exit codes: 0 done, 1 failed, 2 usage, 3 backup saved but some files could not be\n"
            "read, 130 stopped; setdestination: 10 wrong password, 11 not reachable, 12 not a\n"
            "repository, 13 permission denied, 14 parent folder missing, 15 no repository\n"
-           "there yet (--existing: open one, never make one).\n";
+           "there yet (--existing: open one, never make one); setpassword the same (10: the\n"
+           "password does not open it; 11 also for a disk that is not there, 12 also for\n"
+           "another repository there).\n";
 }
 
 namespace {
@@ -123,6 +129,8 @@ int runCommand(const std::vector<std::string> &args)
             return setDestination(rest);
         if (verb == "removedestination")
             return rest.size() == 1 ? removeDestination(rest[0]) : usage();
+        if (verb == "setpassword")
+            return setPassword(rest);
         if (verb == "addexclusion")
             return changeExclusions(rest, true);
         if (verb == "removeexclusion")

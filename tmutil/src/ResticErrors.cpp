@@ -154,7 +154,7 @@ std::string explainResticError(ResticProblem p, const std::string &dest,
     switch (p) {
     case ResticProblem::WrongPassword:
         what = "The repository password for \"" + dest +
-               "\" is wrong. Set it again with: tmutil setdestination -p ADDRESS.";
+               "\" is wrong (changed elsewhere?). Enter the new one with: tmutil setpassword.";
         break;
     case ResticProblem::DiskFull:
         what = "The destination \"" + dest +
