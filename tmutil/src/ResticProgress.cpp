@@ -1,5 +1,7 @@
 #include "ResticProgress.h"
 
+#include <cstring>
+
 namespace tmutil {
 
 ResticProgress progressFromStatus(const json::Value &m)
@@ -52,8 +54,13 @@ ResticMessage readResticLine(std::string_view line)
         out.kind = ResticMessage::Kind::Error;
         out.item = json::string(*m, "item");
         out.during = json::string(*m, "during");
-        if (const json::Value *e = json::member(*m, "error"))
+        if (const json::Value *e = json::member(*m, "error")) {
             out.error = json::string(*e, "message");
+            // restic 0.14 gives a file's error as Go's PathError: {"Op", "Path", "Err": errno}.
+            const long long code = json::integer(*e, "Err", -1);
+            if (out.error.empty() && code > 0 && code < 4096)
+                out.error = json::string(*e, "Op") + ": " + std::strerror(static_cast<int>(code));
+        }
     } else {
         out.kind = ResticMessage::Kind::Other;
     }

@@ -6,6 +6,7 @@
 #include "Failure.h"
 #include "Lock.h"
 #include "ResticErrors.h"
+#include "ResticProgress.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,7 +25,13 @@ int Worker::backup()
     int rc = restic_->run(
         backupArguments(paths_, dest_, config_, snapshotHost(config_)),
         [this](const std::string &l) { onBackupLine(l); },
-        [this](const std::string &l) { onStderrLine(l); });
+        [this](const std::string &l) {
+            // restic writes what it could not read, as JSON, on standard error.
+            if (readResticLine(l).kind == ResticMessage::Kind::Error)
+                onBackupLine(l);
+            else
+                onStderrLine(l);
+        });
     restic_->setNoProgressLimit(std::chrono::seconds(0));
     return rc;
 }

@@ -43,6 +43,25 @@ LastResult lastResultOf(const Sandbox &box)
     return r;
 }
 
+// `startbackup --block` with the fixture named `fixture` in restic's place (it runs the real
+// one as REAL_RESTIC).
+Sandbox::Result backUpWithFixture(const Sandbox &box, const std::string &fixture)
+{
+    const std::string real = tmutil::proc::findInPath("restic");
+    const std::string bin = box.root + "/" + fixture + "-bin";
+    tmutil::fs::ensureDir(bin);
+    const std::string target = std::string(TMUTIL_FIXTURES_DIR) + "/" + fixture;
+    if (::symlink(target.c_str(), (bin + "/restic").c_str()) != 0)
+        return {};
+    const std::string oldPath = std::getenv("PATH");
+    ::setenv("REAL_RESTIC", real.c_str(), 1);
+    ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    Sandbox::Result run = box.tmutil({"startbackup", "--block"});
+    ::setenv("PATH", oldPath.c_str(), 1);
+    ::unsetenv("REAL_RESTIC");
+    return run;
+}
+
 } // namespace
 
 // A repository whose password changed behind the stand-in's back fails, the right password
@@ -102,16 +121,7 @@ TEST(LastResult, IncompleteWithoutNamedFilesGivesNoCount)
     box.writeFile("Documents/a.txt", "a");
     box.setDestination(box.repo);
 
-    const std::string real = tmutil::proc::findInPath("restic");
-    const std::string bin = box.root + "/incomplete-bin";
-    tmutil::fs::ensureDir(bin);
-    ASSERT_EQ(::symlink(TMUTIL_FIXTURES_DIR "/restic-incomplete", (bin + "/restic").c_str()), 0);
-    const std::string oldPath = std::getenv("PATH");
-    ::setenv("REAL_RESTIC", real.c_str(), 1);
-    ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-    Sandbox::Result run = box.tmutil({"startbackup", "--block"});
-    ::setenv("PATH", oldPath.c_str(), 1);
-    ::unsetenv("REAL_RESTIC");
+    Sandbox::Result run = backUpWithFixture(box, "restic-incomplete");
 
     EXPECT_EQ(run.code, 3) << run.err << box.log();
     LastResult r = lastResultOf(box);
@@ -154,4 +164,33 @@ TEST(LastResult, StartWithoutDestinationIsRefusedWithItsCause)
     LastResult after = lastResultOf(box);
     EXPECT_EQ(after.exitStatus, 0);
     EXPECT_EQ(after.reason, "-");
+}
+
+// restic 0.14 names what it could not read on standard error: the file is counted and logged
+// with its cause, and the snapshot counts as made.
+TEST(LastResult, UnreadableFileIsCountedAndLogged)
+{
+    Sandbox box;
+    box.writeFile("Documents/a.txt", "a");
+    box.writeFile("Documents/b.txt", "b");
+    box.setDestination(box.repo);
+    const std::string unreadable = box.home + "/Documents/b.txt";
+    ::setenv("UNREADABLE", unreadable.c_str(), 1);
+    Sandbox::Result run = backUpWithFixture(box, "restic-unreadable");
+    ::unsetenv("UNREADABLE");
+
+    EXPECT_EQ(run.code, 3) << run.err << box.log();
+    LastResult r = lastResultOf(box);
+    EXPECT_EQ(r.exitStatus, 3);
+    EXPECT_EQ(r.reason, "UnreadableFiles");
+    EXPECT_NE(r.message.find("1 file could not be read (listed in the backup log)"),
+              std::string::npos)
+        << r.message;
+    pl::Ptr doc = box.status();
+    EXPECT_EQ(pl::getInt(plist_dict_get_item(doc.get(), "LastResult"), "UnreadableFiles"), 1);
+    EXPECT_NE(box.log().find("restic could not back up " + unreadable +
+                             " (archival): open: Permission denied"),
+              std::string::npos)
+        << box.log();
+    EXPECT_EQ(box.snapshotTimes(box.repo).size(), 1u);
 }
