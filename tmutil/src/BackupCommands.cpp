@@ -273,12 +273,13 @@ int listBackups(bool latestOnly)
         [&](const std::string &l) { json += l; },
         [&](const std::string &l) {
             errors += l + "\n";
-            if (!l.empty())
+            if (!l.empty() && !isSshLine(l))
                 lastError = l;
         });
     if (rc != 0) {
         std::string name = d->address.name;
-        std::string msg = explainResticError(classifyResticError(errors), name, lastError);
+        std::string msg =
+            explainResticError(classifyResticError(errors), name, lastError, sshSaid(errors));
         throw Failure(masked(msg, secretMasks(d->address, t.repository)));
     }
     auto doc = json::parse(json);
