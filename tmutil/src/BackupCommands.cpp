@@ -90,6 +90,27 @@ UniqueFd takeWorkerLock(const Paths &paths)
     return UniqueFd();
 }
 
+// A start refused before any worker ran is the last result the app sees, with its cause: the
+// app offers the fix (choosing a destination). Recorded only while no worker runs, which
+// would write the history itself.
+void refuseStart(const Paths &paths, const std::string &message, Reason reason)
+{
+    err(message);
+    try {
+        fs::ensureDir(paths.stateDir());
+        UniqueFd lock = lock::tryAcquire(paths.lockFile());
+        if (!lock.valid())
+            return;
+        History h = History::read(paths.historyFile());
+        h.refusedAt = std::time(nullptr);
+        h.refusalMessage = message;
+        h.refusalReason = reasonName(reason);
+        h.write(paths.historyFile());
+    } catch (const Failure &) {
+        // A read-only state folder: the refusal is still told on standard error.
+    }
+}
+
 bool isOurWorker(pid_t pid)
 {
     auto cmdline = fs::readFile("/proc/" + std::to_string(pid) + "/cmdline", 65536);
@@ -118,12 +139,16 @@ int startBackup(const std::vector<std::string> &args)
     Paths paths = Paths::fromEnvironment();
     Config config = Config::load(paths);
     if (config.destinations.empty()) {
-        err("No backup destination is configured. Set one with: tmutil setdestination -p "
-            "PATH-OR-ADDRESS");
+        refuseStart(paths,
+                    "No backup destination is configured. Set one with: tmutil setdestination "
+                    "-p PATH-OR-ADDRESS",
+                    Reason::NoDestination);
         return ExitFailed;
     }
     if (proc::findInPath("restic").empty()) {
-        err("restic is not installed (Debian package: restic); no backup was started.");
+        refuseStart(paths,
+                    "restic is not installed (Debian package: restic); no backup was started.",
+                    Reason::Other);
         return ExitFailed;
     }
     if (!destinationId.empty() && !config.find(destinationId)) {

@@ -47,12 +47,12 @@ public:
             args, [&](const std::string &l) { out += l + "\n"; },
             [&](const std::string &l) {
                 errors += l + "\n";
-                if (!l.empty())
+                if (!l.empty() && !isSshLine(l))
                     lastError = l;
             });
         if (rc != 0) {
-            std::string msg =
-                explainResticError(classifyResticError(errors), dest_.address.name, lastError);
+            std::string msg = explainResticError(classifyResticError(errors), dest_.address.name,
+                                                 lastError, sshSaid(errors));
             throw Failure(masked(msg, secretMasks(dest_.address, target_.repository)));
         }
         return out;

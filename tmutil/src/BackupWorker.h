@@ -2,6 +2,7 @@
 
 #include "BackupList.h"
 #include "Config.h"
+#include "FailureReason.h"
 #include "Fs.h"
 #include "Log.h"
 #include "MakeRoom.h"
@@ -104,7 +105,9 @@ private:
     void onBackupLine(const std::string &line);
     void onStderrLine(const std::string &line);
     void noteUnreadable(const ResticMessage &msg);
-    int finish(const std::string &result, const std::string &message, int code);
+    // `reason`: why a backup that failed or left files out did so (ignored otherwise).
+    int finish(const std::string &result, const std::string &message, int code,
+               Reason reason = Reason::Other);
 };
 
 } // namespace tmutil::worker

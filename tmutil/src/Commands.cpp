@@ -9,6 +9,7 @@
 #include "FileCommands.h"
 #include "Fs.h"
 #include "Liveness.h"
+#include "PasswordCommand.h"
 #include "Paths.h"
 #include "RestoreCommand.h"
 #include "RetentionCommand.h"
@@ -42,6 +43,9 @@ std::string usageText()
            "                                     -s: ask for the password of the address's\n"
            "                                     user, or read it from the next line)\n"
            "  removedestination ID               forget a destination and its password\n"
+           "  setpassword [--destination ID]     take the repository password anew (changed\n"
+           "                                     elsewhere), checked against the repository;\n"
+           "                                     from the terminal or the first line of stdin\n"
            "  addexclusion PATH...               leave paths out of the backups\n"
            "  removeexclusion PATH...            back them up again\n"
            "  isexcluded PATH...                 whether the backups leave each path out\n"
@@ -80,7 +84,9 @@ std::string usageText()
            "read, 4 not started: the destination's disk is not connected, 130 stopped;\n"
            "setdestination: 10 wrong password, 11 not reachable, 12 not a repository,\n"
            "13 permission denied, 14 parent folder missing, 15 no repository there yet\n"
-           "(--existing: open one, never make one), 16 address refused.\n";
+           "(--existing: open one, never make one), 16 address refused; setpassword the same\n"
+           "(10: the password does not open it; 11 also for a disk that is not there, 12 also\n"
+           "for another repository there).\n";
 }
 
 namespace {
@@ -167,6 +173,8 @@ int runCommand(const std::vector<std::string> &args)
             return setDestination(rest);
         if (verb == "removedestination")
             return rest.size() == 1 ? removeDestination(rest[0]) : usage();
+        if (verb == "setpassword")
+            return setPassword(rest);
         if (verb == "addexclusion")
             return changeExclusions(rest, true);
         if (verb == "removeexclusion")

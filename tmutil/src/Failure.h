@@ -1,22 +1,27 @@
 #pragma once
 
+#include "FailureReason.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace tmutil {
 
-// A failure the user must read: its text is printed (or logged by the worker) as it is.
+// A failure the user must read: its text is printed (or logged by the worker) as it is. Its
+// reason is what a failed backup records for the app.
 class Failure : public std::runtime_error
 {
 public:
-    explicit Failure(const std::string &message, int exitCode = 1)
-        : std::runtime_error(message), exitCode_(exitCode)
+    explicit Failure(const std::string &message, int exitCode = 1, Reason reason = Reason::Other)
+        : std::runtime_error(message), exitCode_(exitCode), reason_(reason)
     {
     }
     int exitCode() const { return exitCode_; }
+    Reason reason() const { return reason_; }
 
 private:
     int exitCode_;
+    Reason reason_;
 };
 
 // Exit codes of the command lines.

@@ -49,7 +49,9 @@ void recordDeadWorker(const Paths &paths, bool lockHeld)
         h.lastResult = "Died";
         h.roomMadeCount = 0;
         h.lastMessage = message;
+        h.lastReason = reasonName(Reason::Other);
         h.lastEnd = now;
+        h.clearRefusal();
         if (!s->destinationId.empty())
             h.lastAttemptDestinationId = s->destinationId;
         h.write(paths.historyFile());

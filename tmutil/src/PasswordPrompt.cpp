@@ -146,6 +146,13 @@ std::string readPassword()
     return first;
 }
 
+std::string readExistingPassword()
+{
+    if (!::isatty(STDIN_FILENO))
+        return readLine(STDIN_FILENO);
+    return askWithoutEcho("Repository password: ");
+}
+
 std::string readServerPassword()
 {
     if (!::isatty(STDIN_FILENO))

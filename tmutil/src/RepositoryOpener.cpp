@@ -208,9 +208,13 @@ private:
     [[noreturn]] void fail(const Run &r)
     {
         const std::string said = r.lastError.empty() ? "" : " restic said: " + r.lastError;
+        // Where ssh failed, restic only says that its session ended; ssh tells why.
+        const std::string ssh = sshSaid(r.err);
+        const std::string sshOrRestic = ssh.empty() ? said : " ssh said: " + ssh;
         if (mentions(r.err, "permission denied") || mentions(r.err, "read-only file system") ||
             mentions(r.err, "operation not permitted"))
-            throw Failure("Permission denied at " + shown() + "; nothing was changed." + said,
+            throw Failure("Permission denied at " + shown() + "; nothing was changed." +
+                              sshOrRestic,
                           ExitPermissionDenied);
         switch (classifyResticError(r.err)) {
         case ResticProblem::WrongPassword:
@@ -218,7 +222,7 @@ private:
                               "; nothing was changed.",
                           ExitWrongPassword);
         case ResticProblem::Unreachable:
-            throw Failure(shown() + " is not reachable; nothing was changed." + said,
+            throw Failure(shown() + " is not reachable; nothing was changed." + sshOrRestic,
                           ExitUnreachable);
         case ResticProblem::Unauthorized:
             throw Failure("The server at " + shown() +
@@ -227,7 +231,7 @@ private:
                           ExitPermissionDenied);
         case ResticProblem::HostKeyChanged:
         case ResticProblem::HostKeyUnknown:
-            throw Failure(explainResticError(classifyResticError(r.err), shown(), "") +
+            throw Failure(explainResticError(classifyResticError(r.err), shown(), "", ssh) +
                               " Nothing was changed.",
                           ExitUnreachable);
         case ResticProblem::NoRepository:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string_view>
 
 namespace tmutil {
 
@@ -32,11 +33,25 @@ ResticProblem classifyResticError(const std::string &text)
         return ResticProblem::HostKeyUnknown;
     if (contains(t, "401 unauthorized") || contains(t, "(401)"))
         return ResticProblem::Unauthorized;
-    static const std::array<const char *, 11> unreachable = {
-        "connection refused", "no such host",        "network is unreachable",
-        "no route to host",   "i/o timeout",         "unable to start the sftp session",
-        "connection reset",   "tls handshake",       "dial tcp",
-        "host is down",       "ssh: connect to host"};
+    // Before the unreachable ones: ssh refused its login as restic's sftp session failed.
+    if (contains(t, "permission denied") || contains(t, "read-only file system") ||
+        contains(t, "operation not permitted"))
+        return ResticProblem::PermissionDenied;
+    static const std::array<const char *, 15> unreachable = {"connection refused",
+                                                             "no such host",
+                                                             "network is unreachable",
+                                                             "no route to host",
+                                                             "i/o timeout",
+                                                             "unable to start the sftp session",
+                                                             "connection reset",
+                                                             "tls handshake",
+                                                             "dial tcp",
+                                                             "host is down",
+                                                             "ssh: connect to host",
+                                                             "could not resolve hostname",
+                                                             "name or service not known",
+                                                             "temporary failure in name resolution",
+                                                             "connection timed out"};
     for (const char *u : unreachable)
         if (contains(t, u))
             return ResticProblem::Unreachable;
@@ -53,14 +68,93 @@ bool isDeletionRefused(const std::string &line)
             line.find("unable to remove") != std::string::npos);
 }
 
+Reason reasonFor(ResticProblem p)
+{
+    switch (p) {
+    case ResticProblem::WrongPassword:
+        return Reason::WrongPassword;
+    case ResticProblem::DiskFull:
+        return Reason::DiskFull;
+    case ResticProblem::Unreachable:
+        return Reason::Unreachable;
+    case ResticProblem::Unauthorized:
+    case ResticProblem::PermissionDenied:
+        return Reason::AccessDenied;
+    case ResticProblem::HostKeyChanged:
+        return Reason::HostKeyChanged;
+    case ResticProblem::HostKeyUnknown:
+        return Reason::HostKeyUnknown;
+    case ResticProblem::None:
+    case ResticProblem::NoRepository:
+    case ResticProblem::Locked:
+    case ResticProblem::Other:
+        break;
+    }
+    return Reason::Other;
+}
+
+namespace {
+
+constexpr std::string_view kSshPrefix = "subprocess ssh: ";
+
+bool startsWith(std::string_view text, std::string_view start)
+{
+    return text.substr(0, start.size()) == start;
+}
+
+// Lines ssh writes that tell nothing about why it failed.
+bool isNoise(std::string_view line)
+{
+    for (std::string_view n : {"Warning: Permanently added", "debug",
+                               "Transferred:", "Killed by signal", "Authenticated to"})
+        if (startsWith(line, n))
+            return true;
+    return startsWith(line, "Connection to ") && line.ends_with(" closed.");
+}
+
+} // namespace
+
+bool isSshLine(const std::string &line)
+{
+    return startsWith(line, kSshPrefix);
+}
+
+std::string sshSaid(const std::string &text)
+{
+    std::string said;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        if (!startsWith(line, kSshPrefix))
+            continue;
+        line.remove_prefix(kSshPrefix.size());
+        // ssh ends the lines of its log file with "\r\n", and starts some with its name.
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.remove_suffix(1);
+        while (!line.empty() && line.front() == ' ')
+            line.remove_prefix(1);
+        if (startsWith(line, "ssh: "))
+            line.remove_prefix(5);
+        // The frame of ssh's warning about a changed host key says nothing by itself.
+        if (line.empty() || isNoise(line) || line.find_first_not_of('@') == std::string::npos)
+            continue;
+        said = line;
+    }
+    return said;
+}
+
 std::string explainResticError(ResticProblem p, const std::string &dest,
-                               const std::string &resticSaid)
+                               const std::string &resticSaid, const std::string &sshSaid)
 {
     std::string what;
     switch (p) {
     case ResticProblem::WrongPassword:
         what = "The repository password for \"" + dest +
-               "\" is wrong. Set it again with: tmutil setdestination -p ADDRESS.";
+               "\" is wrong (changed elsewhere?). Enter the new one with: tmutil setpassword.";
         break;
     case ResticProblem::DiskFull:
         what = "The destination \"" + dest +
@@ -92,12 +186,22 @@ std::string explainResticError(ResticProblem p, const std::string &dest,
     case ResticProblem::NoRepository:
         what = "There is no restic repository at \"" + dest + "\".";
         break;
+    case ResticProblem::PermissionDenied:
+        what = "Access to \"" + dest +
+               "\" was refused (permission denied): the folder cannot be written, or the server "
+               "refused the login.";
+        break;
     case ResticProblem::Other:
     case ResticProblem::None:
         what = "restic failed on \"" + dest + "\".";
         break;
     }
-    if (!resticSaid.empty())
+    const bool sshFailed = p == ResticProblem::Unreachable || p == ResticProblem::HostKeyChanged ||
+                           p == ResticProblem::HostKeyUnknown ||
+                           p == ResticProblem::PermissionDenied;
+    if (sshFailed && !sshSaid.empty())
+        what += " ssh said: " + sshSaid;
+    else if (!resticSaid.empty())
         what += " restic said: " + resticSaid;
     return what;
 }

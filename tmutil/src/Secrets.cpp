@@ -161,6 +161,11 @@ std::string load(const Paths &paths, const std::string &id, const std::string &n
 {
     const std::string what =
         item == Item::AddressPassword ? "password of the server address" : "repository password";
+    // A repository password that is gone is mended by entering it again, as a wrong one is.
+    const Reason gone = item == Item::RepositoryPassword ? Reason::WrongPassword : Reason::Other;
+    const std::string again = item == Item::RepositoryPassword
+                                  ? "Enter it again with: tmutil setpassword"
+                                  : "Set the address again with: tmutil setdestination -p ADDRESS";
     if (where == "secret-service") {
         std::string tool = secretTool();
         if (tool.empty())
@@ -170,11 +175,16 @@ std::string load(const Paths &paths, const std::string &id, const std::string &n
         auto pw = lookup(tool, id, item, 30000);
         if (!pw)
             throw Failure("Cannot read the " + what + " of \"" + name +
-                          "\" from the Secret Service (is the keyring locked?). Set it again "
-                          "with: tmutil setdestination -p ADDRESS");
+                              "\" from the Secret Service (is the keyring locked?). " + again,
+                          ExitFailed, gone);
         return *pw;
     }
-    return readPasswordFile(passwordFile(paths, id, item));
+    const std::string file = passwordFile(paths, id, item);
+    if (!fs::exists(file))
+        throw Failure("The " + what + " of \"" + name + "\" is missing (no file " + file + "). " +
+                          again,
+                      ExitFailed, gone);
+    return readPasswordFile(file);
 }
 
 void remove(const Paths &paths, const std::string &id, const std::string &where, Item item)

@@ -152,15 +152,22 @@ int setDestination(const std::vector<std::string> &args)
     edit.commit();
     for (const auto &d : removed)
         secrets::remove(paths, d);
-    if (opened && address.isLocal()) {
+    History history = History::read(paths.historyFile());
+    bool historyChanged = false;
+    if (opened && address.isLocal() && !history.wasInitialized(dest.id)) {
         // The repository is known to exist now: a later backup that finds it missing must
         // not make a new one beside an unplugged disk.
-        History history = History::read(paths.historyFile());
-        if (!history.wasInitialized(dest.id)) {
-            history.initializedIds.push_back(dest.id);
-            fs::ensureDir(paths.stateDir());
-            history.write(paths.historyFile());
-        }
+        history.initializedIds.push_back(dest.id);
+        historyChanged = true;
+    }
+    if (history.refusedAt > 0 && history.refusalReason == reasonName(Reason::NoDestination)) {
+        // A start refused for want of a destination no longer tells the truth.
+        history.clearRefusal();
+        historyChanged = true;
+    }
+    if (historyChanged) {
+        fs::ensureDir(paths.stateDir());
+        history.write(paths.historyFile());
     }
     if (opened)
         say(std::string(opened->created ? "Created" : "Opened") + " the restic repository " +

@@ -78,6 +78,7 @@ History History::fromBytes(std::string_view data)
     h.lastAttemptDestinationId = pl::getString(r, "LastAttemptDestinationID");
     h.lastResult = pl::getString(r, "LastResult");
     h.lastMessage = pl::getString(r, "LastMessage");
+    h.lastReason = pl::getString(r, "LastReason");
     h.lastSnapshotId = pl::getString(r, "LastSnapshotID");
     h.lastEnd = pl::getInt(r, "LastEnd");
     h.lastSuccess = pl::getInt(r, "LastSuccess");
@@ -88,6 +89,9 @@ History History::fromBytes(std::string_view data)
     h.roomMadeCount = pl::getInt(r, "RoomMadeCount");
     h.initializedIds = pl::getStrings(r, "InitializedDestinations");
     h.appendOnlyIds = pl::getStrings(r, "AppendOnlyDestinations");
+    h.refusedAt = pl::getInt(r, "RefusedAt");
+    h.refusalMessage = pl::getString(r, "RefusalMessage");
+    h.refusalReason = pl::getString(r, "RefusalReason");
     return h;
 }
 
@@ -99,6 +103,8 @@ void History::write(const std::string &path) const
     pl::setString(r, "LastAttemptDestinationID", lastAttemptDestinationId);
     pl::setString(r, "LastResult", lastResult);
     pl::setString(r, "LastMessage", lastMessage);
+    if (!lastReason.empty())
+        pl::setString(r, "LastReason", lastReason);
     pl::setString(r, "LastSnapshotID", lastSnapshotId);
     pl::setInt(r, "LastEnd", lastEnd);
     pl::setInt(r, "LastSuccess", lastSuccess);
@@ -113,6 +119,11 @@ void History::write(const std::string &path) const
     pl::setStrings(r, "InitializedDestinations", initializedIds);
     if (!appendOnlyIds.empty())
         pl::setStrings(r, "AppendOnlyDestinations", appendOnlyIds);
+    if (refusedAt > 0) {
+        pl::setInt(r, "RefusedAt", refusedAt);
+        pl::setString(r, "RefusalMessage", refusalMessage);
+        pl::setString(r, "RefusalReason", refusalReason);
+    }
     fs::writeAtomic(path, pl::toXml(r), 0600, true);
 }
 
@@ -124,6 +135,13 @@ bool History::wasInitialized(const std::string &id) const
 bool History::isAppendOnly(const std::string &id) const
 {
     return std::find(appendOnlyIds.begin(), appendOnlyIds.end(), id) != appendOnlyIds.end();
+}
+
+void History::clearRefusal()
+{
+    refusedAt = 0;
+    refusalMessage.clear();
+    refusalReason.clear();
 }
 
 void History::setAppendOnly(const std::string &id, bool appendOnly)

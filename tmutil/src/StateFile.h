@@ -44,6 +44,7 @@ struct History
     std::string lastAttemptDestinationId;
     std::string lastResult; // Completed, Incomplete, Failed, Stopped, Died
     std::string lastMessage;
+    std::string lastReason; // Failed, Incomplete: why (a Reason's name); empty when not known
     std::string lastSnapshotId;
     int64_t lastEnd = 0;
     int64_t lastSuccess = 0;
@@ -53,6 +54,11 @@ struct History
     int64_t roomMadeFrom = 0, roomMadeTo = 0, roomMadeCount = 0;
     std::vector<std::string> initializedIds; // destinations whose repository the stand-in used
     std::vector<std::string> appendOnlyIds;  // destinations whose server refused thinning
+    // A start refused before any worker ran (no destination set, restic missing). It stands
+    // for the last result while it is newer than the last backup's end, and goes once a
+    // destination is set or a backup ends.
+    int64_t refusedAt = 0;
+    std::string refusalMessage, refusalReason;
 
     // Missing or corrupt (a NUL inside, not our XML): an empty history.
     static History read(const std::string &path);
@@ -61,6 +67,7 @@ struct History
     bool wasInitialized(const std::string &id) const;
     bool isAppendOnly(const std::string &id) const;
     void setAppendOnly(const std::string &id, bool appendOnly);
+    void clearRefusal();
 };
 
 } // namespace tmutil

@@ -79,8 +79,33 @@ std::string oneLineMessage(const std::string &text)
     return masked.substr(0, cut) + "\u2026";
 }
 
+// Present exactly where the backup failed or left files out (ExitStatus 1 and 3): a good or a
+// stopped backup needs no cause. A name this version does not know reads as "Other".
+void addReason(plist_t r, int exitStatus, const std::string &recorded)
+{
+    if (exitStatus == ExitIncomplete)
+        pl::setString(r, "Reason", reasonName(Reason::UnreadableFiles));
+    else if (exitStatus == ExitFailed)
+        pl::setString(r, "Reason", reasonName(reasonNamed(recorded).value_or(Reason::Other)));
+}
+
+// A refused start: no backup ran, so it names no destination.
+void addRefusal(plist_t root, const History &h)
+{
+    plist_t r = plist_new_dict();
+    pl::setDate(r, "Date", h.refusedAt);
+    pl::setInt(r, "ExitStatus", ExitFailed);
+    pl::setString(r, "Message", oneLineMessage(h.refusalMessage));
+    addReason(r, ExitFailed, h.refusalReason);
+    if (h.lastSuccess > 0)
+        pl::setDate(r, "LastSuccessDate", h.lastSuccess);
+    plist_dict_set_item(root, "LastResult", r);
+}
+
 void addLastResult(plist_t root, const History &h)
 {
+    if (h.refusedAt > 0 && h.refusedAt >= h.lastEnd)
+        return addRefusal(root, h);
     const int exitStatus = exitStatusOf(h.lastResult);
     if (exitStatus < 0 || h.lastEnd <= 0)
         return;
@@ -88,6 +113,7 @@ void addLastResult(plist_t root, const History &h)
     pl::setDate(r, "Date", h.lastEnd);
     pl::setInt(r, "ExitStatus", exitStatus);
     pl::setString(r, "Message", oneLineMessage(h.lastMessage));
+    addReason(r, exitStatus, h.lastReason);
     pl::setString(r, "DestinationID", h.lastAttemptDestinationId);
     if (exitStatus == ExitDiskAway)
         pl::setString(r, "Reason", "DiskAway");
@@ -172,7 +198,10 @@ std::string statusText(const LiveState &s, const History &h)
         line("DestinationID", s.destinationId);
     }
     out += "}\n";
-    if (!h.lastResult.empty()) {
+    if (h.refusedAt > 0 && h.refusedAt >= h.lastEnd)
+        out +=
+            "Last start refused at " + localTime(h.refusedAt) + ":\n    " + h.refusalMessage + "\n";
+    else if (!h.lastResult.empty()) {
         out += "Last backup: " + h.lastResult + " at " + localTime(h.lastEnd) + "\n";
         if (!h.lastMessage.empty())
             out += "    " + h.lastMessage + "\n";

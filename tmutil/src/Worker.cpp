@@ -7,6 +7,7 @@
 #include "Failure.h"
 #include "Lock.h"
 #include "ResticErrors.h"
+#include "ResticProgress.h"
 
 #include <chrono>
 #include <cstdio>
@@ -115,14 +116,17 @@ int Worker::run()
                               ExitStopped);
             if (restic_->stalled())
                 throw Failure("restic made no progress for " +
-                              std::to_string(config_.noProgressTimeoutSeconds) +
-                              " seconds (the server of \"" + dest_.address.name +
-                              "\" stopped answering?), so the backup was ended; no snapshot "
-                              "was made, the earlier ones are kept. The limit is set with: "
-                              "tmutil setnoprogresstimeout SECONDS");
+                                  std::to_string(config_.noProgressTimeoutSeconds) +
+                                  " seconds (the server of \"" + dest_.address.name +
+                                  "\" stopped answering?), so the backup was ended; no snapshot "
+                                  "was made, the earlier ones are kept. The limit is set with: "
+                                  "tmutil setnoprogresstimeout SECONDS",
+                              ExitFailed,
+                              dest_.address.isLocal() ? Reason::Other : Reason::Unreachable);
             throw Failure(
                 explainResticError(problem == ResticProblem::None ? ResticProblem::Other : problem,
-                                   dest_.address.name, lastResticError_));
+                                   dest_.address.name, lastResticError_, sshSaid(stderrTail_)),
+                ExitFailed, reasonFor(problem));
         }
         const bool incomplete = rc == 3;
         noteGrowth();
@@ -143,11 +147,11 @@ int Worker::run()
             return finish("Incomplete",
                           what + " " + count + " could not be read" +
                               unreadableSummary(unreadablePaths_, loggedErrors_),
-                          ExitIncomplete);
+                          ExitIncomplete, Reason::UnreadableFiles);
         }
         return finish("Completed", what, ExitOk);
     } catch (const Failure &f) {
-        return finish("Failed", f.what(), ExitFailed);
+        return finish("Failed", f.what(), ExitFailed, f.reason());
     } catch (const std::exception &e) {
         return finish("Failed", std::string("Internal error: ") + e.what(), ExitFailed);
     }

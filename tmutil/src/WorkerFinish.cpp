@@ -5,10 +5,13 @@
 
 namespace tmutil::worker {
 
-int Worker::finish(const std::string &result, const std::string &message, int code)
+int Worker::finish(const std::string &result, const std::string &message, int code, Reason reason)
 {
     const int64_t now = std::time(nullptr);
     history_.lastResult = result;
+    history_.lastReason =
+        result == "Failed" || result == "Incomplete" ? reasonName(reason) : std::string();
+    history_.clearRefusal();
     // The message is shown by the app; a network address must reach it masked, as in the log.
     history_.lastMessage = message;
     if (!dest_.address.isLocal() && !dest_.address.repository.empty())

@@ -9,11 +9,13 @@ const Destination &Worker::chooseDestination(const Config &config)
 {
     if (config.destinations.empty())
         throw Failure("No backup destination is configured. Set one with: tmutil setdestination "
-                      "-p PATH-OR-ADDRESS");
+                      "-p PATH-OR-ADDRESS",
+                      ExitFailed, Reason::NoDestination);
     if (!wantedId_.empty()) {
         if (const Destination *d = config.find(wantedId_))
             return *d;
-        throw Failure("No destination with ID " + wantedId_ + " is configured.");
+        throw Failure("No destination with ID " + wantedId_ + " is configured.", ExitFailed,
+                      Reason::NoDestination);
     }
     // Rotate through the destinations, as Time Machine does.
     const auto &list = config.destinations;
@@ -35,12 +37,15 @@ void Worker::prepareLocalRepository()
     if (fs::exists(repo + "/config"))
         return;
     if (hadRepository())
-        throw Failure("The repository at " + repo +
-                      " is missing (is its disk mounted?). Nothing was created there, so that a "
-                      "backup never lands beside an unmounted disk.");
+        throw Failure(
+            "The repository at " + repo +
+                " is missing (is its disk mounted?). Nothing was created there, so that a "
+                "backup never lands beside an unmounted disk.",
+            ExitFailed, Reason::DiskAway);
     if (!fs::isDirectory(fs::parent(repo)))
         throw Failure("The destination " + repo + " is not reachable: the folder " +
-                      fs::parent(repo) + " does not exist (is the disk mounted?).");
+                          fs::parent(repo) + " does not exist (is the disk mounted?).",
+                      ExitFailed, Reason::DiskAway);
     if (fs::exists(repo) && !fs::isEmptyDirectory(repo)) {
         // A worker killed while restic created the repository leaves its empty layout: that
         // creation is simply made again.
@@ -64,7 +69,9 @@ void Worker::initRepository()
         [this](const std::string &l) { onStderrLine(l); }, false);
     if (rc != 0) {
         ResticProblem p = classifyResticError(stderrTail_);
-        throw Failure(explainResticError(p, dest_.address.name, lastResticError_));
+        throw Failure(
+            explainResticError(p, dest_.address.name, lastResticError_, sshSaid(stderrTail_)),
+            ExitFailed, reasonFor(p));
     }
     history_.initializedIds.push_back(dest_.id);
 }
@@ -99,7 +106,9 @@ void Worker::identifyRepository()
     if (!out) {
         ResticProblem p = classifyResticError(stderrTail_);
         throw Failure(explainResticError(p == ResticProblem::None ? ResticProblem::Other : p,
-                                         dest_.address.name, lastResticError_));
+                                         dest_.address.name, lastResticError_,
+                                         sshSaid(stderrTail_)),
+                      ExitFailed, reasonFor(p));
     }
     std::optional<std::string> id = repositoryIdFrom(*out);
     if (!id)

@@ -1,4 +1,5 @@
 #include "BackupWorker.h"
+#include "ResticErrors.h"
 #include "ResticProgress.h"
 
 #include <cstdio>
@@ -76,7 +77,9 @@ void Worker::onStderrLine(const std::string &line)
         }
     }
     log_.line("restic: " + line);
-    lastResticError_ = line;
+    // ssh's lines are relayed after restic's own; a message quotes them where ssh failed.
+    if (!isSshLine(line))
+        lastResticError_ = line;
     stderrTail_ += line + "\n";
     if (stderrTail_.size() > 16384)
         stderrTail_.erase(0, stderrTail_.size() - 16384);

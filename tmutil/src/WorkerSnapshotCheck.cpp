@@ -51,9 +51,10 @@ void Worker::confirmSnapshot()
                           std::to_string(l.removedFiles) + " files) was removed.";
         }
         throw Failure("The destination \"" + dest_.address.name +
-                      "\" went away during the backup (is its disk still connected?); the "
-                      "backup did not reach it." +
-                      cleanup);
+                          "\" went away during the backup (is its disk still connected?); the "
+                          "backup did not reach it." +
+                          cleanup,
+                      ExitFailed, Reason::DiskAway);
     }
     if (!sawSummary_)
         return;
@@ -65,8 +66,9 @@ void Worker::confirmSnapshot()
     std::optional<std::string> listing = query(allSnapshotsArguments());
     if (!listing || !listsSnapshot(*listing, snapshotId_)) {
         throw Failure("The destination \"" + dest_.address.name +
-                      "\" went away during the backup: snapshot " + snapshotId_ +
-                      " cannot be read back from it, so the backup did not count.");
+                          "\" went away during the backup: snapshot " + snapshotId_ +
+                          " cannot be read back from it, so the backup did not count.",
+                      ExitFailed, dest_.address.isLocal() ? Reason::DiskAway : Reason::Unreachable);
     }
     refreshList(listing);
 }

@@ -90,7 +90,7 @@ void Worker::thin()
     else
         log_.line("Thinning failed; it runs again after the next backup. " +
                   explainResticError(classifyResticError(stderrTail_), dest_.address.name,
-                                     lastResticError_));
+                                     lastResticError_, sshSaid(stderrTail_)));
 }
 
 } // namespace tmutil::worker

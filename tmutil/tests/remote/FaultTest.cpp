@@ -13,6 +13,14 @@ namespace {
 const std::string kUser = "carol";
 const std::string kServerPassword = "s3rver pw";
 
+// The cause `status -X` gives for the last result.
+std::string reasonOf(const Sandbox &box)
+{
+    pl::Ptr doc = box.status();
+    plist_t r = doc ? plist_dict_get_item(doc.get(), "LastResult") : nullptr;
+    return r ? pl::getString(r, "Reason") : "";
+}
+
 // Each fault must end with a clear line in the log, a status that is not running, a
 // consistent repository and, once the fault is gone, a backup that succeeds.
 class RemoteFault : public ::testing::Test
@@ -80,6 +88,7 @@ TEST_F(RemoteFault, WrongServerCredentials)
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("refused the user name or password"), std::string::npos) << r.err;
     EXPECT_NE(box.log().find("refused the user name or password"), std::string::npos);
+    EXPECT_EQ(reasonOf(box), "AccessDenied");
     EXPECT_EQ(leakedForm(box.log() + r.err, kServerPassword), "");
     server->changeUsers({{kUser, kServerPassword}});
     expectRecovered();
@@ -97,6 +106,7 @@ TEST_F(RemoteFault, WrongRepositoryPassword)
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("password for \"repo\" is wrong"), std::string::npos) << r.err;
     EXPECT_NE(box.log().find("is wrong"), std::string::npos);
+    EXPECT_EQ(reasonOf(box), "WrongPassword");
     box.setDestination(address(), "another repository password");
     EXPECT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
     EXPECT_EQ(box.restic(address(), {"check"}, "another repository password").code, 0);
@@ -110,6 +120,7 @@ TEST_F(RemoteFault, ServerNotThereAtTheStart)
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("is not reachable"), std::string::npos) << r.err;
     EXPECT_NE(box.log().find("is not reachable"), std::string::npos);
+    EXPECT_EQ(reasonOf(box), "Unreachable");
     server->restart();
     expectRecovered();
 }
@@ -126,6 +137,7 @@ TEST_F(RemoteFault, ServerThatStopsAnsweringEndsTheBackupAfterTheBound)
     server->resume();
     ASSERT_TRUE(box.waitUntilIdle(std::chrono::seconds(60))) << box.log();
     EXPECT_NE(box.log().find("made no progress for 4 seconds"), std::string::npos) << box.log();
+    EXPECT_EQ(reasonOf(box), "Unreachable");
     ASSERT_EQ(box.tmutil({"setnoprogresstimeout", "600"}).code, 0);
     expectRecovered();
 }
@@ -155,6 +167,11 @@ TEST(SftpDestination, BacksUpAndRefusesAChangedHostKey)
     auto s = box.status();
     ASSERT_TRUE(s);
     EXPECT_EQ(Sandbox::runningOf(s.get()), 0);
+    plist_t last = plist_dict_get_item(s.get(), "LastResult");
+    EXPECT_EQ(pl::getString(last, "Reason"), "HostKeyChanged");
+    EXPECT_NE(pl::getString(last, "Message").find("ssh said: Host key verification failed."),
+              std::string::npos)
+        << pl::getString(last, "Message");
     EXPECT_EQ(box.restic(repo, {"check"}).code, 0);
 
     // The owner checks the new key and records it: backups go on.

@@ -2,6 +2,7 @@
 // repository or the configuration.
 #include "Sandbox.h"
 
+#include "Failure.h"
 #include "Fs.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,14 @@ std::string configText(const Sandbox &box)
         text.erase(lineStart, end + 9 - lineStart);
     }
     return text;
+}
+
+// The cause `status -X` gives for the last result; "-" for none.
+std::string reasonOf(const Sandbox &box)
+{
+    pl::Ptr doc = box.status();
+    plist_t r = doc ? plist_dict_get_item(doc.get(), "LastResult") : nullptr;
+    return r && plist_dict_get_item(r, "Reason") ? pl::getString(r, "Reason") : "-";
 }
 
 bool idle(const Sandbox &box)
@@ -66,6 +75,7 @@ TEST(Failure, WrongPassword)
     EXPECT_NE(box.log().find("The repository password for \"main\" is wrong"), std::string::npos)
         << box.log();
     EXPECT_EQ(box.log().find("not the password"), std::string::npos);
+    EXPECT_EQ(reasonOf(box), "WrongPassword");
     EXPECT_TRUE(idle(box));
     EXPECT_EQ(configText(box), config);
     EXPECT_EQ(box.restic(box.repo, {"check"}).code, 0);
@@ -84,6 +94,7 @@ TEST(Failure, UnreachableNetworkDestination)
     EXPECT_NE(box.log().find("is not reachable"), std::string::npos) << box.log();
     EXPECT_EQ(box.log().find("hunter2"), std::string::npos) << box.log();
     EXPECT_EQ(r.err.find("hunter2"), std::string::npos) << r.err;
+    EXPECT_EQ(reasonOf(box), "Unreachable");
     EXPECT_TRUE(idle(box));
     EXPECT_EQ(configText(box), config);
 }
@@ -100,6 +111,7 @@ TEST(Failure, UnmountedDiskIsNotRecreated)
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(box.log().find("is missing (is its disk mounted?)"), std::string::npos) << box.log();
     EXPECT_FALSE(tmutil::fs::exists(box.repo));
+    EXPECT_EQ(reasonOf(box), "DiskAway");
     EXPECT_TRUE(idle(box));
 
     // A folder that is not a repository and not empty is not taken over either.
@@ -108,6 +120,7 @@ TEST(Failure, UnmountedDiskIsNotRecreated)
     r = box.tmutil({"startbackup", "--block"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(box.log().find("is not empty and holds no restic repository"), std::string::npos);
+    EXPECT_EQ(reasonOf(box), "Other");
     EXPECT_EQ(box.readFile(box.root + "/repos/other/precious.txt"), "keep me\n");
 }
 
@@ -125,10 +138,16 @@ TEST(Failure, PasswordFileOthersCanReadIsRefused)
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(box.log().find("Refusing the password file"), std::string::npos) << box.log();
     EXPECT_NE(box.log().find("chmod 600"), std::string::npos);
+    EXPECT_EQ(reasonOf(box), "Other"); // a password entered again would not mend the mode
     Sandbox::Result list = box.tmutil({"listbackups"});
     EXPECT_EQ(list.code, 1);
     EXPECT_NE(list.err.find("0644"), std::string::npos) << list.err;
     EXPECT_TRUE(box.snapshotTimes(box.repo).empty());
+
+    // One that is gone is mended by entering the password again, as a wrong one is.
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    EXPECT_EQ(box.tmutil({"startbackup", "--block"}).code, 1);
+    EXPECT_EQ(reasonOf(box), "WrongPassword") << box.log();
 }
 
 TEST(Failure, FullDisk)
@@ -152,7 +171,49 @@ TEST(Failure, FullDisk)
     Sandbox::Result r = box.tmutil({"startbackup", "--block"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(box.log().find("is full"), std::string::npos) << box.log();
+    EXPECT_EQ(reasonOf(box), "DiskFull");
     EXPECT_TRUE(idle(box));
     EXPECT_EQ(configText(box), config);
     EXPECT_EQ(box.restic(small + "/repo", {"check"}).code, 0);
+}
+
+// restic only says that its sftp session ended ("EOF", "read |0: file already closed"); the
+// user is told why in ssh's words, when the destination is set and when a backup fails.
+TEST(Failure, UnreachableSftpServerSaysWhyInSshsWords)
+{
+    Sandbox box;
+    // The stand-in's own ssh configuration keeps the machine's user's out of the test.
+    tmutil::fs::ensureDir(box.configDir + "/brindlewick-tmutil");
+    tmutil::fs::writeAtomic(box.configDir + "/brindlewick-tmutil/ssh_config", "", 0600);
+    const std::string port = std::to_string(closedPort());
+    struct Case
+    {
+        std::string address, sshWords;
+    };
+    const Case cases[] = {
+        {"sftp:tester@nosuchhost.invalid:/srv/repo",
+         "Could not resolve hostname nosuchhost.invalid"},
+        {"sftp://tester@127.0.0.1:" + port + "/srv/repo",
+         "connect to host 127.0.0.1 port " + port + ": Connection refused"},
+    };
+    for (const Case &c : cases) {
+        Sandbox::Result set =
+            box.tmutil({"setdestination", "-p", c.address}, std::string(Sandbox::kPassword) + "\n");
+        EXPECT_EQ(set.code, tmutil::ExitUnreachable) << set.err;
+        EXPECT_NE(set.err.find("ssh said: " + c.sshWords), std::string::npos) << set.err;
+        EXPECT_EQ(set.err.find("sftp session"), std::string::npos) << set.err;
+
+        box.storeDestination(c.address);
+        Sandbox::Result r = box.tmutil({"startbackup", "--block"});
+        EXPECT_EQ(r.code, 1);
+        pl::Ptr doc = box.status();
+        plist_t last = doc ? plist_dict_get_item(doc.get(), "LastResult") : nullptr;
+        ASSERT_NE(last, nullptr) << c.address;
+        const std::string message = pl::getString(last, "Message");
+        EXPECT_NE(message.find("is not reachable. ssh said: " + c.sshWords), std::string::npos)
+            << message;
+        EXPECT_EQ(message.find("sftp session"), std::string::npos) << message;
+        EXPECT_EQ(pl::getString(last, "Reason"), "Unreachable");
+        EXPECT_TRUE(idle(box));
+    }
 }

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 using tmutil::test::Sandbox;
 
@@ -81,14 +82,19 @@ struct Prompt
     }
 };
 
-Prompt startPrompt(const Sandbox &box)
+// `setdestination -p REPO` unless other arguments are given.
+Prompt startPrompt(const Sandbox &box, std::vector<std::string> args = {})
 {
     Prompt p;
-    const std::string target = box.repo;
+    if (args.empty())
+        args = {"setdestination", "-p", box.repo};
+    std::vector<char *> argv = {const_cast<char *>(TMUTIL_EXECUTABLE)};
+    for (auto &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     p.pid = ::forkpty(&p.master, nullptr, nullptr, nullptr);
     if (p.pid == 0) {
-        ::execl(TMUTIL_EXECUTABLE, TMUTIL_EXECUTABLE, "setdestination", "-p", target.c_str(),
-                static_cast<char *>(nullptr));
+        ::execv(TMUTIL_EXECUTABLE, argv.data());
         ::_exit(127);
     }
     if (p.pid > 0)
@@ -139,4 +145,24 @@ TEST(PasswordPrompt, TerminalGetsItsEchoBackOnEveryEnd)
         p.drain();
         EXPECT_EQ(p.seen.find("pw-"), std::string::npos) << c.what << ": " << p.seen;
     }
+}
+
+// The password of an existing repository is asked once: the repository tells whether it is
+// right.
+TEST(PasswordPrompt, SetPasswordAsksOnceWithoutEcho)
+{
+    Sandbox box;
+    box.setDestination(box.repo);
+    Prompt p = startPrompt(box, {"setpassword"});
+    ASSERT_GT(p.pid, 0);
+    ASSERT_TRUE(p.waitFor("Repository password: ")) << p.seen;
+    EXPECT_FALSE(p.echoOn());
+    const std::string typed = std::string(Sandbox::kPassword) + "\n";
+    (void)!::write(p.master, typed.data(), typed.size());
+    ASSERT_TRUE(p.waitFor("it is stored")) << p.seen;
+    const int status = p.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << p.seen;
+    EXPECT_TRUE(p.echoOn());
+    EXPECT_EQ(p.seen.find("again"), std::string::npos) << p.seen;
+    EXPECT_EQ(p.seen.find(Sandbox::kPassword), std::string::npos) << p.seen;
 }

@@ -31,6 +31,17 @@ TEST(Json, ReadsNestedErrorsAndEscapes)
     EXPECT_EQ(m.during, "archival");
 }
 
+// restic 0.14 writes a file it cannot read as Go's PathError, with the errno as a number.
+TEST(Json, ReadsAFilesErrorAsResticWritesIt)
+{
+    ResticMessage m =
+        readResticLine(R"({"message_type":"error","error":{"Op":"open","Path":"/h/b","Err":13},)"
+                       R"("during":"archival","item":"/h/b"})");
+    EXPECT_EQ(m.kind, ResticMessage::Kind::Error);
+    EXPECT_EQ(m.item, "/h/b");
+    EXPECT_EQ(m.error, "open: Permission denied");
+}
+
 // Members of an unexpected type or size read as the fallback, never as an exception.
 TEST(Json, MembersOfAnotherTypeGiveTheFallback)
 {

@@ -123,5 +123,5 @@ TEST(ResticErrors, TellsWhatWentWrong)
     EXPECT_FALSE(isDeletionRefused("Remove(<lock/12>) returned error: connection refused"));
     std::string m = explainResticError(ResticProblem::WrongPassword, "Disk", "Fatal: wrong");
     EXPECT_NE(m.find("\"Disk\""), std::string::npos);
-    EXPECT_NE(m.find("setdestination -p"), std::string::npos);
+    EXPECT_NE(m.find("setpassword"), std::string::npos);
 }
