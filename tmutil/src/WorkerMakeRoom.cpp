@@ -107,7 +107,8 @@ void Worker::failDiskFull(int64_t needed)
 {
     const int64_t free = room::freeBytes(dest_.address.repository).value_or(0);
     throw Failure("The backup disk is full: " + room::sizeText(free) + " free, about " +
-                  room::sizeText(std::max(needed, free + 1)) + " needed.");
+                  room::sizeText(std::max(needed, free + 1)) + " needed.",
+                  ExitFailed, Reason::DiskFull);
 }
 
 // restic ran out of space: what it wrote goes, room is made, and the backup runs once more.
@@ -116,7 +117,8 @@ int Worker::backupAgainWithRoom()
     if (!dest_.address.isLocal())
         throw Failure("The backup destination \"" + dest_.address.name +
                       "\" is full: no snapshot was made, the earlier ones are kept. Free some "
-                      "space there.");
+                      "space there.",
+                      ExitFailed, Reason::DiskFull);
     const std::string &repo = dest_.address.repository;
     // An error of the computer's own temporary folder is no reason to delete backups.
     const bool destinationFull = stderrTail_.find(repo) != std::string::npos ||

@@ -183,7 +183,7 @@ TEST(LastResult, UnreadableFileIsCountedAndLogged)
     LastResult r = lastResultOf(box);
     EXPECT_EQ(r.exitStatus, 3);
     EXPECT_EQ(r.reason, "UnreadableFiles");
-    EXPECT_NE(r.message.find("1 file could not be read (listed in the backup log)"),
+    EXPECT_NE(r.message.find("1 file could not be read: " + box.home + "/Documents/b.txt"),
               std::string::npos)
         << r.message;
     pl::Ptr doc = box.status();
