@@ -2,6 +2,7 @@
 
 #include "BackupCommands.h"
 #include "BrowseCommands.h"
+#include "CatalogCommands.h"
 #include "Config.h"
 #include "DestinationDocument.h"
 #include "Failure.h"
@@ -50,6 +51,10 @@ std::string usageText()
            "                                     and print it; --stop: no longer\n"
            "  restore [-v] SRC... DST            copy files or folders out of that folder;\n"
            "                                     never overwrites (-v: list them)\n"
+           "  backupinfo -X                      this machine's backups and their dates\n"
+           "  listfolder -X BACKUP PATH          a folder's entries in one backup\n"
+           "  versions -X PATH                   the path in every backup, with its changes\n"
+           "  search [--backup BACKUP] TEXT      names holding TEXT, as they are found\n"
            "  version                            this program's and restic's versions\n"
            "\n"
            "A destination is a folder path (a local restic repository) or an sftp:, rest: or\n"
@@ -141,6 +146,14 @@ int runCommand(const std::vector<std::string> &args)
             return browse(rest);
         if (verb == "restore")
             return restore(rest);
+        if (verb == "backupinfo")
+            return backupInfo(rest);
+        if (verb == "listfolder")
+            return listFolder(rest);
+        if (verb == "versions")
+            return versions(rest);
+        if (verb == "search")
+            return search(rest);
         if (verb == "__browser")
             return rest.empty() ? browser() : usage();
         if (verb == "version")

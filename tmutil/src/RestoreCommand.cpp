@@ -8,15 +8,18 @@
 #include "Process.h"
 #include "ResticErrors.h"
 #include "ResticRunner.h"
+#include "RestoreScratch.h"
 #include "Secrets.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace tmutil {
@@ -24,8 +27,25 @@ namespace tmutil {
 namespace {
 
 const char *kUsage =
-    "Usage: brindlewick-tmutil restore [-v] SRC... DST (each SRC inside the folder that "
+    "Usage: brindlewick-tmutil restore [-v] [-P] SRC... DST (each SRC inside the folder that "
     "tmutil browse shows)";
+
+// Set by SIGINT, SIGTERM or SIGHUP: the restore stops and removes what it had written.
+volatile sig_atomic_t stopRequested = 0;
+
+void requestStop(int)
+{
+    stopRequested = 1;
+}
+
+void stopOnSignals()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = requestStop;
+    sigemptyset(&sa.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(s, &sa, nullptr);
+}
 
 void say(const std::string &s)
 {
@@ -82,16 +102,6 @@ std::string literalPattern(const std::string &path)
     return p;
 }
 
-int removeEntry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return ::remove(path);
-}
-
-void removeTree(const std::string &path)
-{
-    ::nftw(path.c_str(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
-}
-
 class Restorer
 {
 public:
@@ -137,31 +147,40 @@ public:
     // Restores into a private folder beside the target and renames it into place, so that a
     // target that appeared meanwhile is never overwritten and a failure leaves nothing half
     // written.
-    void restore(const Item &item)
+    void restore(const Item &item, bool progress)
     {
-        std::string parent = fs::parent(item.target);
-        std::vector<char> tmpl;
-        std::string pattern = parent + "/.tmutil-restore-XXXXXX";
-        tmpl.assign(pattern.begin(), pattern.end());
-        tmpl.push_back('\0');
-        if (!::mkdtemp(tmpl.data()))
-            throw Failure("Cannot write in " + parent + ": " + std::strerror(errno) +
-                          "; nothing was restored.");
-        std::string scratch = tmpl.data();
+        const std::string parent = fs::parent(item.target);
+        RestoreScratch scratch(parent);
+        const int64_t total = progress ? bytesUnder(fs::absolute(item.source)) : 0;
+        // Ticks for the progress lines and to notice a stop request between restic's lines.
+        UniqueFd tick(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+        itimerspec every{{0, 250000000}, {0, 250000000}};
+        if (tick.valid())
+            ::timerfd_settime(tick.get(), 0, &every, nullptr);
         std::string errors, lastError;
-        ResticRunner runner(target_, -1, [] { return false; });
-        int rc = runner.run(
-            {"restore", item.snapshot, "--target", scratch, "--include", literalPattern(item.path)},
-            [](const std::string &) {},
-            [&](const std::string &l) {
-                errors += l + "\n";
-                if (!l.empty())
-                    lastError = l.rfind("Fatal: ", 0) == 0 ? l.substr(7) : l;
-            });
-        std::string restored = scratch + item.path;
+        ResticRunner runner(target_, tick.get(), [&] {
+            uint64_t expirations;
+            (void)!::read(tick.get(), &expirations, sizeof expirations);
+            if (progress)
+                say("progress " + std::to_string(bytesUnder(scratch.path(), true)) + " " +
+                    std::to_string(total));
+            return stopRequested != 0;
+        });
+        if (stopRequested)
+            throw Failure("Stopped; nothing was restored to " + item.target + ".", ExitStopped);
+        int rc = runner.run({"restore", item.snapshot, "--target", scratch.path(), "--include",
+                             literalPattern(item.path)},
+                            [](const std::string &) {},
+                            [&](const std::string &l) {
+                                errors += l + "\n";
+                                if (!l.empty())
+                                    lastError = l.rfind("Fatal: ", 0) == 0 ? l.substr(7) : l;
+                            });
+        if (stopRequested)
+            throw Failure("Stopped; nothing was restored to " + item.target + ".", ExitStopped);
+        std::string restored = scratch.path() + item.path;
         struct stat st;
         if (rc != 0 || ::lstat(restored.c_str(), &st) != 0) {
-            removeTree(scratch);
             ResticProblem p = classifyResticError(errors);
             if (p == ResticProblem::DiskFull)
                 throw Failure("The disk at " + parent + " is full; " + item.target +
@@ -174,12 +193,12 @@ public:
         if (::renameat2(AT_FDCWD, restored.c_str(), AT_FDCWD, item.target.c_str(),
                         RENAME_NOREPLACE) != 0) {
             int e = errno;
-            removeTree(scratch);
             throw Failure(e == EEXIST ? item.target + " exists; nothing was restored over it."
                                       : "Cannot move the restored copy to " + item.target + ": " +
                                             std::strerror(e));
         }
-        removeTree(scratch);
+        if (progress)
+            say("progress " + std::to_string(total) + " " + std::to_string(total));
     }
 
 private:
@@ -230,11 +249,13 @@ private:
 
 int restore(const std::vector<std::string> &args)
 {
-    bool verbose = false;
+    bool verbose = false, progress = false;
     std::vector<std::string> operands;
     for (const auto &a : args) {
         if (a == "-v" && operands.empty())
             verbose = true;
+        else if (a == "-P" && operands.empty())
+            progress = true;
         else if (!isPrintable(a) || a.empty())
             throw Failure("A path contains control characters.", ExitUsage);
         else
@@ -280,8 +301,9 @@ int restore(const std::vector<std::string> &args)
                               ExitUsage);
         items.push_back(item);
     }
+    stopOnSignals();
     for (const auto &item : items) {
-        restorer.restore(item);
+        restorer.restore(item, progress);
         if (verbose)
             say(item.source + " -> " + item.target);
     }
