@@ -1,5 +1,6 @@
 #include "platform/ProductionPlatform.h"
 
+#include "platform/DesktopTrash.h"
 #include "platform/DesktopWorkspace.h"
 #include "platform/DialogAlert.h"
 #include "platform/InstanceFolder.h"
@@ -42,6 +43,7 @@ struct ProductionPlatform::Seams
     SystemNetworkState networkState;
     SystemSleepMonitor sleepMonitor;
     SystemNotifier notifier;
+    DesktopTrash trash;
 };
 
 ProductionPlatform::ProductionPlatform(const QString &tmutilPath)
@@ -67,5 +69,6 @@ Platform ProductionPlatform::platform()
                e.log,          s.application, s.powerSource,   s.networkState,
                s.sleepMonitor, s.notifier,    e.instanceGuard, tmutilPath};
     p.toolIsStandIn = BRINDLEWICK_STANDIN_COMMANDS;
+    p.trash = &s.trash;
     return p;
 }
