@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <future>
 #include <map>
 #include <unistd.h>
 
@@ -226,14 +227,22 @@ int versions(const std::vector<std::string> &args)
         throw Failure(kCatalogUsage, ExitUsage);
     const std::string path = checkedPath(args[1]);
     Catalog catalog;
-    const auto list = catalog.snapshots();
+    // The list of backups and the search through them at once: together they take as long
+    // as the search alone.
+    auto listing = std::async(std::launch::async, [&catalog] { return catalog.snapshots(); });
     std::map<std::string, json::Value> hits; // snapshot ID -> the path's node there
     std::string text;
     std::vector<std::string> find = {"find", "--json", "--no-lock"};
     for (const auto &a : catalog.ownSnapshots())
         find.push_back(a);
     find.push_back(catalog::literalPattern(path));
-    catalog.run(find, [&](const std::string &l) { text += l; });
+    try {
+        catalog.run(find, [&](const std::string &l) { text += l; });
+    } catch (...) {
+        listing.wait();
+        throw;
+    }
+    const auto list = listing.get();
     if (const auto doc = json::parse(text); doc && doc->is_array())
         for (const auto &snap : *doc)
             if (const json::Value *matches = json::member(snap, "matches"); matches && matches->is_array())
