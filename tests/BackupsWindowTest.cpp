@@ -294,6 +294,11 @@ TEST_F(BackupsWindowTest, RestoresWithoutEverLosingTheCurrentItem)
     open(2, home() + "/Pictures");
     ASSERT_EQ(names(), QStringList{"photo.jpg"});
     EXPECT_TRUE(model()->missing(0));
+    open(2, home() + "/Documents");
+    model()->setOnlyMissing(true); // "Restore Missing Files": nothing is missing there
+    EXPECT_EQ(model()->rowCount(), 0);
+    model()->setOnlyMissing(false);
+    open(2, home() + "/Pictures");
     EXPECT_TRUE(restore({"photo.jpg"}).isEmpty());
     EXPECT_EQ(contentOf(home() + "/Pictures/photo.jpg"), "jpeg");
 

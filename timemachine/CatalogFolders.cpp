@@ -1,5 +1,6 @@
 #include "timemachine/CatalogFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -81,14 +82,15 @@ void runInBackground(QObject *receiver, std::function<std::function<void()>()> w
     QPointer<QObject> guard(receiver);
     QThreadPool::globalInstance()->start([guard, work = std::move(work)] {
         std::function<void()> done = work();
-        if (guard)
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [guard, done = std::move(done)] {
-                    if (guard)
-                        done();
-                },
-                Qt::QueuedConnection);
+        // Posted to the application, which outlives the receiver, and checked on the
+        // receiver's thread: a window closed meanwhile is never called.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done = std::move(done)] {
+                if (guard)
+                    done();
+            },
+            Qt::QueuedConnection);
     });
 }
 

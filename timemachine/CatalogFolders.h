@@ -18,7 +18,7 @@ QList<CatalogEntry> read(const QString &folder, QString *error);
 QList<CatalogVersion> versions(const QList<CatalogBackup> &backups, const QString &path);
 
 // Runs `work` on a pool thread and hands its result to `done` on `receiver`'s thread, unless
-// the receiver has gone by then.
+// the receiver has gone by then. The receiver lives on the main thread.
 void runInBackground(QObject *receiver, std::function<std::function<void()>()> work);
 
 } // namespace catalogfolders

@@ -50,5 +50,4 @@ private:
     QPointer<QProcess> restore;
     QByteArray restoreBuffer;
     bool restoreStopped = false;
-    quint64 folderGeneration = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "timemachine/CatalogFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -161,9 +162,13 @@ void AppleBackupCatalog::startSearch(const QList<CatalogBackup> &backups,
                 batch.append(hit);
             }
             // Each backup's results as soon as it has been read.
-            if (!batch.isEmpty() && self)
+            if (!batch.isEmpty())
                 QMetaObject::invokeMethod(
-                    self.data(), [self, batch] { if (self) emit self->searchFound(batch); },
+                    QCoreApplication::instance(),
+                    [self, batch] {
+                        if (self)
+                            emit self->searchFound(batch);
+                    },
                     Qt::QueuedConnection);
             if (*stop)
                 break;
