@@ -12,12 +12,12 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -57,19 +57,21 @@ BackupsWindow::BackupsWindow(BackupCatalog &catalog, const Clock &clock, UserDef
     connect(&catalog, &BackupCatalog::folderLoaded, this, &BackupsWindow::onFolderLoaded);
     connect(&catalog, &BackupCatalog::folderFailed, this, &BackupsWindow::onFolderFailed);
     connect(&catalog, &BackupCatalog::searchFound, this, &BackupsWindow::onSearchFound);
-    connect(&catalog, &BackupCatalog::searchEnded, this, [this](bool stopped, const QString &error) {
-        stopSearchButton->setEnabled(false);
-        setStatus(!error.isEmpty() ? error
-                  : stopped        ? tr("Search stopped: %n found.", nullptr, searchHits)
-                                   : tr("%n found.", nullptr, searchHits));
-        emit searchFinished();
-    });
+    connect(&catalog, &BackupCatalog::searchEnded, this,
+            [this](bool stopped, const QString &error) {
+                stopSearchButton->setEnabled(false);
+                setStatus(!error.isEmpty() ? error
+                          : stopped        ? tr("Search stopped: %n found.", nullptr, searchHits)
+                                           : tr("%n found.", nullptr, searchHits));
+                emit searchFinished();
+            });
     connect(queue, &RestoreQueue::progress, this, [this](qint64 bytes, qint64 total) {
         // The bar counts KiB, so that totals past 2 GiB fit its int range.
         progressBar->setRange(0, total > 0 ? int(total / 1024) + 1 : 0);
         progressBar->setValue(int(bytes / 1024));
-        progressBar->setFormat(tr("%1 of %2").arg(byteTexts->stringFromByteCount(bytes),
-                                                  byteTexts->stringFromByteCount(total)));
+        progressBar->setFormat(
+            tr("%1 of %2")
+                .arg(byteTexts->stringFromByteCount(bytes), byteTexts->stringFromByteCount(total)));
     });
     connect(queue, &RestoreQueue::finished, this,
             [this](const QStringList &restored, const QStringList &problems, bool stopped) {
@@ -79,7 +81,7 @@ BackupsWindow::BackupsWindow(BackupCatalog &catalog, const Clock &clock, UserDef
                 if (!wanted.isEmpty() || !path.isEmpty())
                     showFolder(path, false);
                 setStatus(!problems.isEmpty() ? problems.join(u'\n')
-                          : stopped ? tr("Restore stopped; nothing partial was left.")
+                          : stopped           ? tr("Restore stopped; nothing partial was left.")
                                     : tr("Restored %n item(s).", nullptr, int(restored.size())));
                 updateButtons();
                 emit restoreFinished(restored, problems, stopped);
@@ -225,9 +227,8 @@ void BackupsWindow::build()
         model->setOnlyMissing(on);
         updateButtons();
     });
-    connect(searchField, &QLineEdit::returnPressed, this, [this] {
-        startSearch(searchField->text(), searchScope->currentIndex() == 1);
-    });
+    connect(searchField, &QLineEdit::returnPressed, this,
+            [this] { startSearch(searchField->text(), searchScope->currentIndex() == 1); });
     connect(searchField, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty()) {
             catalog.stopSearch();
@@ -406,8 +407,7 @@ void BackupsWindow::selectNames(const QStringList &names)
         const int row = model->rowNamed(n);
         if (row >= 0)
             folderView->selectionModel()->select(
-                model->index(row, 0),
-                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 }
 

@@ -29,12 +29,18 @@ QString changeText(CatalogVersion::Change c)
 {
     using C = CatalogVersion::Change;
     switch (c) {
-    case C::Appeared: return QObject::tr("First appears");
-    case C::Changed: return QObject::tr("Changed");
-    case C::Unchanged: return QObject::tr("Unchanged");
-    case C::Disappeared: return QObject::tr("Gone");
-    case C::Returned: return QObject::tr("Back again");
-    case C::Absent: return QObject::tr("Not there");
+    case C::Appeared:
+        return QObject::tr("First appears");
+    case C::Changed:
+        return QObject::tr("Changed");
+    case C::Unchanged:
+        return QObject::tr("Unchanged");
+    case C::Disappeared:
+        return QObject::tr("Gone");
+    case C::Returned:
+        return QObject::tr("Back again");
+    case C::Absent:
+        return QObject::tr("Not there");
     }
     return {};
 }
@@ -66,9 +72,8 @@ void BackupsWindow::onSearchFound(const QList<CatalogHit> &hits)
                 index = i;
         if (index < 0)
             continue;
-        auto *item = new QTreeWidgetItem(
-            results, {hit.entry.name, QFileInfo(hit.path).path(),
-                      dateTexts->stringFromDate(list[index].date)});
+        auto *item = new QTreeWidgetItem(results, {hit.entry.name, QFileInfo(hit.path).path(),
+                                                   dateTexts->stringFromDate(list[index].date)});
         item->setData(0, Qt::UserRole, index);
         item->setData(0, Qt::UserRole + 1, hit.path);
         ++searchHits;
@@ -195,8 +200,8 @@ QList<RestoreQueue::Item> BackupsWindow::selectedItems(const QString &folder) co
     QList<RestoreQueue::Item> items;
     for (int r : rows) {
         const CatalogEntry &e = model->entry(r);
-        items.append({list[backupIndex], model->pathOf(r), folder.isEmpty() ? path : folder,
-                      e.kind, e.size});
+        items.append({list[backupIndex], model->pathOf(r), folder.isEmpty() ? path : folder, e.kind,
+                      e.size});
     }
     return items;
 }

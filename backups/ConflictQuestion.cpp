@@ -49,8 +49,7 @@ QDialog *conflictDialog(QWidget *parent, const QString &target, bool isFolder)
     return dialog;
 }
 
-ConflictChoice askConflict(QWidget *parent, const QString &target, bool isFolder,
-                           bool *applyToAll)
+ConflictChoice askConflict(QWidget *parent, const QString &target, bool isFolder, bool *applyToAll)
 {
     QDialog *dialog = conflictDialog(parent, target, isFolder);
     // Esc or closing the question skips the item: nothing is changed.

@@ -30,7 +30,7 @@ QString keepBothName(const QString &name, const QDateTime &backupDate, bool isFo
     const QString stamp = backupDate.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH.mm"));
     QString candidate = stem + QStringLiteral(" (") + stamp + u')' + extension;
     for (int n = 2; taken(candidate) && n < 10000; ++n)
-        candidate = stem + QStringLiteral(" (") + stamp + u' ' + QString::number(n) + u')' +
-                    extension;
+        candidate =
+            stem + QStringLiteral(" (") + stamp + u' ' + QString::number(n) + u')' + extension;
     return candidate;
 }

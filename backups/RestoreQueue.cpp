@@ -58,12 +58,14 @@ void RestoreQueue::next()
             if (choice == ConflictChoice::Skip)
                 continue;
             if (choice == ConflictChoice::KeepBoth) {
-                target = QDir(item.folder).filePath(keepBothName(
-                    name, item.backup.date, isFolder,
-                    [&](const QString &n) { return taken(QDir(item.folder).filePath(n)); }));
+                target = QDir(item.folder)
+                             .filePath(keepBothName(name, item.backup.date, isFolder,
+                                                    [&](const QString &n) {
+                                                        return taken(QDir(item.folder).filePath(n));
+                                                    }));
             } else if (!trash.moveToTrash(target, &trashedTo)) {
-                problems.append(tr("%1 could not be moved to the trash, so it was not replaced.")
-                                    .arg(target));
+                problems.append(
+                    tr("%1 could not be moved to the trash, so it was not replaced.").arg(target));
                 continue;
             } else {
                 trashedFrom = target;

@@ -28,8 +28,8 @@ public:
         qint64 size = 0; // when known (files), for the progress before restic tells
     };
     // Asked for a taken target; `applyToAll` set true makes the answer hold for the rest.
-    using Asker = std::function<ConflictChoice(const QString &target, bool isFolder,
-                                               bool *applyToAll)>;
+    using Asker =
+        std::function<ConflictChoice(const QString &target, bool isFolder, bool *applyToAll)>;
 
     RestoreQueue(BackupCatalog &catalog, Trash &trash, Asker asker, QObject *parent = nullptr);
 

@@ -83,13 +83,27 @@ void TimelineStrip::keyPressEvent(QKeyEvent *event)
 {
     const int last = int(dates.size()) - 1;
     switch (event->key()) {
-    case Qt::Key_Up: choose(std::max(0, currentIndex - 1)); break;
-    case Qt::Key_Down: choose(std::min(last, currentIndex + 1)); break;
-    case Qt::Key_PageUp: choose(std::max(0, currentIndex - 10)); break;
-    case Qt::Key_PageDown: choose(std::min(last, currentIndex + 10)); break;
-    case Qt::Key_Home: choose(0); break;
-    case Qt::Key_End: choose(last); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Up:
+        choose(std::max(0, currentIndex - 1));
+        break;
+    case Qt::Key_Down:
+        choose(std::min(last, currentIndex + 1));
+        break;
+    case Qt::Key_PageUp:
+        choose(std::max(0, currentIndex - 10));
+        break;
+    case Qt::Key_PageDown:
+        choose(std::min(last, currentIndex + 10));
+        break;
+    case Qt::Key_Home:
+        choose(0);
+        break;
+    case Qt::Key_End:
+        choose(last);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
 }
 

@@ -1,8 +1,8 @@
 // The backups window against the real tmutil stand-in, restic and its FUSE mount: a
 // repository of three backups in which letter.txt changes, photo.jpg goes and comes back and
 // Projects/ is new.
-#include "backups/BackupFolderModel.h"
 #include "backups/BackupsWindow.h"
+#include "backups/BackupFolderModel.h"
 #include "backups/KeepBothName.h"
 #include "backups/TimelineStrip.h"
 #include "platform/UserDefaults.h"
@@ -102,16 +102,13 @@ protected:
     // keep one of several made within the hour).
     static void backup(int daysAgo)
     {
-        const QString when = QDateTime::currentDateTime()
-                                 .addDays(-daysAgo)
-                                 .addSecs(-60)
-                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString when = QDateTime::currentDateTime().addDays(-daysAgo).addSecs(-60).toString(
+            QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         ASSERT_EQ(run(QStringLiteral("restic"),
                       {"--repo", repository(), "--password-file", world->filePath("password"),
-                       "--cache-dir", world->filePath("cache/test-restic"), "-q", "backup",
-                       "--tag", "brindlewick", "--host", QSysInfo::machineHostName(), "--time",
-                       when, "--exclude", home() + "/.cache", "--exclude", home() + "/.local",
-                       home()}),
+                       "--cache-dir", world->filePath("cache/test-restic"), "-q", "backup", "--tag",
+                       "brindlewick", "--host", QSysInfo::machineHostName(), "--time", when,
+                       "--exclude", home() + "/.cache", "--exclude", home() + "/.local", home()}),
                   0);
     }
 
@@ -271,8 +268,8 @@ TEST_F(BackupsWindowTest, SearchesOneBackupOrAll)
     } cases[] = {{"PHOTO", false, 1}, {"photo", true, 2}, {"plan", true, 1}, {"nothing", true, 0}};
     for (const auto &c : cases) {
         bool ended = false;
-        auto conn = QObject::connect(window.get(), &BackupsWindow::searchFinished,
-                                     [&] { ended = true; });
+        auto conn =
+            QObject::connect(window.get(), &BackupsWindow::searchFinished, [&] { ended = true; });
         window->startSearch(c.text, c.all);
         ASSERT_TRUE(waitUntil([&] { return ended; }));
         QObject::disconnect(conn);
@@ -333,7 +330,8 @@ TEST_F(BackupsWindowTest, RestoresWithoutEverLosingTheCurrentItem)
         open(2, home() + "/Documents");
         EXPECT_TRUE(restore({c.name}).isEmpty());
         EXPECT_EQ(asked, 1);
-        const QString both = keepBothName(c.name, oldest, c.folder, [](const QString &) { return false; });
+        const QString both =
+            keepBothName(c.name, oldest, c.folder, [](const QString &) { return false; });
         EXPECT_EQ(both, c.folder ? "notes (" + stamp + ")" : "letter (" + stamp + ").txt");
         const QString bothPath = home() + "/Documents/" + both;
         switch (c.choice) {
@@ -354,7 +352,9 @@ TEST_F(BackupsWindowTest, RestoresWithoutEverLosingTheCurrentItem)
             break;
         }
     }
-    EXPECT_TRUE(QDir(home() + "/Documents").entryList({".tmutil-restore-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(home() + "/Documents")
+                    .entryList({".tmutil-restore-*"}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
 
     // Restore To: into another folder, under its own name.
     const QString elsewhere = world->filePath("elsewhere");
@@ -384,7 +384,9 @@ TEST_F(BackupsWindowTest, RestoresWithoutEverLosingTheCurrentItem)
         // The restore was quicker than the stop: the old version is whole.
         EXPECT_EQ(contentOf(home() + "/Documents/letter.txt"), "Dear restic,\n");
     }
-    EXPECT_TRUE(QDir(home() + "/Documents").entryList({".tmutil-restore-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(home() + "/Documents")
+                    .entryList({".tmutil-restore-*"}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
 }
 
 TEST(KeepBothName, PutsTheBackupsDateBeforeTheExtension)
@@ -406,6 +408,7 @@ TEST(KeepBothName, PutsTheBackupsDateBeforeTheExtension)
         EXPECT_EQ(keepBothName(c.name, when, c.folder, [](const QString &) { return false; }),
                   c.expected);
     const QStringList taken{"letter (2026-12-19 15.01).odt", "letter (2026-12-19 15.01 2).odt"};
-    EXPECT_EQ(keepBothName("letter.odt", when, false, [&](const QString &n) { return taken.contains(n); }),
+    EXPECT_EQ(keepBothName("letter.odt", when, false,
+                           [&](const QString &n) { return taken.contains(n); }),
               "letter (2026-12-19 15.01 3).odt");
 }

@@ -15,10 +15,10 @@ CatalogEntry entryOf(const QFileInfo &info)
 {
     CatalogEntry e;
     e.name = info.fileName();
-    e.kind = info.isSymLink()  ? CatalogKind::Link
-             : info.isDir()    ? CatalogKind::Folder
-             : info.isFile()   ? CatalogKind::File
-                               : CatalogKind::Other;
+    e.kind = info.isSymLink() ? CatalogKind::Link
+             : info.isDir()   ? CatalogKind::Folder
+             : info.isFile()  ? CatalogKind::File
+                              : CatalogKind::Other;
     e.size = e.kind == CatalogKind::File ? info.size() : 0;
     e.modified = info.lastModified();
     e.mode = uint(info.permissions());
@@ -35,9 +35,8 @@ QList<CatalogEntry> read(const QString &folder, QString *error)
             *error = QObject::tr("This folder is not in that backup.");
         return {};
     }
-    const QFileInfoList infos =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                          QDir::NoSort);
+    const QFileInfoList infos = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     QList<CatalogEntry> entries;
     entries.reserve(infos.size());
     for (const QFileInfo &info : infos)

@@ -166,8 +166,8 @@ void StandInBackupCatalog::loadVersions(const QList<CatalogBackup> &, const QStr
     QProcess *p = start({QStringLiteral("versions"), QStringLiteral("-X"), path});
     versionsRun = p;
     connect(p, &QProcess::finished, this, [this, p, path](int code) {
-        const auto doc = code == 0 ? parsePropertyListDictionary(p->readAllStandardOutput())
-                                   : std::nullopt;
+        const auto doc =
+            code == 0 ? parsePropertyListDictionary(p->readAllStandardOutput()) : std::nullopt;
         if (!doc) {
             emit versionsFailed(path, failureText(p, p->readAllStandardError()));
             return;
@@ -254,8 +254,8 @@ void StandInBackupCatalog::startRestore(const CatalogBackup &backup, const QStri
 {
     restoreBuffer.clear();
     restoreStopped = false;
-    QProcess *p = start({QStringLiteral("restore"), QStringLiteral("-P"), backup.root + path,
-                         target});
+    QProcess *p =
+        start({QStringLiteral("restore"), QStringLiteral("-P"), backup.root + path, target});
     restore = p;
     connect(p, &QProcess::readyReadStandardOutput, this, &StandInBackupCatalog::readRestoreLines);
     connect(p, &QProcess::finished, this, [this, p](int code, QProcess::ExitStatus status) {

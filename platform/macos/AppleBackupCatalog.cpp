@@ -55,7 +55,8 @@ AppleBackupCatalog::AppleBackupCatalog(const QString &tmutilPath, const QString 
     restoreTick.setInterval(250);
     connect(&restoreTick, &QTimer::timeout, this, [this] {
         if (scratch)
-            emit restoreProgress(bytesUnder(scratch->path()), restoreTotal ? restoreTotal->load() : 0);
+            emit restoreProgress(bytesUnder(scratch->path()),
+                                 restoreTotal ? restoreTotal->load() : 0);
     });
 }
 
@@ -192,7 +193,8 @@ void AppleBackupCatalog::startRestore(const CatalogBackup &backup, const QString
                                       const QString &target)
 {
     const QString parent = QFileInfo(target).path();
-    scratch = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/.brindlewick-restore-XXXXXX"));
+    scratch =
+        std::make_unique<QTemporaryDir>(parent + QStringLiteral("/.brindlewick-restore-XXXXXX"));
     if (!scratch->isValid()) {
         scratch.reset();
         emit restoreEnded(false, tr("Cannot write in %1; nothing was restored.").arg(parent));
@@ -229,8 +231,8 @@ void AppleBackupCatalog::startRestore(const CatalogBackup &backup, const QString
 void AppleBackupCatalog::finishRestore(int code, QProcess::ExitStatus status)
 {
     restoreTick.stop();
-    const QString error = restore ? QString::fromUtf8(restore->readAllStandardError()).trimmed()
-                                  : QString();
+    const QString error =
+        restore ? QString::fromUtf8(restore->readAllStandardError()).trimmed() : QString();
     if (restoreStopped) {
         scratch.reset();
         emit restoreEnded(true, {});
@@ -248,9 +250,10 @@ void AppleBackupCatalog::finishRestore(int code, QProcess::ExitStatus status)
     const int e = errno;
     scratch.reset();
     if (moved != 0) {
-        emit restoreEnded(false, e == EEXIST
-                                     ? tr("%1 exists; nothing was restored over it.").arg(restoreTarget)
-                                     : tr("The restored copy could not be moved to %1.").arg(restoreTarget));
+        emit restoreEnded(
+            false, e == EEXIST
+                       ? tr("%1 exists; nothing was restored over it.").arg(restoreTarget)
+                       : tr("The restored copy could not be moved to %1.").arg(restoreTarget));
         return;
     }
     emit restoreProgress(restoreTotal->load(), restoreTotal->load());

@@ -39,8 +39,7 @@ struct Snapshot
 class Catalog
 {
 public:
-    Catalog()
-        : paths_(Paths::fromEnvironment()), config_(Config::load(paths_))
+    Catalog() : paths_(Paths::fromEnvironment()), config_(Config::load(paths_))
     {
         if (config_.destinations.empty())
             throw Failure("No backup destination is configured.");
@@ -64,9 +63,9 @@ public:
                 lastError = l.rfind("Fatal: ", 0) == 0 ? l.substr(7) : l;
         });
         if (rc != 0)
-            throw Failure(masked(explainResticError(classifyResticError(errors),
-                                                    dest_->address.name, lastError),
-                                 secretMasks(dest_->address, target_.repository)));
+            throw Failure(masked(
+                explainResticError(classifyResticError(errors), dest_->address.name, lastError),
+                secretMasks(dest_->address, target_.repository)));
     }
 
     // Only this machine's: in a repository that several share, the others' are theirs.
@@ -96,8 +95,9 @@ public:
             snap.seconds = *seconds;
             list.push_back(snap);
         }
-        std::stable_sort(list.begin(), list.end(),
-                         [](const Snapshot &a, const Snapshot &b) { return a.seconds < b.seconds; });
+        std::stable_sort(list.begin(), list.end(), [](const Snapshot &a, const Snapshot &b) {
+            return a.seconds < b.seconds;
+        });
         return list;
     }
 
@@ -130,8 +130,7 @@ std::string backupName(const Snapshot &s)
 std::string checkedPath(const std::string &path)
 {
     if (path.empty() || path[0] != '/' || !isPrintable(path))
-        throw Failure("A path in a backup is absolute and has no control characters.",
-                      ExitUsage);
+        throw Failure("A path in a backup is absolute and has no control characters.", ExitUsage);
     const std::string normal = fs::absolute(path);
     return normal;
 }
@@ -245,7 +244,8 @@ int versions(const std::vector<std::string> &args)
     const auto list = listing.get();
     if (const auto doc = json::parse(text); doc && doc->is_array())
         for (const auto &snap : *doc)
-            if (const json::Value *matches = json::member(snap, "matches"); matches && matches->is_array())
+            if (const json::Value *matches = json::member(snap, "matches");
+                matches && matches->is_array())
                 for (const auto &m : *matches)
                     if (json::string(m, "path") == path)
                         hits[json::string(snap, "snapshot")] = m;

@@ -45,7 +45,11 @@ bool readFields(const std::string &s, std::tm &tm)
 char32_t nextCodePoint(std::string_view s, size_t &i)
 {
     const auto b = static_cast<unsigned char>(s[i]);
-    const size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    const size_t length = b < 0x80         ? 1
+                          : (b >> 5) == 6  ? 2
+                          : (b >> 4) == 14 ? 3
+                          : (b >> 3) == 30 ? 4
+                                           : 0;
     if (length <= 1 || i + length > s.size()) {
         ++i;
         return b;
@@ -117,7 +121,10 @@ std::string kindOfType(const std::string &t)
 
 std::string kindOfModeLetter(char letter)
 {
-    return letter == 'd' ? "Folder" : letter == '-' ? "File" : letter == 'L' || letter == 'l' ? "Link" : "Other";
+    return letter == 'd'                    ? "Folder"
+           : letter == '-'                  ? "File"
+           : letter == 'L' || letter == 'l' ? "Link"
+                                            : "Other";
 }
 
 bool nameHolds(std::string_view name, std::string_view text)

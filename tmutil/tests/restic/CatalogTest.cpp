@@ -46,9 +46,10 @@ protected:
         char when[32];
         const std::time_t t = std::time(nullptr) - daysAgo * 24 * 3600 - 60;
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
-        Sandbox::Result r = box->restic(box->repo, {"backup", "--tag", "brindlewick", "--host",
-                                                    tmutil::hostName(), "--time", when, "--exclude", box->home + "/.cache",
-                                                    "--exclude", box->home + "/.local", box->home});
+        Sandbox::Result r =
+            box->restic(box->repo, {"backup", "--tag", "brindlewick", "--host", tmutil::hostName(),
+                                    "--time", when, "--exclude", box->home + "/.cache", "--exclude",
+                                    box->home + "/.local", box->home});
         ASSERT_EQ(r.code, 0) << r.err;
     }
 
@@ -151,7 +152,8 @@ TEST_F(Catalog, ListsAFolderAsEachBackupHoldsIt)
     }
     // A folder the backup does not hold, a file, a backup that is not there.
     EXPECT_EQ(box->tmutil({"listfolder", "-X", ids[0], box->home + "/Projects"}).code, 1);
-    EXPECT_EQ(box->tmutil({"listfolder", "-X", ids[0], box->home + "/Documents/letter.txt"}).code, 1);
+    EXPECT_EQ(box->tmutil({"listfolder", "-X", ids[0], box->home + "/Documents/letter.txt"}).code,
+              1);
     EXPECT_EQ(box->tmutil({"listfolder", "-X", "deadbeef", box->home}).code, 1);
     EXPECT_EQ(box->tmutil({"listfolder", "-X", ids[0], "relative/path"}).code, 2);
 }

@@ -30,7 +30,8 @@ pid_t resticRestoreOf(const Sandbox &box)
     DIR *proc = ::opendir("/proc");
     while (dirent *e = proc ? ::readdir(proc) : nullptr) {
         std::string cmd =
-            tmutil::fs::readFile(std::string("/proc/") + e->d_name + "/cmdline", 65536).value_or("");
+            tmutil::fs::readFile(std::string("/proc/") + e->d_name + "/cmdline", 65536)
+                .value_or("");
         for (char &c : cmd)
             if (c == '\0')
                 c = ' ';

@@ -12,12 +12,9 @@ TEST(CatalogReading, ReadsResticTimesInAnyZone)
         const char *text;
         std::optional<int64_t> seconds;
     } cases[] = {
-        {"2026-12-19T15:01:02.123456789Z", 1797692462},
-        {"2026-12-19T16:01:02.5+01:00", 1797692462},
-        {"2026-12-19T10:31:02-04:30", 1797692462},
-        {"2026-12-19 15:01:02", std::nullopt},
-        {"2026-13-19T15:01:02Z", std::nullopt},
-        {"", std::nullopt},
+        {"2026-12-19T15:01:02.123456789Z", 1797692462}, {"2026-12-19T16:01:02.5+01:00", 1797692462},
+        {"2026-12-19T10:31:02-04:30", 1797692462},      {"2026-12-19 15:01:02", std::nullopt},
+        {"2026-13-19T15:01:02Z", std::nullopt},         {"", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(resticTimeSeconds(c.text), c.seconds) << c.text;
@@ -25,17 +22,20 @@ TEST(CatalogReading, ReadsResticTimesInAnyZone)
 
 TEST(CatalogReading, ReadsFindLinesAndSkipsWhatIsNotOne)
 {
-    auto f = parseFoundLine("-rw-r--r--     0     0      4 2026-12-19 05:05:59 /home/me/we ird/a b");
+    auto f =
+        parseFoundLine("-rw-r--r--     0     0      4 2026-12-19 05:05:59 /home/me/we ird/a b");
     ASSERT_TRUE(f);
     EXPECT_EQ(f->modeLetter, '-');
     EXPECT_EQ(f->size, 4);
     EXPECT_EQ(f->mtime, "2026-12-19 05:05:59");
     EXPECT_EQ(f->path, "/home/me/we ird/a b");
-    for (const char *bad : {"", "Found matching entries in snapshot 618b1701 from 2026-12-19 05:05:59",
-                            "drwxr-xr-x 0 0 x 2026-12-19 05:05:59 /a", "-rw-r--r--  0  0  4 2026-12-19"})
+    for (const char *bad :
+         {"", "Found matching entries in snapshot 618b1701 from 2026-12-19 05:05:59",
+          "drwxr-xr-x 0 0 x 2026-12-19 05:05:59 /a", "-rw-r--r--  0  0  4 2026-12-19"})
         EXPECT_FALSE(parseFoundLine(bad)) << bad;
-    EXPECT_EQ(foundHeaderSnapshot("Found matching entries in snapshot 618b1701 from 2026-12-19 05:05:59"),
-              "618b1701");
+    EXPECT_EQ(
+        foundHeaderSnapshot("Found matching entries in snapshot 618b1701 from 2026-12-19 05:05:59"),
+        "618b1701");
     EXPECT_FALSE(foundHeaderSnapshot("-rw-r--r-- ..."));
 }
 
