@@ -15,6 +15,7 @@ class Notifier;
 class PowerSource;
 class RunLoop;
 class SleepMonitor;
+class Trash;
 class UnixTask;
 class UserDefaults;
 class Workspace;
@@ -41,4 +42,5 @@ struct Platform
     QString tmutilPath; // the executable every backup command runs
     // The tool is this project's stand-in, which also sets up destinations and shows backups.
     bool toolIsStandIn = false;
+    Trash *trash = nullptr; // where a restore moves what it replaces
 };

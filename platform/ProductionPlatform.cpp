@@ -1,5 +1,6 @@
 #include "platform/ProductionPlatform.h"
 
+#include "platform/DesktopTrash.h"
 #include "platform/DesktopWorkspace.h"
 #include "platform/DialogAlert.h"
 #include "platform/InstanceFolder.h"
@@ -44,6 +45,7 @@ struct ProductionPlatform::Seams
     SystemSleepMonitor sleepMonitor;
     SystemDiskMonitor diskMonitor;
     SystemNotifier notifier;
+    DesktopTrash trash;
 };
 
 ProductionPlatform::ProductionPlatform(const QString &tmutilPath)
@@ -69,5 +71,6 @@ Platform ProductionPlatform::platform()
                s.powerSource,   s.networkState, s.sleepMonitor, s.diskMonitor, s.notifier,
                e.instanceGuard, tmutilPath};
     p.toolIsStandIn = BRINDLEWICK_STANDIN_COMMANDS;
+    p.trash = &s.trash;
     return p;
 }

@@ -11,9 +11,11 @@ TestPlatform::TestPlatform()
 
 Platform TestPlatform::platform()
 {
-    return Platform{clock,        runLoop,     *defaults, alert,         unixTask,    idleSource,
-                    loginItems,   workspace,   log,       application,   powerSource, networkState,
-                    sleepMonitor, diskMonitor, notifier,  instanceGuard, tmutilPath};
+    Platform p{clock,        runLoop,     *defaults, alert,         unixTask,    idleSource,
+               loginItems,   workspace,   log,       application,   powerSource, networkState,
+               sleepMonitor, diskMonitor, notifier,  instanceGuard, tmutilPath};
+    p.trash = &trash;
+    return p;
 }
 
 void TestPlatform::reopenDefaults()

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/UnixTask.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/FolderTrash.h"
 #include "tests/support/MachineStates.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/ScriptedAlert.h"
@@ -46,4 +47,5 @@ public:
     RecordingNotifier notifier;
     ScriptedInstanceGuard instanceGuard;
     QString tmutilPath;
+    FolderTrash trash{directory.filePath(QStringLiteral("Trash"))};
 };

@@ -2,6 +2,7 @@
 
 #include "BackupCommands.h"
 #include "BrowseCommands.h"
+#include "CatalogCommands.h"
 #include "Config.h"
 #include "DestinationDocument.h"
 #include "DiskAway.h"
@@ -75,6 +76,10 @@ std::string usageText()
            "                                     never overwrites (-v: list them)\n"
            "  verifychecksums [--destination ID] read the next part of the stored data and\n"
            "                                     check it (all of it over four runs)\n"
+           "  backupinfo -X                      this machine's backups and their dates\n"
+           "  listfolder -X BACKUP PATH          a folder's entries in one backup\n"
+           "  versions -X PATH                   the path in every backup, with its changes\n"
+           "  search [--backup BACKUP] TEXT      names holding TEXT, as they are found\n"
            "  version                            this program's and restic's versions\n"
            "\n"
            "A destination is a folder path (a local restic repository) or an sftp:, rest: or\n"
@@ -205,6 +210,14 @@ int runCommand(const std::vector<std::string> &args)
             return browse(rest);
         if (verb == "restore")
             return restore(rest);
+        if (verb == "backupinfo")
+            return backupInfo(rest);
+        if (verb == "listfolder")
+            return listFolder(rest);
+        if (verb == "versions")
+            return versions(rest);
+        if (verb == "search")
+            return search(rest);
         if (verb == "__browser")
             return rest.empty() ? browser() : usage();
         if (verb == "version")

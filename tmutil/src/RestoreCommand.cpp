@@ -13,11 +13,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace tmutil {
@@ -25,8 +27,25 @@ namespace tmutil {
 namespace {
 
 const char *kUsage =
-    "Usage: brindlewick-tmutil restore [-v] SRC... DST (each SRC inside the folder that "
+    "Usage: brindlewick-tmutil restore [-v] [-P] SRC... DST (each SRC inside the folder that "
     "tmutil browse shows)";
+
+// Set by SIGINT, SIGTERM or SIGHUP: the restore stops and removes what it had written.
+volatile sig_atomic_t stopRequested = 0;
+
+void requestStop(int)
+{
+    stopRequested = 1;
+}
+
+void stopOnSignals()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = requestStop;
+    sigemptyset(&sa.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(s, &sa, nullptr);
+}
 
 void say(const std::string &s)
 {
@@ -151,22 +170,38 @@ public:
     // Restores into a private folder beside the target and renames it into place, so that a
     // target that appeared meanwhile is never overwritten and a failure leaves nothing half
     // written.
-    void restore(const Item &item)
+    void restore(const Item &item, bool progress)
     {
-        std::string parent = fs::parent(item.target);
-        RestoreScratch scratchFolder(paths_, parent);
-        const std::string &scratch = scratchFolder.path();
+        const std::string parent = fs::parent(item.target);
+        RestoreScratch scratch(paths_, parent);
+        const int64_t total = progress ? bytesUnder(fs::absolute(item.source)) : 0;
+        // Ticks for the progress lines and to notice a stop request between restic's lines.
+        UniqueFd tick(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+        itimerspec every{{0, 250000000}, {0, 250000000}};
+        if (tick.valid())
+            ::timerfd_settime(tick.get(), 0, &every, nullptr);
         std::string errors, lastError;
-        ResticRunner runner(target_, -1, [] { return false; });
-        int rc = runner.run(
-            {"restore", item.snapshot, "--target", scratch, "--include", literalPattern(item.path)},
-            [](const std::string &) {},
-            [&](const std::string &l) {
-                errors += l + "\n";
-                if (!l.empty())
-                    lastError = l.rfind("Fatal: ", 0) == 0 ? l.substr(7) : l;
-            });
-        std::string restored = scratch + item.path;
+        ResticRunner runner(target_, tick.get(), [&] {
+            uint64_t expirations;
+            (void)!::read(tick.get(), &expirations, sizeof expirations);
+            if (progress)
+                say("progress " + std::to_string(bytesUnder(scratch.path(), true)) + " " +
+                    std::to_string(total));
+            return stopRequested != 0;
+        });
+        if (stopRequested)
+            throw Failure("Stopped; nothing was restored to " + item.target + ".", ExitStopped);
+        int rc = runner.run({"restore", item.snapshot, "--target", scratch.path(), "--include",
+                             literalPattern(item.path)},
+                            [](const std::string &) {},
+                            [&](const std::string &l) {
+                                errors += l + "\n";
+                                if (!l.empty())
+                                    lastError = l.rfind("Fatal: ", 0) == 0 ? l.substr(7) : l;
+                            });
+        if (stopRequested)
+            throw Failure("Stopped; nothing was restored to " + item.target + ".", ExitStopped);
+        std::string restored = scratch.path() + item.path;
         struct stat st;
         if (rc != 0 || ::lstat(restored.c_str(), &st) != 0) {
             ResticProblem p = classifyResticError(errors);
@@ -196,6 +231,8 @@ public:
         UniqueFd parentFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (parentFd.valid())
             ::fsync(parentFd.get());
+        if (progress)
+            say("progress " + std::to_string(total) + " " + std::to_string(total));
     }
 
 private:
@@ -247,13 +284,15 @@ private:
 
 int restore(const std::vector<std::string> &args)
 {
-    bool verbose = false;
+    bool verbose = false, progress = false;
     std::vector<std::string> operands;
     for (const auto &a : args) {
         if (a == "-v" && operands.empty())
             verbose = true;
         else if (a.empty())
             throw Failure(kUsage, ExitUsage);
+        else if (a == "-P" && operands.empty())
+            progress = true;
         else
             operands.push_back(a);
     }
@@ -299,8 +338,9 @@ int restore(const std::vector<std::string> &args)
                               ExitUsage);
         items.push_back(item);
     }
+    stopOnSignals();
     for (const auto &item : items) {
-        restorer.restore(item);
+        restorer.restore(item, progress);
         if (verbose)
             say(shown(item.source) + " -> " + shown(item.target));
     }

@@ -4,6 +4,7 @@
 #include "Lock.h"
 #include "Uuid.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -23,6 +24,17 @@ constexpr const char *kPrefix = ".tmutil-restore-";
 std::string recordsFolder(const Paths &paths)
 {
     return paths.stateDir() + "/restores";
+}
+
+thread_local int64_t tallied = 0;
+thread_local bool tallyWritten = false;
+
+int tally(const char *, const struct stat *st, int type, struct FTW *)
+{
+    if (type == FTW_F && S_ISREG(st->st_mode))
+        tallied += tallyWritten ? std::min<int64_t>(st->st_size, int64_t(st->st_blocks) * 512)
+                                : st->st_size;
+    return 0;
 }
 
 int removeEntry(const char *path, const struct stat *, int, struct FTW *)
@@ -128,6 +140,14 @@ void removeRestoreLeftovers(const Paths &paths)
             removeTree(path);
         ::unlink(record.c_str());
     }
+}
+
+int64_t bytesUnder(const std::string &path, bool written)
+{
+    tallied = 0;
+    tallyWritten = written;
+    ::nftw(path.c_str(), tally, 32, FTW_PHYS);
+    return tallied;
 }
 
 } // namespace tmutil

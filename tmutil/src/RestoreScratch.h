@@ -3,6 +3,7 @@
 #include "Fs.h"
 #include "Paths.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tmutil {
@@ -36,5 +37,9 @@ bool syncTree(const std::string &path);
 
 // Removes `path` and everything under it, following no symlink.
 void removeTree(const std::string &path);
+
+// Bytes of regular files under `path` (links not followed); `written` counts what is on
+// disk so far rather than the size a file was given.
+int64_t bytesUnder(const std::string &path, bool written = false);
 
 } // namespace tmutil
