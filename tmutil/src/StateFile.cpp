@@ -82,6 +82,8 @@ History History::fromBytes(std::string_view data)
     h.lastEnd = pl::getInt(r, "LastEnd");
     h.lastSuccess = pl::getInt(r, "LastSuccess");
     h.unreadableFiles = pl::getInt(r, "UnreadableFiles");
+    h.filesCopied = pl::getInt(r, "FilesCopied", -1);
+    h.bytesCopied = pl::getInt(r, "BytesCopied", -1);
     h.initializedIds = pl::getStrings(r, "InitializedDestinations");
     h.appendOnlyIds = pl::getStrings(r, "AppendOnlyDestinations");
     return h;
@@ -99,6 +101,10 @@ void History::write(const std::string &path) const
     pl::setInt(r, "LastEnd", lastEnd);
     pl::setInt(r, "LastSuccess", lastSuccess);
     pl::setInt(r, "UnreadableFiles", unreadableFiles);
+    if (filesCopied >= 0 && bytesCopied >= 0) {
+        pl::setInt(r, "FilesCopied", filesCopied);
+        pl::setInt(r, "BytesCopied", bytesCopied);
+    }
     pl::setStrings(r, "InitializedDestinations", initializedIds);
     if (!appendOnlyIds.empty())
         pl::setStrings(r, "AppendOnlyDestinations", appendOnlyIds);

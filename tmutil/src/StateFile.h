@@ -48,6 +48,10 @@ struct History
     int64_t lastEnd = 0;
     int64_t lastSuccess = 0;
     int64_t unreadableFiles = 0;             // files restic could not read in the last backup
+    // What the last backup that saved a snapshot processed, as its summary counts it (the
+    // totals the status shows while it finishes); -1 where no summary was read.
+    int64_t filesCopied = -1;
+    int64_t bytesCopied = -1;
     std::vector<std::string> initializedIds; // destinations whose repository the stand-in used
     std::vector<std::string> appendOnlyIds;  // destinations whose server refused thinning
 

@@ -13,7 +13,8 @@ namespace tmutil {
 // "DateOfStateChange" (a date) and "DestinationID". Once a backup has ended, "LastResult":
 // "Date" (when it ended), "ExitStatus" (the exit code `startbackup --block` gives for it),
 // "Message" (one line), "DestinationID", and when known "UnreadableFiles" and
-// "LastSuccessDate" (when a backup last saved a snapshot).
+// "LastSuccessDate" (when a backup last saved a snapshot); for a backup that saved one, its
+// own counts "FilesCopied" and "BytesCopied" (the files and bytes it processed).
 std::string statusXml(const LiveState &state, const History &history);
 
 // `status`: the same in plain text, with the last backup's result.

@@ -21,6 +21,7 @@ struct LastResult
     int64_t exitStatus = -1;
     std::string message, destinationId;
     bool hasDate = false, hasSuccessDate = false;
+    int64_t filesCopied = -1, bytesCopied = -1;
 };
 
 LastResult lastResultOf(const Sandbox &box)
@@ -34,6 +35,8 @@ LastResult lastResultOf(const Sandbox &box)
     r.exitStatus = pl::getInt(d, "ExitStatus", -1);
     r.message = pl::getString(d, "Message");
     r.destinationId = pl::getString(d, "DestinationID");
+    r.filesCopied = pl::getInt(d, "FilesCopied", -1);
+    r.bytesCopied = pl::getInt(d, "BytesCopied", -1);
     plist_t date = plist_dict_get_item(d, "Date");
     r.hasDate = date && plist_get_node_type(date) == PLIST_DATE;
     r.hasSuccessDate = plist_dict_get_item(d, "LastSuccessDate") != nullptr;
@@ -52,6 +55,9 @@ TEST(LastResult, FailedGoodAndStopped)
     box.setDestination(box.repo);
     ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
     ASSERT_EQ(lastResultOf(box).exitStatus, 0);
+    // The backup's own counts: at least the one file and its byte.
+    EXPECT_GE(lastResultOf(box).filesCopied, 1);
+    EXPECT_GE(lastResultOf(box).bytesCopied, 1);
 
     const std::string newPassword = "a changed password";
     const std::string passwordFile = box.root + "/new-password";
@@ -61,6 +67,7 @@ TEST(LastResult, FailedGoodAndStopped)
     ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 1);
     LastResult failed = lastResultOf(box);
     EXPECT_EQ(failed.exitStatus, 1);
+    EXPECT_EQ(failed.filesCopied, -1); // no snapshot, no counts
     EXPECT_TRUE(failed.hasDate);
     EXPECT_TRUE(failed.hasSuccessDate); // the earlier good backup
     EXPECT_NE(failed.message.find("password"), std::string::npos) << failed.message;
@@ -86,6 +93,7 @@ TEST(LastResult, FailedGoodAndStopped)
     ASSERT_EQ(box.tmutil({"stopbackup"}).code, 0);
     ASSERT_TRUE(box.waitUntilIdle(30s)) << box.log();
     EXPECT_EQ(lastResultOf(box).exitStatus, 130) << box.log();
+    EXPECT_EQ(lastResultOf(box).filesCopied, -1);
 }
 
 // restic can end a backup as incomplete without naming a file: the record then gives no count
