@@ -79,6 +79,7 @@ QVariantMap HWAppDelegate::getAppDefaults()
         {CatchUpMissedBackups, true},
         {SkipOnBattery, false},
         {SkipOnMeteredNetwork, true},
+        {OverdueDays, qint64(10)},
     };
 }
 

@@ -212,6 +212,7 @@ public:
     QPointer<QCheckBox> SettingsCatchUp;
     QPointer<QCheckBox> SettingsSkipOnBattery;
     QPointer<QCheckBox> SettingsSkipOnMeteredNetwork;
+    QPointer<QComboBox> SettingsOverdueDays;
     QPointer<QGroupBox> InfoLastBox;
     QPointer<QLineEdit> InfoLastFiles;
     QPointer<QLineEdit> InfoLastBytes;

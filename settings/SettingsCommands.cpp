@@ -91,6 +91,8 @@ void HWAppDelegate::SettingsAppDefaultsClicked(QObject *)
     store.setInteger(defaults.value(Time2).toLongLong(), Time2);
     for (const QString &option : {CatchUpMissedBackups, SkipOnBattery, SkipOnMeteredNetwork})
         store.setBool(defaults.value(option).toBool(), option);
+    // The reminder's days are a control of the same pane.
+    store.setInteger(defaults.value(OverdueDays).toLongLong(), OverdueDays);
 
     setSettingsWindow();
     resetMinutesUntilNextBackup();

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "settings/OverdueDaysPopUp.h"
 #include "settings/PopUpEntries.h"
 #include "settings/SettingsResources.h"
 #include "timemachine/PropertyList.h"
@@ -89,6 +90,7 @@ void HWAppDelegate::setSettingsWindow()
     if (SettingsAutostart)
         SettingsAutostart->setChecked(defaults.boolForKey(AutoStart));
     setScheduleOptionBoxes();
+    showOverdueDays(SettingsOverdueDays, *this);
 
     const QString andOr = defaults.stringForKey(AndOr);
     platform.log.write(QStringLiteral("AndOr: %1").arg(andOr));

@@ -38,6 +38,7 @@ void HWAppDelegate::loadSettingsWindow()
     SettingsCatchUp = ui.SettingsCatchUp;
     SettingsSkipOnBattery = ui.SettingsSkipOnBattery;
     SettingsSkipOnMeteredNetwork = ui.SettingsSkipOnMeteredNetwork;
+    SettingsOverdueDays = ui.SettingsOverdueDays;
     InfoDestinationBox = ui.InfoDestinationBox;
     InfoVolumeImage = ui.InfoVolumeImage;
     InfoVolumeType = ui.InfoVolumeType;

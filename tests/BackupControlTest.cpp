@@ -129,12 +129,21 @@ TEST_F(BackupControl, CancelTakesTheLatestStartBack)
     EXPECT_EQ(countdown(), 15);
 }
 
-TEST_F(BackupControl, CancelWithoutAStartInThisProcessForgetsTheLastBackup)
+// A backup started before a restart or by another program: this process changed no date,
+// so a cancel has none to give back, also after a start of its own failed.
+TEST_F(BackupControl, CancelWithoutAStartInThisProcessKeepsTheLastBackup)
 {
     tool.setStatus(runningDocument);
     controller.cancelTimeMachineBackup();
-    EXPECT_FALSE(test.defaults->hasStoredValue(PreferenceKey::LastBackup));
-    EXPECT_EQ(lastBackup(), LastBackupSentinelDate());
+    EXPECT_EQ(tool.calls(), QStringList({"status -X", "stopbackup", "status -X"}));
+    EXPECT_EQ(lastBackup(), earlier);
+
+    tool.setStatus(idleDocument);
+    tool.setAnswer({"startbackup"}, "No destination configured\n", 3);
+    controller.runTimeMachineBackup();
+    tool.setStatus(runningDocument);
+    controller.cancelTimeMachineBackup();
+    EXPECT_EQ(lastBackup(), earlier);
 }
 
 TEST_F(BackupControl, CancelDoesNothingUnlessABackupRuns)

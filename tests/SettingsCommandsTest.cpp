@@ -123,6 +123,10 @@ TEST_F(SettingsCommands, RestoreDefaultsResetsTheScheduleOnly)
     defaults.setBool(false, ScriptRemind);
     defaults.setInteger(42, FilesTotal);
     defaults.setInteger(4200, BytesLastBackup);
+    defaults.setInteger(3, OverdueDays);
+    defaults.setBool(false, CatchUpMissedBackups);
+    defaults.setBool(true, SkipOnBattery);
+    defaults.setBool(false, SkipOnMeteredNetwork);
 
     control("SettingsAppDefaults")->click();
 
@@ -132,6 +136,11 @@ TEST_F(SettingsCommands, RestoreDefaultsResetsTheScheduleOnly)
     EXPECT_EQ(defaults.integerForKey(Time1), -1);
     EXPECT_EQ(defaults.integerForKey(Time2), -1);
     EXPECT_EQ(defaults.integerForKey(MinutesUntilNextBackup), 60);
+    // Every schedule control of the pane, the reminder's days among them.
+    EXPECT_EQ(defaults.integerForKey(OverdueDays), 10);
+    EXPECT_TRUE(defaults.boolForKey(CatchUpMissedBackups));
+    EXPECT_FALSE(defaults.boolForKey(SkipOnBattery));
+    EXPECT_TRUE(defaults.boolForKey(SkipOnMeteredNetwork));
     EXPECT_EQ(defaults.dateForKey(LastBackup), backup);
     EXPECT_TRUE(defaults.boolForKey(AutoStart));
     EXPECT_FALSE(defaults.boolForKey(FirstStart));
@@ -147,6 +156,9 @@ TEST_F(SettingsCommands, RestoreDefaultsResetsTheScheduleOnly)
     EXPECT_EQ(controller.SettingsTime1->currentText(), "-");
     EXPECT_EQ(controller.SettingsTime2->currentText(), "-");
     EXPECT_EQ(selected(controller.SettingsAndOr), 0);
+    EXPECT_EQ(selected(control<QComboBox>("SettingsOverdueDays")), 10);
+    EXPECT_TRUE(controller.SettingsCatchUp->isChecked());
+    EXPECT_FALSE(controller.SettingsSkipOnBattery->isChecked());
     EXPECT_TRUE(controller.SettingsAutostart->isChecked());
     EXPECT_EQ(controller.SettingsLastBackup->text(),
               controller.dateFormatter->stringFromDate(backup));

@@ -46,13 +46,10 @@ void recordBackupStart(HWAppDelegate &controller)
     defaults.setDate(controller.platform.clock.now(), PreferenceKey::LastBackup);
 }
 
-// What a cancel restores when the latest start recorded nothing: the date as it stands.
-void keepBackupDateForCancel(HWAppDelegate &controller)
+// The latest start recorded nothing: a cancel then has nothing of this process to give back.
+void forgetBackupDateForCancel(HWAppDelegate &controller)
 {
-    UserDefaults &defaults = controller.platform.defaults;
-    controller.lastBackupDate = defaults.hasStoredValue(PreferenceKey::LastBackup)
-                                    ? defaults.dateForKey(PreferenceKey::LastBackup)
-                                    : QDateTime();
+    controller.lastBackupDate = QDateTime();
 }
 
 AlertSpec startBackupByHandAlert()
@@ -96,15 +93,15 @@ void HWAppDelegate::runTimeMachineBackup()
     if (backupStatusText(*this) != QLatin1String("Idle"))
         return;
     // A failed start records nothing, yet the countdown still restarts so that a broken
-    // tool is not asked again every minute. A cancel after it gives back the date as it is
-    // now, not the one an earlier start kept.
+    // tool is not asked again every minute. A cancel after it leaves the date as it is now,
+    // not the one an earlier start kept.
     const TaskResult started =
         runControlCommand(*this, QStringLiteral("startbackup"), QStringLiteral("startbackup"));
     backupHealth->startRequestEnded(started);
     if (started.succeeded())
         recordBackupStart(*this);
     else
-        keepBackupDateForCancel(*this);
+        forgetBackupDateForCancel(*this);
     resetMinutesUntilNextBackup();
     updateLastBackupDate();
     updateStatus();
@@ -114,10 +111,14 @@ void HWAppDelegate::cancelTimeMachineBackup()
 {
     if (!FoundScript || backupStatusText(*this) != QLatin1String("Running"))
         return;
-    // Only a backup that really stopped gives its recorded start back.
+    // Only a backup that really stopped gives back the start this process recorded; one
+    // started before a restart or by another program leaves the stored date alone.
     if (runControlCommand(*this, QStringLiteral("stopbackup"), QStringLiteral("cancelbackup"))
-            .succeeded())
+            .succeeded() &&
+        lastBackupDate.isValid()) {
         platform.defaults.setDate(lastBackupDate, PreferenceKey::LastBackup);
+        lastBackupDate = QDateTime();
+    }
     updateLastBackupDate();
     updateStatus();
 }
