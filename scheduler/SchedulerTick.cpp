@@ -62,17 +62,6 @@ IntervalPlan planInterval(qint64 minutes, const QString &andOr, qint64 idleThres
 
 void HWAppDelegate::updateBackupScheduler(bool trigger)
 {
-    // A scheduled start request; a condition may hold it back to a later tick.
-    int requests = 0;
-    bool held = false;
-    const auto startRequest = [this, &requests, &held] {
-        ++requests;
-        if (startConditions->admit())
-            runTimeMachineBackup();
-        else
-            held = true;
-    };
-
     // What a sleep skipped or a held request still owes is one request at this tick, made
     // below unless a rule asks anyway. A sleep also shortens the countdown read next.
     bool owed = false;
@@ -81,6 +70,18 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
         const bool missed = catchUp->takeMissedRequest();
         owed = startConditions->takeOwedRequest() || missed;
     }
+
+    // A scheduled start request; a condition may hold it back to a later tick. Held, only a
+    // fixed hour or what this tick owes stays owed: the interval and idle rules decide again.
+    int requests = 0;
+    bool held = false;
+    const auto startRequest = [this, &requests, &held, owed](bool fixedHour) {
+        ++requests;
+        if (startConditions->admit(fixedHour || owed))
+            runTimeMachineBackup();
+        else
+            held = true;
+    };
 
     // Every value is read before a start request: a request may wait on an alert while
     // nested ticks run, and this tick then finishes with what it saw.
@@ -97,7 +98,7 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
 
     IntervalPlan plan = planInterval(minutes, andOr, idleThreshold, idleMinutes, trigger);
     if (trigger && plan.startRequest)
-        startRequest();
+        startRequest(false);
     // A held request keeps the countdown at 0.
     if (trigger && minutes != 0 && minutes != -1 && !held)
         defaults.setInteger(minutes - 1, PreferenceKey::MinutesUntilNextBackup);
@@ -124,10 +125,12 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
         platform.log.write(QStringLiteral("%1: %2\tTimeCompareString: %3")
                                .arg(label, hourShown, timeStyle.stringFromDate(now)));
         if (trigger && now.time().hour() == hour && now.time().minute() == 0)
-            startRequest();
+            startRequest(true);
     }
     if (owed && requests == 0)
-        startRequest();
+        startRequest(true);
+    if (trigger && requests == 0)
+        startConditions->tickWithoutRequest();
     platform.log.write(QStringLiteral("Fixed: %1\tDynamic: %2").arg(fixed).arg(dynamic));
 
     const qint64 nearest = minimumNotMinusOne(dynamic, fixed);

@@ -17,7 +17,7 @@ StartConditions::StartConditions(UserDefaults &defaults, PowerSource &powerSourc
 {
 }
 
-bool StartConditions::admit()
+bool StartConditions::admit(bool owedWhenHeld)
 {
     const Reason reason = reasonNow();
     if (reason == Reason::None) {
@@ -31,7 +31,7 @@ bool StartConditions::admit()
         holding = reason;
         lastBackupWhenHeld = defaults.dateForKey(PreferenceKey::LastBackup);
     }
-    owed = true;
+    owed = owed || owedWhenHeld;
     if (defaults.integerForKey(PreferenceKey::MinutesUntilNextBackup) > 0)
         defaults.setInteger(0, PreferenceKey::MinutesUntilNextBackup);
     return false;
@@ -45,6 +45,12 @@ bool StartConditions::takeOwedRequest()
         owed = false;
     }
     return std::exchange(owed, false);
+}
+
+void StartConditions::tickWithoutRequest()
+{
+    if (holding != Reason::None && !owed && reasonNow() == Reason::None)
+        endHold(QStringLiteral("the schedule decides again"));
 }
 
 QString StartConditions::waitingLine() const

@@ -117,6 +117,42 @@ TEST_F(StartConditions, HeldBackupStartsAtTheFirstTickAfterMainsPowerReturns)
                            "starting it now"}));
 }
 
+// Only a fixed hour or a caught-up request is owed; a held interval or idle request is decided
+// again by the tick's rules once the condition clears.
+TEST(StartConditionsRules, HeldIntervalRequestWaitsForTheIdleRuleAgain)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 countdown;
+        const char *andOr;
+    };
+    const Case cases[] = {{"due interval, and", 1, "and"}, {"countdown off, or", -1, "or"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPlatform test;
+        LaunchedApp app(test);
+        test.defaults->setInteger(c.countdown, PreferenceKey::MinutesUntilNextBackup);
+        test.defaults->setString(c.andOr, PreferenceKey::AndOr);
+        test.defaults->setInteger(10, PreferenceKey::IdleTime);
+        test.defaults->setBool(true, PreferenceKey::SkipOnBattery);
+        test.powerSource.battery = true;
+        test.idleSource.setIdleSeconds(20 * 60);
+        app.launch();
+        test.runLoop.advance(3min);
+        ASSERT_EQ(app.menuLine(), waitingForPower);
+
+        // Back at work when mains power returns: the idle rule holds the backup.
+        test.idleSource.setIdleSeconds(0);
+        test.powerSource.battery = false;
+        test.runLoop.advance(5min);
+        EXPECT_EQ(app.starts(), 0);
+        test.idleSource.setIdleSeconds(12 * 60);
+        test.runLoop.advance(1min);
+        EXPECT_EQ(app.starts(), 1);
+    }
+}
+
 TEST_F(StartConditions, HeldFixedHourKeepsTheCountdownAtZeroAndStartsOnce)
 {
     test.defaults->setInteger(30, PreferenceKey::MinutesUntilNextBackup);
