@@ -7,24 +7,13 @@
 #include "scheduler/CatchUp.h"
 #include "scheduler/StartConditions.h"
 #include "settings/DestinationSetup.h"
+#include "statistics/CopyStatistics.h"
 #include "statusmenu/BackupBrowser.h"
 #include "statusmenu/BackupHealth.h"
 #include "timemachine/ToolGate.h"
 
-#include <QTimeZone>
 
 QUrl scriptURL;
-
-QDateTime LastBackupSentinelDate()
-{
-    // The store's date form: local date and time, then a signed four-digit offset from UTC.
-    const QString text = QStringLiteral("1987-03-24 10:45:32 +0600");
-    QDateTime date = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const int sign = text.at(20) == u'-' ? -1 : 1;
-    const int offset = sign * (text.mid(21, 2).toInt() * 3600 + text.mid(23, 2).toInt() * 60);
-    date.setTimeZone(QTimeZone(offset));
-    return date;
-}
 
 HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     : QObject(parent), platform(platform), naturalDateReader(platform.clock),
@@ -34,10 +23,9 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
                                                         [this] { return getDestinationInfo(); })),
       toolGate(std::make_unique<ToolGate>())
 {
-    platform.defaults.registerDefaults(getAppDefaults());
     backupHealth = std::make_unique<BackupHealth>(*this);
-    CacheFilesCopied = 0;
-    CacheBytesCopied = 0;
+    statistics = std::make_unique<CopyStatistics>(platform.defaults);
+    connect(statistics.get(), &CopyStatistics::changed, this, &HWAppDelegate::updateInfo);
     if (platform.toolIsStandIn) {
         destinationSetup = std::make_unique<DestinationSetup>(*this);
         backupBrowser = std::make_unique<BackupBrowser>(this->platform);
@@ -58,29 +46,7 @@ HWAppDelegate::~HWAppDelegate()
 
 QVariantMap HWAppDelegate::getAppDefaults()
 {
-    using namespace PreferenceKey;
-    return {
-        {BackupTimeInterval, qint64(60)},
-        {IdleTime, qint64(-1)},
-        {Time1, qint64(-1)},
-        {Time2, qint64(-1)},
-        {AndOr, QStringLiteral("and")},
-        {MinutesUntilNextBackup, qint64(60)},
-        {LastBackup, LastBackupSentinelDate()},
-        {AutoStart, false},
-        {FirstStart, true},
-        {ScriptRemind, true},
-        {FilesThisBackup, qint64(0)},
-        {FilesLastBackup, qint64(0)},
-        {FilesTotal, qint64(0)},
-        {BytesThisBackup, qint64(0)},
-        {BytesLastBackup, qint64(0)},
-        {BytesTotal, qint64(0)},
-        {CatchUpMissedBackups, true},
-        {SkipOnBattery, false},
-        {SkipOnMeteredNetwork, true},
-        {OverdueDays, qint64(10)},
-    };
+    return preferenceDefaults();
 }
 
 QWidget *HWAppDelegate::window() const

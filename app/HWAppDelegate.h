@@ -3,6 +3,7 @@
 #include "platform/Formatters.h"
 #include "platform/NaturalDateReader.h"
 #include "platform/Platform.h"
+#include "platform/Preferences.h"
 #include "platform/RunLoop.h"
 #include "platform/UnixTask.h"
 
@@ -24,40 +25,12 @@
 #include <optional>
 
 class BackupHealth;
+class CopyStatistics;
 class CatchUp;
 class StartConditions;
 class ToolGate;
 class BackupBrowser;
 class DestinationSetup;
-
-// Preference keys.
-namespace PreferenceKey {
-inline const QString BackupTimeInterval = QStringLiteral("BackupTimeInterval");
-inline const QString IdleTime = QStringLiteral("IdleTime");
-inline const QString Time1 = QStringLiteral("Time1");
-inline const QString Time2 = QStringLiteral("Time2");
-inline const QString AndOr = QStringLiteral("AndOr");
-inline const QString MinutesUntilNextBackup = QStringLiteral("MinutesUntilNextBackup");
-inline const QString LastBackup = QStringLiteral("LastBackup");
-inline const QString AutoStart = QStringLiteral("AutoStart");
-inline const QString FirstStart = QStringLiteral("FirstStart");
-inline const QString ScriptRemind = QStringLiteral("ScriptRemind");
-inline const QString FilesThisBackup = QStringLiteral("FilesThisBackup");
-inline const QString FilesLastBackup = QStringLiteral("FilesLastBackup");
-inline const QString FilesTotal = QStringLiteral("FilesTotal");
-inline const QString BytesThisBackup = QStringLiteral("BytesThisBackup");
-inline const QString BytesLastBackup = QStringLiteral("BytesLastBackup");
-inline const QString BytesTotal = QStringLiteral("BytesTotal");
-inline const QString CatchUpMissedBackups = QStringLiteral("CatchUpMissedBackups");
-inline const QString LastTick = QStringLiteral("LastTick");
-inline const QString SkipOnBattery = QStringLiteral("SkipOnBattery");
-inline const QString SkipOnMeteredNetwork = QStringLiteral("SkipOnMeteredNetwork");
-// Days without a backup that ended well before a reminder; 0 turns it off.
-inline const QString OverdueDays = QStringLiteral("OverdueDays");
-} // namespace PreferenceKey
-
-// "No backup recorded yet": 1987-03-24 10:45:32 +0600, built afresh on every call.
-QDateTime LastBackupSentinelDate();
 
 // The executable every tmutil command runs; set once by the launch sequence.
 extern QUrl scriptURL;
@@ -128,15 +101,6 @@ public:
     bool updateMenuStatus();
     void HideUnusedStatusLines(qint64 firstLineToHide);
 
-    // --- statistics/ ----------------------------------------------------------------------
-    void setFilesCopied(qint64 count);
-    void setBytesCopied(qint64 count);
-    void flushStatistic();
-    qint64 getFilesCopiedLastBackup();
-    qint64 getFilesCopiedTotal();
-    qint64 getBytesCopiedLastBackup();
-    qint64 getBytesCopiedTotal();
-
     // --- settings/ ------------------------------------------------------------------------
     // Loads the settings window from its interface file and sets its outlets.
     void loadSettingsWindow();
@@ -170,6 +134,7 @@ public:
 
     // --- fields ---------------------------------------------------------------------------
     Platform platform;
+    Preferences preferences{platform.defaults}; // registers the defaults
     NaturalDateReader naturalDateReader;
     std::unique_ptr<CatchUp> catchUp;
     std::unique_ptr<StartConditions> startConditions;
@@ -187,13 +152,12 @@ public:
     QString nextBackupDateMenuString; // empty until the first tick
     QDateTime nextBackupDate;
     QDateTime lastBackupDate; // invalid: no start in this process yet
-    qint64 CacheFilesCopied = 0;
-    qint64 CacheBytesCopied = 0;
     bool FoundScript = false;
     bool settingsWindowDue = false; // start-up has reached filling the settings window
     std::unique_ptr<ToolGate> toolGate;
     bool fallbackAlertOpen = false;
     std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
+    std::unique_ptr<CopyStatistics> statistics;
 
     QPointer<QAction> RunTimeMachineItem;
     QPointer<QAction> StatusLine2;

@@ -81,19 +81,7 @@ void HWAppDelegate::SettingsBackupNowClicked(QObject *)
 
 void HWAppDelegate::SettingsAppDefaultsClicked(QObject *)
 {
-    using namespace PreferenceKey;
-    const QVariantMap defaults = getAppDefaults();
-    UserDefaults &store = platform.defaults;
-    store.setInteger(defaults.value(BackupTimeInterval).toLongLong(), BackupTimeInterval);
-    store.setString(defaults.value(AndOr).toString(), AndOr);
-    store.setInteger(defaults.value(IdleTime).toLongLong(), IdleTime);
-    store.setInteger(defaults.value(Time1).toLongLong(), Time1);
-    store.setInteger(defaults.value(Time2).toLongLong(), Time2);
-    for (const QString &option : {CatchUpMissedBackups, SkipOnBattery, SkipOnMeteredNetwork})
-        store.setBool(defaults.value(option).toBool(), option);
-    // The reminder's days are a control of the same pane.
-    store.setInteger(defaults.value(OverdueDays).toLongLong(), OverdueDays);
-
+    preferences.restoreScheduleDefaults();
     setSettingsWindow();
     resetMinutesUntilNextBackup();
     updateBackupSchedulerNoTrigger();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statusmenu/LastResult.h"
+#include "timemachine/LastResult.h"
 #include "statusmenu/StatusImages.h"
 
 #include <QAction>

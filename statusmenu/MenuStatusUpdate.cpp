@@ -1,6 +1,9 @@
 #include "app/HWAppDelegate.h"
 
+#include "platform/Clock.h"
 #include "platform/UserDefaults.h"
+#include "statistics/CopyStatistics.h"
+#include "timemachine/LastResult.h"
 #include "statusmenu/BackupHealth.h"
 #include "statusmenu/StatusImages.h"
 #include "timemachine/PropertyList.h"
@@ -83,7 +86,6 @@ void showLastAndNextBackup(HWAppDelegate &controller)
     }
     if (controller.RunTimeMachineItem)
         controller.RunTimeMachineItem->setEnabled(true);
-    controller.flushStatistic();
 }
 
 void showCopying(HWAppDelegate &controller, const QVariantMap &status)
@@ -118,8 +120,7 @@ void showCopying(HWAppDelegate &controller, const QVariantMap &status)
     if (controller.StatusLine6)
         controller.StatusLine6->setVisible(true);
 
-    controller.setFilesCopied(files);
-    controller.setBytesCopied(bytes);
+    controller.statistics->sampleCopied(files, bytes);
 }
 
 void showTotals(HWAppDelegate &controller, const QVariantMap &status, const QString &phaseTitle)
@@ -197,11 +198,16 @@ bool HWAppDelegate::updateMenuStatus()
     const QString status =
         record ? record->value(QStringLiteral("Status")).toString() : QStringLiteral("NoScript");
     backupHealth->statusRefreshed(record);
+    const bool answered = record && !record->value(QStringLiteral("NoAnswer")).toBool();
+    const std::optional<LastResult> result =
+        answered ? readLastResult(record->value(QStringLiteral("LastResult")), platform.clock.now())
+                 : std::nullopt;
 
     if (status == QLatin1String("NoScript")) {
         showImages(*this, backupHealth->idleImages());
         setTitle(StatusLine2, QStringLiteral("-"));
         showLastAndNextBackup(*this);
+        statistics->backupIdle(std::nullopt);
         return false;
     }
     if (status == QLatin1String("Idle")) {
@@ -209,9 +215,13 @@ bool HWAppDelegate::updateMenuStatus()
         setTitle(RunTimeMachineItem, QStringLiteral("Create Backup now"));
         setTitle(StatusLine2, QStringLiteral("No Backup running"));
         showLastAndNextBackup(*this);
+        // No answer: the running backup may still run; its counts neither end nor reset.
+        if (answered)
+            statistics->backupIdle(result);
         return true;
     }
     if (status == QLatin1String("Running")) {
+        statistics->backupRunning(result);
         // Only a running backup gives the command this title.
         const bool wasRunning = RunTimeMachineItem && RunTimeMachineItem->text() == cancelTitle;
         showImages(*this, busyStatusImages());
