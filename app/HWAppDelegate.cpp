@@ -8,8 +8,11 @@
 #include "scheduler/StartConditions.h"
 #include "settings/DestinationSetup.h"
 #include "statistics/CopyStatistics.h"
+
+#include <QTabWidget>
 #include "statusmenu/BackupBrowser.h"
-#include "statusmenu/BackupHealth.h"
+#include "health/BackupHealth.h"
+#include "statusmenu/HealthLine.h"
 #include "timemachine/ToolGate.h"
 
 
@@ -23,7 +26,19 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
                                                         [this] { return getDestinationInfo(); })),
       toolGate(std::make_unique<ToolGate>())
 {
-    backupHealth = std::make_unique<BackupHealth>(*this);
+    backupHealth = std::make_unique<BackupHealth>(platform.defaults, platform.clock,
+                                                  platform.notifier,
+                                                  [this] { return getDestinationInfo(); });
+    healthLine = std::make_unique<HealthLine>(*backupHealth, platform.clock,
+                                              [this](const QDateTime &date) {
+                                                  return dateFormatter
+                                                             ? dateFormatter->stringFromDate(date)
+                                                             : DateFormatter(this->platform.clock)
+                                                                   .stringFromDate(date);
+                                              });
+    connect(backupHealth.get(), &BackupHealth::changed, healthLine.get(), &HealthLine::show);
+    connect(backupHealth.get(), &BackupHealth::detailsWanted, this,
+            &HWAppDelegate::showHealthDetails);
     statistics = std::make_unique<CopyStatistics>(platform.defaults);
     connect(statistics.get(), &CopyStatistics::changed, this, &HWAppDelegate::updateInfo);
     if (platform.toolIsStandIn) {
@@ -47,6 +62,26 @@ HWAppDelegate::~HWAppDelegate()
 QVariantMap HWAppDelegate::getAppDefaults()
 {
     return preferenceDefaults();
+}
+
+void HWAppDelegate::showHealthDetails()
+{
+    PreferencesClicked(nullptr);
+    QWidget *preferences = window();
+    if (!preferences)
+        return;
+    auto *tabs = preferences->findChild<QTabWidget *>();
+    QWidget *info = preferences->findChild<QWidget *>(QStringLiteral("infoTab"));
+    if (tabs && info)
+        tabs->setCurrentWidget(info);
+    updateInfo();
+}
+
+void HWAppDelegate::destinationChanged()
+{
+    statistics->destinationChanged();
+    backupHealth->destinationsChanged();
+    updateStatus();
 }
 
 QWidget *HWAppDelegate::window() const

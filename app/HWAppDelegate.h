@@ -25,6 +25,7 @@
 #include <optional>
 
 class BackupHealth;
+class HealthLine;
 class CopyStatistics;
 class CatchUp;
 class StartConditions;
@@ -60,6 +61,10 @@ public:
     void showWelcomeAlert();
     void runMissingScriptFlow();
     void showInstallationInstructions();
+    // A health notification was clicked: the Info pane.
+    void showHealthDetails();
+    // A destination was set or removed.
+    void destinationChanged();
     void downloadDidFinish(QObject *download);
     void downloadDidFailWithError(QObject *download, const QString &localizedDescription,
                                   const QString &failingUrl);
@@ -157,6 +162,7 @@ public:
     std::unique_ptr<ToolGate> toolGate;
     bool fallbackAlertOpen = false;
     std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
+    std::unique_ptr<HealthLine> healthLine; // after the health it shows
     std::unique_ptr<CopyStatistics> statistics;
 
     QPointer<QAction> RunTimeMachineItem;

@@ -4,7 +4,8 @@
 #include "platform/UserDefaults.h"
 #include "statistics/CopyStatistics.h"
 #include "timemachine/LastResult.h"
-#include "statusmenu/BackupHealth.h"
+#include "health/BackupHealth.h"
+#include "statusmenu/HealthLine.h"
 #include "statusmenu/StatusImages.h"
 #include "timemachine/PropertyList.h"
 
@@ -78,7 +79,9 @@ void showLastAndNextBackup(HWAppDelegate &controller)
                                  ? QStringLiteral("-")
                                  : formatDate(controller, lastBackup);
     showLine(controller.StatusLine3, QStringLiteral("Last Backup initiated: %1").arg(dateText));
-    if (!controller.nextBackupDateMenuString.isEmpty()) {
+    // No next backup is promised while the tool names no destination.
+    if (!controller.nextBackupDateMenuString.isEmpty() &&
+        !controller.backupHealth->destinationMissing()) {
         showLine(controller.StatusLine4, controller.nextBackupDateMenuString);
         controller.HideUnusedStatusLines(5);
     } else {
@@ -204,14 +207,14 @@ bool HWAppDelegate::updateMenuStatus()
                  : std::nullopt;
 
     if (status == QLatin1String("NoScript")) {
-        showImages(*this, backupHealth->idleImages());
+        showImages(*this, idleImagesFor(*backupHealth));
         setTitle(StatusLine2, QStringLiteral("-"));
         showLastAndNextBackup(*this);
         statistics->backupIdle(std::nullopt);
         return false;
     }
     if (status == QLatin1String("Idle")) {
-        showImages(*this, backupHealth->idleImages());
+        showImages(*this, idleImagesFor(*backupHealth));
         setTitle(RunTimeMachineItem, QStringLiteral("Create Backup now"));
         setTitle(StatusLine2, QStringLiteral("No Backup running"));
         showLastAndNextBackup(*this);

@@ -5,7 +5,8 @@
 
 #include "platform/Application.h"
 #include "platform/Notifier.h"
-#include "statusmenu/BackupHealth.h"
+#include "health/BackupHealth.h"
+#include "statusmenu/HealthLine.h"
 #include "statusmenu/StatusImages.h"
 
 using namespace std::chrono_literals;
@@ -59,7 +60,7 @@ void HWAppDelegate::loadStatusMenu()
     StatusLine6 = addInfoLine(menu, QString(), false);
     // The health line's full text is in its tooltip.
     menu.setToolTipsVisible(true);
-    backupHealth->setMenuLine(addInfoLine(menu, QString(), false));
+    healthLine->setMenuLine(addInfoLine(menu, QString(), false));
     menu.addSeparator();
     // The stand-in shows the backups as a folder; Apple's tool has its own application.
     addCommand(menu, *this,
@@ -91,7 +92,7 @@ void HWAppDelegate::awakeFromNib()
     statusItem = std::make_unique<QSystemTrayIcon>();
     QSystemTrayIcon *item = statusItem.get();
     item->setContextMenu(statusMenu.get());
-    setStatusImages(*item, backupHealth->idleImages());
+    setStatusImages(*item, idleImagesFor(*backupHealth));
     platform.notifier.setFallbackIcon(item);
     if (statusMenu) {
         connect(statusMenu.get(), &QMenu::aboutToShow, item,

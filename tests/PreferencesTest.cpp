@@ -31,9 +31,10 @@ TEST(Preferences, FreshAccountReadsEveryRegisteredDefault)
     EXPECT_TRUE(defaults.boolForKey(CatchUpMissedBackups));
     EXPECT_FALSE(defaults.boolForKey(SkipOnBattery));
     EXPECT_TRUE(defaults.boolForKey(SkipOnMeteredNetwork));
+    EXPECT_EQ(defaults.integerForKey(OverdueDays), 10);
     // "LastTick" has no default: no tick has run yet.
     EXPECT_FALSE(defaults.dateForKey(LastTick).isValid());
-    EXPECT_EQ(HWAppDelegate::getAppDefaults().size(), 19);
+    EXPECT_EQ(HWAppDelegate::getAppDefaults().size(), 20);
 }
 
 TEST(Preferences, SentinelIsTheFixedInstant)

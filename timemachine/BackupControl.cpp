@@ -6,7 +6,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
-#include "statusmenu/BackupHealth.h"
+#include "health/BackupHealth.h"
 
 #include <QScopedValueRollback>
 
@@ -78,7 +78,7 @@ void HWAppDelegate::runTimeMachineBackup()
         QScopedValueRollback<bool> alertOpen(fallbackAlertOpen, true);
         const bool startedByHand =
             platform.alert.runModal(startBackupByHandAlert()) == Alert::DefaultButton;
-        backupHealth->backupDueWithoutTool(startedByHand);
+        backupHealth->backupDueWithoutTool(startedByHand, scriptURL.toLocalFile());
         if (startedByHand) {
             recordBackupStart(*this);
             resetMinutesUntilNextBackup();
@@ -97,7 +97,7 @@ void HWAppDelegate::runTimeMachineBackup()
     // not the one an earlier start kept.
     const TaskResult started =
         runControlCommand(*this, QStringLiteral("startbackup"), QStringLiteral("startbackup"));
-    backupHealth->startRequestEnded(started);
+    backupHealth->startRequestEnded(started, scriptURL.toLocalFile());
     if (started.succeeded())
         recordBackupStart(*this);
     else
