@@ -5,6 +5,7 @@
 #include "platform/Alert.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
 
@@ -26,7 +27,8 @@ void HWAppDelegate::applicationDidFinishLaunching()
 
     // exists() follows symbolic links: a dangling link counts as missing.
     if (QFileInfo::exists(scriptURL.toLocalFile())) {
-        platform.log.write(QStringLiteral("Symlink found at: %1").arg(scriptURL.toLocalFile()));
+        platform.log.info(lcApp(),
+                          QStringLiteral("Symlink found at: %1").arg(scriptURL.toLocalFile()));
         FoundScript = true;
         initFinalize();
         return;

@@ -78,11 +78,11 @@ void BackupHealth::applyResult(const LastResult &result)
     case LastResult::Outcome::Failed:
         // A failure about a destination that is no longer configured is no failure now.
         if (newer && isConfigured(result.destinationId))
-            failure_ = Problem{result.date,
-                               result.message.isEmpty()
-                                   ? QStringLiteral("The backup ended with an error.")
-                                   : result.message,
-                               false, result.destinationId};
+            failure_ =
+                Problem{result.date,
+                        result.message.isEmpty() ? QStringLiteral("The backup ended with an error.")
+                                                 : result.message,
+                        false, result.destinationId};
         unreadable_.reset();
         break;
     case LastResult::Outcome::Done:
@@ -174,14 +174,13 @@ std::optional<qint64> BackupHealth::computeOverdueDays()
 {
     const qint64 threshold = defaults.integerForKey(OverdueDays);
     const bool scheduled = defaults.integerForKey(BackupTimeInterval) > 0 ||
-                           defaults.integerForKey(Time1) >= 0 ||
-                           defaults.integerForKey(Time2) >= 0;
+                           defaults.integerForKey(Time1) >= 0 || defaults.integerForKey(Time2) >= 0;
     const QDateTime good = lastGoodEnd();
     // Days beyond a lifetime mean a value edited by hand: no reminder rather than an overflow.
     if (threshold <= 0 || threshold > 36500 || !scheduled || !good.isValid())
         return std::nullopt;
     const qint64 seconds = good.secsTo(clock.now());
-    if (seconds < threshold * secondsPerDay) 
+    if (seconds < threshold * secondsPerDay)
         return std::nullopt;
     const QStringList *ids = destinationIds();
     if (!ids || ids->isEmpty())

@@ -48,31 +48,106 @@ Preferences::Preferences(UserDefaults &store) : defaults(store)
     defaults.registerDefaults(preferenceDefaults());
 }
 
-qint64 Preferences::backupTimeInterval() const { return defaults.integerForKey(BackupTimeInterval); }
-void Preferences::setBackupTimeInterval(qint64 minutes) { defaults.setInteger(minutes, BackupTimeInterval); }
-qint64 Preferences::idleTime() const { return defaults.integerForKey(IdleTime); }
-void Preferences::setIdleTime(qint64 minutes) { defaults.setInteger(minutes, IdleTime); }
-qint64 Preferences::time1() const { return defaults.integerForKey(Time1); }
-void Preferences::setTime1(qint64 hour) { defaults.setInteger(hour, Time1); }
-qint64 Preferences::time2() const { return defaults.integerForKey(Time2); }
-void Preferences::setTime2(qint64 hour) { defaults.setInteger(hour, Time2); }
-QString Preferences::andOr() const { return defaults.stringForKey(AndOr); }
-void Preferences::setAndOr(const QString &word) { defaults.setString(word, AndOr); }
-qint64 Preferences::minutesUntilNextBackup() const { return defaults.integerForKey(MinutesUntilNextBackup); }
-void Preferences::setMinutesUntilNextBackup(qint64 minutes) { defaults.setInteger(minutes, MinutesUntilNextBackup); }
-void Preferences::resetMinutesUntilNextBackup() { setMinutesUntilNextBackup(backupTimeInterval()); }
-bool Preferences::catchUpMissedBackups() const { return defaults.boolForKey(CatchUpMissedBackups); }
-void Preferences::setCatchUpMissedBackups(bool on) { defaults.setBool(on, CatchUpMissedBackups); }
-bool Preferences::skipOnBattery() const { return defaults.boolForKey(SkipOnBattery); }
-void Preferences::setSkipOnBattery(bool on) { defaults.setBool(on, SkipOnBattery); }
-bool Preferences::skipOnMeteredNetwork() const { return defaults.boolForKey(SkipOnMeteredNetwork); }
-void Preferences::setSkipOnMeteredNetwork(bool on) { defaults.setBool(on, SkipOnMeteredNetwork); }
-qint64 Preferences::overdueDays() const { return defaults.integerForKey(OverdueDays); }
-void Preferences::setOverdueDays(qint64 days) { defaults.setInteger(days, OverdueDays); }
-QDateTime Preferences::lastBackup() const { return defaults.dateForKey(LastBackup); }
-void Preferences::setLastBackup(const QDateTime &date) { defaults.setDate(date, LastBackup); }
-bool Preferences::autoStart() const { return defaults.boolForKey(AutoStart); }
-void Preferences::setAutoStart(bool on) { defaults.setBool(on, AutoStart); }
+qint64 Preferences::backupTimeInterval() const
+{
+    return defaults.integerForKey(BackupTimeInterval);
+}
+void Preferences::setBackupTimeInterval(qint64 minutes)
+{
+    defaults.setInteger(minutes, BackupTimeInterval);
+}
+qint64 Preferences::idleTime() const
+{
+    return defaults.integerForKey(IdleTime);
+}
+void Preferences::setIdleTime(qint64 minutes)
+{
+    defaults.setInteger(minutes, IdleTime);
+}
+qint64 Preferences::time1() const
+{
+    return defaults.integerForKey(Time1);
+}
+void Preferences::setTime1(qint64 hour)
+{
+    defaults.setInteger(hour, Time1);
+}
+qint64 Preferences::time2() const
+{
+    return defaults.integerForKey(Time2);
+}
+void Preferences::setTime2(qint64 hour)
+{
+    defaults.setInteger(hour, Time2);
+}
+QString Preferences::andOr() const
+{
+    return defaults.stringForKey(AndOr);
+}
+void Preferences::setAndOr(const QString &word)
+{
+    defaults.setString(word, AndOr);
+}
+qint64 Preferences::minutesUntilNextBackup() const
+{
+    return defaults.integerForKey(MinutesUntilNextBackup);
+}
+void Preferences::setMinutesUntilNextBackup(qint64 minutes)
+{
+    defaults.setInteger(minutes, MinutesUntilNextBackup);
+}
+void Preferences::resetMinutesUntilNextBackup()
+{
+    setMinutesUntilNextBackup(backupTimeInterval());
+}
+bool Preferences::catchUpMissedBackups() const
+{
+    return defaults.boolForKey(CatchUpMissedBackups);
+}
+void Preferences::setCatchUpMissedBackups(bool on)
+{
+    defaults.setBool(on, CatchUpMissedBackups);
+}
+bool Preferences::skipOnBattery() const
+{
+    return defaults.boolForKey(SkipOnBattery);
+}
+void Preferences::setSkipOnBattery(bool on)
+{
+    defaults.setBool(on, SkipOnBattery);
+}
+bool Preferences::skipOnMeteredNetwork() const
+{
+    return defaults.boolForKey(SkipOnMeteredNetwork);
+}
+void Preferences::setSkipOnMeteredNetwork(bool on)
+{
+    defaults.setBool(on, SkipOnMeteredNetwork);
+}
+qint64 Preferences::overdueDays() const
+{
+    return defaults.integerForKey(OverdueDays);
+}
+void Preferences::setOverdueDays(qint64 days)
+{
+    defaults.setInteger(days, OverdueDays);
+}
+QDateTime Preferences::lastBackup() const
+{
+    return defaults.dateForKey(LastBackup);
+}
+void Preferences::setLastBackup(const QDateTime &date)
+{
+    defaults.setDate(date, LastBackup);
+}
+bool Preferences::autoStart() const
+{
+    return defaults.boolForKey(AutoStart);
+}
+void Preferences::setAutoStart(bool on)
+{
+    defaults.setBool(on, AutoStart);
+}
 
 void Preferences::restoreScheduleDefaults()
 {

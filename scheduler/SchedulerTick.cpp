@@ -5,8 +5,9 @@
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/LogCategories.h"
 #include "platform/SaturatingArithmetic.h"
+#include "platform/UserDefaults.h"
 
 #include <utility>
 
@@ -122,7 +123,8 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
         fixed = minimumNotMinusOne(fixed, calculateMinutesUntilTime(hourText));
         const QString hourShown =
             timeStyle.stringFromDate(naturalDateReader.dateFromString(hourText));
-        platform.log.write(QStringLiteral("%1: %2\tTimeCompareString: %3")
+        platform.log.debug(lcScheduler(),
+                           QStringLiteral("%1: %2\tTimeCompareString: %3")
                                .arg(label, hourShown, timeStyle.stringFromDate(now)));
         if (trigger && now.time().hour() == hour && now.time().minute() == 0)
             startRequest(true);
@@ -131,7 +133,8 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
         startRequest(true);
     if (trigger && requests == 0)
         startConditions->tickWithoutRequest();
-    platform.log.write(QStringLiteral("Fixed: %1\tDynamic: %2").arg(fixed).arg(dynamic));
+    platform.log.debug(lcScheduler(),
+                       QStringLiteral("Fixed: %1\tDynamic: %2").arg(fixed).arg(dynamic));
 
     const qint64 nearest = minimumNotMinusOne(dynamic, fixed);
     if (const QString waiting = startConditions->waitingLine(); !waiting.isEmpty()) {
@@ -150,7 +153,8 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
         else
             nextBackupDateMenuString = QStringLiteral("Next Backup: %1").arg(dateText);
     }
-    platform.log.write(QStringLiteral("MenuString: %1").arg(nextBackupDateMenuString));
+    platform.log.debug(lcScheduler(),
+                       QStringLiteral("MenuString: %1").arg(nextBackupDateMenuString));
 }
 
 void HWAppDelegate::updateBackupSchedulerWithTrigger()

@@ -2,6 +2,7 @@
 
 #include "app/HWAppDelegate.h"
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 #include "platform/NetworkState.h"
 #include "platform/PowerSource.h"
 #include "platform/UserDefaults.h"
@@ -27,7 +28,8 @@ bool StartConditions::admit(bool owedWhenHeld)
         return true;
     }
     if (reason != holding) {
-        log.write(QStringLiteral("Scheduled backup held: %1").arg(waitingFor(reason)));
+        log.info(lcScheduler(),
+                 QStringLiteral("Scheduled backup held: %1").arg(waitingFor(reason)));
         holding = reason;
         lastBackupWhenHeld = defaults.dateForKey(PreferenceKey::LastBackup);
     }
@@ -93,8 +95,8 @@ bool StartConditions::nextDestinationIsNetwork()
 
 void StartConditions::endHold(const QString &why)
 {
-    log.write(QStringLiteral("Scheduled backup no longer held (was %1): %2")
-                  .arg(waitingFor(holding), why));
+    log.info(lcScheduler(), QStringLiteral("Scheduled backup no longer held (was %1): %2")
+                                .arg(waitingFor(holding), why));
     holding = Reason::None;
 }
 

@@ -1,6 +1,7 @@
 #include "app/HWAppDelegate.h"
 
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 #include "platform/UserDefaults.h"
 #include "settings/OverdueDaysPopUp.h"
 #include "settings/PopUpEntries.h"
@@ -93,7 +94,7 @@ void HWAppDelegate::setSettingsWindow()
     showOverdueDays(SettingsOverdueDays, *this);
 
     const QString andOr = defaults.stringForKey(AndOr);
-    platform.log.write(QStringLiteral("AndOr: %1").arg(andOr));
+    platform.log.info(lcSettings(), QStringLiteral("AndOr: %1").arg(andOr));
     selectTag(SettingsAndOr, andOr == QLatin1String("and") ? 0 : 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Alert.h"
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 #include "platform/LoginItems.h"
 #include "platform/UserDefaults.h"
 
@@ -27,14 +28,14 @@ void HWAppDelegate::setAutoStart(bool wanted)
     // The choice is stored before the system is asked and taken back if it refuses.
     defaults.setBool(wanted, PreferenceKey::AutoStart);
     if (wanted) {
-        platform.log.write(QStringLiteral("Setting Autostart: ON"));
+        platform.log.info(lcSettings(), QStringLiteral("Setting Autostart: ON"));
         if (!platform.loginItems.setEnabled(loginItem, true)) {
             showRefusal(platform.alert,
                         QStringLiteral("Couldn't add Helper App to launch at login item list."));
             defaults.setBool(false, PreferenceKey::AutoStart);
         }
     } else {
-        platform.log.write(QStringLiteral("Setting Autostart: OFF"));
+        platform.log.info(lcSettings(), QStringLiteral("Setting Autostart: OFF"));
         if (!platform.loginItems.setEnabled(loginItem, false)) {
             showRefusal(
                 platform.alert,

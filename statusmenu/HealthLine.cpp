@@ -77,9 +77,9 @@ void HealthLine::show()
         shown = full = QStringLiteral("No backup for %1").arg(daysText(*overdue));
     } else if (unreadable) {
         shown = QStringLiteral("Last backup finished with unreadable files");
-        full = shown + QStringLiteral(" (%1): %2")
-                           .arg(dateText(unreadable->date),
-                                unreadableText(unreadable->unreadableFiles));
+        full = shown +
+               QStringLiteral(" (%1): %2")
+                   .arg(dateText(unreadable->date), unreadableText(unreadable->unreadableFiles));
     }
     menuLine->setText(shown);
     menuLine->setToolTip(full);

@@ -1,12 +1,13 @@
 #include "app/HWAppDelegate.h"
 #include "statusmenu/BackupBrowser.h"
 
+#include "health/BackupHealth.h"
 #include "platform/Alert.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
-#include "health/BackupHealth.h"
 
 #include <QScopedValueRollback>
 
@@ -29,12 +30,13 @@ TaskResult runControlCommand(HWAppDelegate &controller, const QString &command,
 {
     const TaskResult result = controller.runScriptTask({command}, true);
     Log &log = controller.platform.log;
-    log.write(
+    log.info(
+        lcToolClient(),
         QStringLiteral("%1 returned: %2").arg(logName, QString::fromUtf8(result.output).trimmed()));
     if (!result.succeeded())
-        log.write(QStringLiteral("%1 failed with exit status %2")
-                      .arg(command)
-                      .arg(qint64(result.exitStatus)));
+        log.info(lcToolClient(), QStringLiteral("%1 failed with exit status %2")
+                                     .arg(command)
+                                     .arg(qint64(result.exitStatus)));
     return result;
 }
 
