@@ -117,7 +117,7 @@ void HWAppDelegate::showInstallationInstructions()
     platform.application.terminate();
 }
 
-void HWAppDelegate::AboutInstallHelperScriptClicked(QObject *)
+void HWAppDelegate::onInstallHelperClicked()
 {
     platform.defaults.setBool(true, PreferenceKey::ScriptRemind);
 

@@ -9,12 +9,11 @@
 #include "settings/DestinationSetup.h"
 #include "statistics/CopyStatistics.h"
 
-#include <QTabWidget>
-#include "statusmenu/BackupBrowser.h"
 #include "health/BackupHealth.h"
+#include "statusmenu/BackupBrowser.h"
 #include "statusmenu/HealthLine.h"
 #include "timemachine/ToolGate.h"
-
+#include <QTabWidget>
 
 QUrl scriptURL;
 
@@ -26,16 +25,14 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
                                                         [this] { return getDestinationInfo(); })),
       toolGate(std::make_unique<ToolGate>())
 {
-    backupHealth = std::make_unique<BackupHealth>(platform.defaults, platform.clock,
-                                                  platform.notifier,
-                                                  [this] { return getDestinationInfo(); });
-    healthLine = std::make_unique<HealthLine>(*backupHealth, platform.clock,
-                                              [this](const QDateTime &date) {
-                                                  return dateFormatter
-                                                             ? dateFormatter->stringFromDate(date)
-                                                             : DateFormatter(this->platform.clock)
-                                                                   .stringFromDate(date);
-                                              });
+    backupHealth =
+        std::make_unique<BackupHealth>(platform.defaults, platform.clock, platform.notifier,
+                                       [this] { return getDestinationInfo(); });
+    healthLine =
+        std::make_unique<HealthLine>(*backupHealth, platform.clock, [this](const QDateTime &date) {
+            return dateFormatter ? dateFormatter->stringFromDate(date)
+                                 : DateFormatter(this->platform.clock).stringFromDate(date);
+        });
     connect(backupHealth.get(), &BackupHealth::changed, healthLine.get(), &HealthLine::show);
     connect(backupHealth.get(), &BackupHealth::detailsWanted, this,
             &HWAppDelegate::showHealthDetails);
@@ -45,7 +42,7 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
         destinationSetup = std::make_unique<DestinationSetup>(*this);
         backupBrowser = std::make_unique<BackupBrowser>(this->platform);
     }
-    platform.instanceGuard.setHandoverHandler([this] { PreferencesClicked(nullptr); });
+    platform.instanceGuard.setHandoverHandler([this] { showPreferences(); });
 }
 
 HWAppDelegate::~HWAppDelegate()
@@ -66,7 +63,7 @@ QVariantMap HWAppDelegate::getAppDefaults()
 
 void HWAppDelegate::showHealthDetails()
 {
-    PreferencesClicked(nullptr);
+    showPreferences();
     QWidget *preferences = window();
     if (!preferences)
         return;

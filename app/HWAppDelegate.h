@@ -68,7 +68,7 @@ public:
     void downloadDidFinish(QObject *download);
     void downloadDidFailWithError(QObject *download, const QString &localizedDescription,
                                   const QString &failingUrl);
-    void AboutInstallHelperScriptClicked(QObject *sender);
+    void onInstallHelperClicked();
 
     // --- scheduler/ -----------------------------------------------------------------------
     void updateBackupScheduler(bool trigger);
@@ -92,8 +92,8 @@ public:
     static std::optional<QVariantList> destinationsFromOutput(const QByteArray &output);
     void runTimeMachineBackup();
     void cancelTimeMachineBackup();
-    void RunTimeMachineClicked(QObject *sender);
-    void OpenTimeMachineClicked(QObject *sender);
+    void onBackupCommandTriggered();
+    void onBrowseTriggered();
 
     // --- statusmenu/ ----------------------------------------------------------------------
     // Builds the status menu and its items and sets their outlets.
@@ -118,23 +118,23 @@ public:
     void setSettingsWindow();
     void updateLastBackupDate();
     static QString formatTimeInterval(const QVariant &minutes);
-    void PreferencesClicked(QObject *sender);
-    void SettingsBackupTimeIntervalChanged(QObject *sender);
-    void SettingsIdleTimeChanged(QObject *sender);
-    void SettingsTime1Changed(QObject *sender);
-    void SettingsTime2Changed(QObject *sender);
-    void SettingsAndOrChanged(QObject *sender);
-    void SettingsBackupNowClicked(QObject *sender);
-    void SettingsAppDefaultsClicked(QObject *sender);
-    void AboutVisitWebpageClicked(QObject *sender);
-    void AboutShowDocumentationClicked(QObject *sender);
+    void showPreferences();
+    void onIntervalChanged();
+    void onIdleTimeChanged();
+    void onFirstHourChanged();
+    void onSecondHourChanged();
+    void onAndOrChanged();
+    void onBackupNowClicked();
+    void onRestoreDefaultsClicked();
+    void onVisitWebsiteClicked();
+    void onShowDocumentationClicked();
     void updateInfo();
     void setAutoStart(bool wanted);
-    void SettingsAutoStartChanged(QObject *sender);
-    void MenuStartAtLoginClicked(QObject *sender);
-    void SettingsCatchUpChanged(QObject *sender);
-    void SettingsSkipOnBatteryChanged(QObject *sender);
-    void SettingsSkipOnMeteredNetworkChanged(QObject *sender);
+    void onStartAtLoginBoxClicked();
+    void onStartAtLoginTriggered();
+    void onCatchUpClicked();
+    void onSkipOnBatteryClicked();
+    void onSkipOnMeteredNetworkClicked();
     void setScheduleOptionBoxes();
 
     // --- fields ---------------------------------------------------------------------------
@@ -158,11 +158,12 @@ public:
     QDateTime nextBackupDate;
     QDateTime lastBackupDate; // invalid: no start in this process yet
     bool FoundScript = false;
-    bool settingsWindowDue = false; // start-up has reached filling the settings window
+    bool showsRunningBackup = false; // the latest status showed a backup running
+    bool settingsWindowDue = false;  // start-up has reached filling the settings window
     std::unique_ptr<ToolGate> toolGate;
     bool fallbackAlertOpen = false;
     std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
-    std::unique_ptr<HealthLine> healthLine; // after the health it shows
+    std::unique_ptr<HealthLine> healthLine;     // after the health it shows
     std::unique_ptr<CopyStatistics> statistics;
 
     QPointer<QAction> RunTimeMachineItem;

@@ -51,13 +51,13 @@ void HWAppDelegate::setAutoStart(bool wanted)
         MenuStartAtLogin->setChecked(autoStart);
 }
 
-void HWAppDelegate::SettingsAutoStartChanged(QObject *)
+void HWAppDelegate::onStartAtLoginBoxClicked()
 {
     if (SettingsAutostart)
         setAutoStart(SettingsAutostart->checkState() == Qt::Checked);
 }
 
-void HWAppDelegate::MenuStartAtLoginClicked(QObject *)
+void HWAppDelegate::onStartAtLoginTriggered()
 {
     // A checkable Qt action has already flipped its mark when it reports the choice, so the
     // mark as it stood before the click is the confirmed choice it mirrors.

@@ -1,19 +1,20 @@
 #include "app/HWAppDelegate.h"
 
+#include "health/BackupHealth.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "statistics/CopyStatistics.h"
-#include "timemachine/LastResult.h"
-#include "health/BackupHealth.h"
 #include "statusmenu/HealthLine.h"
 #include "statusmenu/StatusImages.h"
+#include "timemachine/LastResult.h"
 #include "timemachine/PropertyList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-// RunTimeMachineClicked tells a start from a cancel by this very title.
+// onBackupCommandTriggered tells a start from a cancel by this very title.
 const QString cancelTitle = QStringLiteral("Cancel currently running Backup");
 const QString stoppingTitle = QStringLiteral("Backup stopping...");
 
@@ -207,6 +208,7 @@ bool HWAppDelegate::updateMenuStatus()
                  : std::nullopt;
 
     if (status == QLatin1String("NoScript")) {
+        showsRunningBackup = false;
         showImages(*this, idleImagesFor(*backupHealth));
         setTitle(StatusLine2, QStringLiteral("-"));
         showLastAndNextBackup(*this);
@@ -214,6 +216,7 @@ bool HWAppDelegate::updateMenuStatus()
         return false;
     }
     if (status == QLatin1String("Idle")) {
+        showsRunningBackup = false;
         showImages(*this, idleImagesFor(*backupHealth));
         setTitle(RunTimeMachineItem, QStringLiteral("Create Backup now"));
         setTitle(StatusLine2, QStringLiteral("No Backup running"));
@@ -226,7 +229,7 @@ bool HWAppDelegate::updateMenuStatus()
     if (status == QLatin1String("Running")) {
         statistics->backupRunning(result);
         // Only a running backup gives the command this title.
-        const bool wasRunning = RunTimeMachineItem && RunTimeMachineItem->text() == cancelTitle;
+        const bool wasRunning = std::exchange(showsRunningBackup, true);
         showImages(*this, busyStatusImages());
         setTitle(RunTimeMachineItem, cancelTitle);
         showPhase(*this, *record, wasRunning);
@@ -235,6 +238,7 @@ bool HWAppDelegate::updateMenuStatus()
         return true;
     }
     if (status == QLatin1String("Stopping")) {
+        showsRunningBackup = false;
         showImages(*this, busyStatusImages());
         setTitle(RunTimeMachineItem, stoppingTitle);
         setTitle(StatusLine2, stoppingTitle);

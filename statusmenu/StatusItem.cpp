@@ -3,9 +3,9 @@
 #include "platform/TrayMenuClick.h"
 #include "timemachine/ToolGate.h"
 
+#include "health/BackupHealth.h"
 #include "platform/Application.h"
 #include "platform/Notifier.h"
-#include "health/BackupHealth.h"
 #include "statusmenu/HealthLine.h"
 #include "statusmenu/StatusImages.h"
 
@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Handler = void (HWAppDelegate::*)(QObject *sender);
+using Handler = void (HWAppDelegate::*)();
 
 // Commands the controller serves are its children; the menu owns everything else. Only the
 // controller's commands are validated when the menu opens.
@@ -21,8 +21,7 @@ QAction *addCommand(QMenu &menu, HWAppDelegate &controller, const QString &title
 {
     auto *command = new QAction(title, &controller);
     menu.addAction(command);
-    QObject::connect(command, &QAction::triggered, &controller,
-                     [&controller, command, handler] { (controller.*handler)(command); });
+    QObject::connect(command, &QAction::triggered, &controller, handler);
     return command;
 }
 
@@ -51,7 +50,7 @@ void HWAppDelegate::loadStatusMenu()
     QMenu &menu = *statusMenu;
 
     RunTimeMachineItem = addCommand(menu, *this, QStringLiteral("Create Backup now"),
-                                    &HWAppDelegate::RunTimeMachineClicked);
+                                    &HWAppDelegate::onBackupCommandTriggered);
     menu.addSeparator();
     StatusLine2 = addInfoLine(menu, QStringLiteral("-"), true);
     StatusLine3 = addInfoLine(menu, QString(), false);
@@ -66,10 +65,10 @@ void HWAppDelegate::loadStatusMenu()
     addCommand(menu, *this,
                backupBrowser ? QStringLiteral("Browse Backups...")
                              : QStringLiteral("Open Time Machine"),
-               &HWAppDelegate::OpenTimeMachineClicked);
-    addCommand(menu, *this, QStringLiteral("Preferences..."), &HWAppDelegate::PreferencesClicked);
+               &HWAppDelegate::onBrowseTriggered);
+    addCommand(menu, *this, QStringLiteral("Preferences..."), &HWAppDelegate::showPreferences);
     MenuStartAtLogin = addCommand(menu, *this, QStringLiteral("Start at Login"),
-                                  &HWAppDelegate::MenuStartAtLoginClicked);
+                                  &HWAppDelegate::onStartAtLoginTriggered);
     MenuStartAtLogin->setCheckable(true);
     menu.addSeparator();
     QAction *quit = menu.addAction(QStringLiteral("Quit Brindlewick"));

@@ -1,4 +1,4 @@
-#include "tests/SettingsFixture.h"
+#include "tests/support/SettingsFixture.h"
 
 #include "platform/UserDefaults.h"
 #include "statistics/CopyStatistics.h"

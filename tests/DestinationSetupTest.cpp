@@ -5,6 +5,7 @@
 #include "app/HWAppDelegate.h"
 #include "settings/DestinationDialog.h"
 #include "statusmenu/BackupBrowser.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/TestPlatform.h"
 
@@ -26,18 +27,6 @@ namespace {
 QString setupTool()
 {
     return QStringLiteral(BRINDLEWICK_FIXTURES_DIR "/tmutil-setup");
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 const QByteArray oneDestination = propertyListDocument(
@@ -279,7 +268,7 @@ TEST_F(StandInSetup, CancelEndsASlowRunAndChangesNothing)
     QElapsedTimer clock;
     clock.start();
     part<QPushButton>(d, "CancelButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }, std::chrono::seconds(8)));
     EXPECT_LT(clock.elapsed(), 8000);
     EXPECT_TRUE(message(d).contains(QStringLiteral("Cancelled"))) << message(d).toStdString();
     EXPECT_TRUE(d->isVisible());

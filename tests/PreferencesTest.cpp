@@ -40,7 +40,8 @@ TEST(Preferences, FreshAccountReadsEveryRegisteredDefault)
 TEST(Preferences, SentinelIsTheFixedInstant)
 {
     EXPECT_EQ(LastBackupSentinelDate().toSecsSinceEpoch(), 543559532);
-    EXPECT_NE(LastBackupSentinelDate().addSecs(1), LastBackupSentinelDate());
+    // In the store's own offset, so that it reads back as the same text.
+    EXPECT_EQ(LastBackupSentinelDate().offsetFromUtc(), 6 * 3600);
 }
 
 TEST(Preferences, RegistrationWritesNothingAndStoredValuesWinUntilRemoved)

@@ -1,4 +1,4 @@
-#include "tests/SettingsFixture.h"
+#include "tests/support/SettingsFixture.h"
 
 #include "platform/UserDefaults.h"
 
@@ -65,7 +65,8 @@ TEST_F(StartAtLogin, EveryPathAsksTheSystemAndShowsTheConfirmedChoice)
             controller.SettingsAutostart->click();
             break;
         case Via::MenuItem:
-            controller.MenuStartAtLoginClicked(&menuItem);
+            menuItem.trigger(); // flips its mark first, as a click does
+            controller.onStartAtLoginTriggered();
             break;
         case Via::Call:
             controller.setAutoStart(change.wanted);

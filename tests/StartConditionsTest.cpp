@@ -1,4 +1,4 @@
-#include "tests/LaunchedApp.h"
+#include "tests/support/LaunchedApp.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +216,7 @@ TEST_F(StartConditions, BackupNowAlwaysStartsAndSettlesTheHold)
     test.runLoop.advance(3min);
     ASSERT_EQ(app.menuLine(), waitingForPower);
 
-    app.controller->RunTimeMachineClicked(nullptr); // the menu's "Create Backup now"
+    app.controller->onBackupCommandTriggered(); // the menu's "Create Backup now"
     EXPECT_EQ(app.starts(), 1);
     test.runLoop.advance(5min);
     EXPECT_EQ(app.starts(), 1);
@@ -233,7 +233,7 @@ TEST_F(StartConditions, TurningTheOptionOffShowsThePlanAtOnceAndStartsAtTheNextT
     app.launch();
     test.runLoop.advance(3min);
     ASSERT_EQ(app.menuLine(), waitingForPower);
-    app.controller->PreferencesClicked(nullptr); // the window is built when first opened
+    app.controller->showPreferences(); // the window is built when first opened
     ASSERT_TRUE(app.controller->SettingsSkipOnBattery->isChecked());
 
     app.controller->SettingsSkipOnBattery->click();
@@ -249,7 +249,7 @@ TEST_F(StartConditions, ServicesAreAskedOnlyForADueScheduledBackup)
     test.defaults->setBool(true, PreferenceKey::SkipOnBattery);
     app.launch();
     test.runLoop.advance(4min);
-    app.controller->SettingsBackupNowClicked(nullptr);
+    app.controller->onBackupNowClicked();
     EXPECT_EQ(test.powerSource.asked, 0);
     EXPECT_EQ(test.networkState.asked, 0);
 
@@ -269,7 +269,7 @@ TEST_F(StartConditions, CheckBoxesShowAndStoreTheOptions)
 {
     app.launch();
     HWAppDelegate &controller = *app.controller;
-    controller.PreferencesClicked(nullptr);
+    controller.showPreferences();
     EXPECT_TRUE(controller.SettingsCatchUp->isChecked());
     EXPECT_FALSE(controller.SettingsSkipOnBattery->isChecked());
     EXPECT_TRUE(controller.SettingsSkipOnMeteredNetwork->isChecked());
@@ -285,7 +285,7 @@ TEST_F(StartConditions, CheckBoxesShowAndStoreTheOptions)
     EXPECT_TRUE(test.defaults->boolForKey(PreferenceKey::SkipOnBattery));
     EXPECT_FALSE(test.defaults->boolForKey(PreferenceKey::SkipOnMeteredNetwork));
 
-    controller.SettingsAppDefaultsClicked(nullptr);
+    controller.onRestoreDefaultsClicked();
     EXPECT_TRUE(controller.SettingsCatchUp->isChecked());
     EXPECT_FALSE(controller.SettingsSkipOnBattery->isChecked());
     EXPECT_TRUE(controller.SettingsSkipOnMeteredNetwork->isChecked());

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString cancelTitle = QStringLiteral("Cancel currently running Backup");
-
 QString backupStatusText(HWAppDelegate &controller)
 {
     return controller.BackupStatus()
@@ -125,15 +123,16 @@ void HWAppDelegate::cancelTimeMachineBackup()
     updateStatus();
 }
 
-void HWAppDelegate::RunTimeMachineClicked(QObject *)
+void HWAppDelegate::onBackupCommandTriggered()
 {
-    if (RunTimeMachineItem && RunTimeMachineItem->text() == cancelTitle)
+    // The command cancels while the menu shows a running backup, and starts one otherwise.
+    if (showsRunningBackup)
         cancelTimeMachineBackup();
     else
         runTimeMachineBackup();
 }
 
-void HWAppDelegate::OpenTimeMachineClicked(QObject *)
+void HWAppDelegate::onBrowseTriggered()
 {
     if (backupBrowser) {
         backupBrowser->browse();
