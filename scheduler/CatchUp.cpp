@@ -1,9 +1,9 @@
 #include "scheduler/CatchUp.h"
 
-#include "app/HWAppDelegate.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/LogCategories.h"
+#include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>

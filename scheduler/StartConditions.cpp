@@ -1,10 +1,10 @@
 #include "scheduler/StartConditions.h"
 
-#include "app/HWAppDelegate.h"
 #include "platform/Log.h"
 #include "platform/LogCategories.h"
 #include "platform/NetworkState.h"
 #include "platform/PowerSource.h"
+#include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "timemachine/PropertyList.h"
 
