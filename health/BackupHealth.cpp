@@ -21,6 +21,8 @@ QString firstLineOf(const QByteArray &output)
     return oneLineText(QString::fromUtf8(output));
 }
 
+} // namespace
+
 QString daysText(qint64 days)
 {
     return days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(days);
@@ -34,8 +36,6 @@ QString unreadableText(qint64 count)
         return QStringLiteral("%1 files could not be read.").arg(count);
     return QStringLiteral("Some files could not be read.");
 }
-
-} // namespace
 
 BackupHealth::BackupHealth(UserDefaults &defaults, const Clock &clock, Notifier &notifier,
                            DestinationQuery destinations, QObject *parent)

@@ -10,6 +10,12 @@
 #include <optional>
 
 class Clock;
+
+// "1 day", "3 days": how long no backup ended well.
+QString daysText(qint64 days);
+// What the notification and the menu say of a backup's unreadable files (-1: not counted).
+QString unreadableText(qint64 count);
+
 class Notifier;
 class UserDefaults;
 struct TaskResult;

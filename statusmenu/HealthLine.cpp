@@ -10,20 +10,6 @@ namespace {
 // The menu shows this many average characters of a message; the tooltip shows it whole.
 constexpr int shownCharacters = 60;
 
-QString daysText(qint64 days)
-{
-    return days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(days);
-}
-
-QString unreadableText(qint64 count)
-{
-    if (count == 1)
-        return QStringLiteral("1 file could not be read.");
-    if (count > 1)
-        return QStringLiteral("%1 files could not be read.").arg(count);
-    return QStringLiteral("Some files could not be read.");
-}
-
 } // namespace
 
 StatusImagePair idleImagesFor(const BackupHealth &health)
