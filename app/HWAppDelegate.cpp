@@ -7,6 +7,7 @@
 #include "scheduler/CatchUp.h"
 #include "scheduler/StartConditions.h"
 #include "settings/DestinationSetup.h"
+#include "settings/StartAtLogin.h"
 #include "statistics/CopyStatistics.h"
 
 #include "health/BackupHealth.h"
@@ -36,6 +37,14 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     connect(backupHealth.get(), &BackupHealth::changed, healthLine.get(), &HealthLine::show);
     connect(backupHealth.get(), &BackupHealth::detailsWanted, this,
             &HWAppDelegate::showHealthDetails);
+    startAtLogin = std::make_unique<StartAtLogin>(preferences, platform.loginItems, platform.alert,
+                                                  platform.log);
+    connect(startAtLogin.get(), &StartAtLogin::changed, this, [this](bool enabled) {
+        if (SettingsAutostart)
+            SettingsAutostart->setChecked(enabled);
+        if (MenuStartAtLogin)
+            MenuStartAtLogin->setChecked(enabled);
+    });
     statistics = std::make_unique<CopyStatistics>(platform.defaults);
     connect(statistics.get(), &CopyStatistics::changed, this, &HWAppDelegate::updateInfo);
     if (platform.toolIsStandIn) {
@@ -72,6 +81,20 @@ void HWAppDelegate::showHealthDetails()
     if (tabs && info)
         tabs->setCurrentWidget(info);
     updateInfo();
+}
+
+void HWAppDelegate::onStartAtLoginBoxClicked()
+{
+    if (SettingsAutostart)
+        startAtLogin->setWanted(SettingsAutostart->checkState() == Qt::Checked);
+}
+
+void HWAppDelegate::onStartAtLoginTriggered()
+{
+    // A checkable Qt action has already flipped its mark when it reports the choice, so the
+    // mark as it stood before the click is the confirmed choice it mirrors.
+    if (MenuStartAtLogin)
+        startAtLogin->setWanted(!startAtLogin->enabled());
 }
 
 void HWAppDelegate::destinationChanged()

@@ -27,6 +27,7 @@
 class BackupHealth;
 class HealthLine;
 class CopyStatistics;
+class StartAtLogin;
 class CatchUp;
 class StartConditions;
 class ToolGate;
@@ -129,7 +130,6 @@ public:
     void onVisitWebsiteClicked();
     void onShowDocumentationClicked();
     void updateInfo();
-    void setAutoStart(bool wanted);
     void onStartAtLoginBoxClicked();
     void onStartAtLoginTriggered();
     void onCatchUpClicked();
@@ -165,6 +165,7 @@ public:
     std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
     std::unique_ptr<HealthLine> healthLine;     // after the health it shows
     std::unique_ptr<CopyStatistics> statistics;
+    std::unique_ptr<StartAtLogin> startAtLogin;
 
     QPointer<QAction> RunTimeMachineItem;
     QPointer<QAction> StatusLine2;

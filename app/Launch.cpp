@@ -1,4 +1,5 @@
 #include "app/HWAppDelegate.h"
+#include "settings/StartAtLogin.h"
 
 #include "scheduler/CatchUp.h"
 
@@ -71,14 +72,14 @@ void HWAppDelegate::initFinalize()
     platform.application.activate();
     if (platform.defaults.boolForKey(PreferenceKey::AutoStart))
         return;
-    AlertSpec startAtLogin;
-    startAtLogin.message = QStringLiteral("Start at Login?");
-    startAtLogin.defaultButton = QStringLiteral("Start at Login");
-    startAtLogin.alternateButton = QStringLiteral("Do NOT start at Login");
-    startAtLogin.informativeText = QStringLiteral(
+    AlertSpec question;
+    question.message = QStringLiteral("Start at Login?");
+    question.defaultButton = QStringLiteral("Start at Login");
+    question.alternateButton = QStringLiteral("Do NOT start at Login");
+    question.informativeText = QStringLiteral(
         "Brindlewick it not set up to start at every Login.\n\nWould you like to change "
         "that?\n(You can always change this behavior in the Preferences of Brindlewick)");
-    startAtLogin.icon = applicationIconImage();
-    if (platform.alert.runModal(startAtLogin) == Alert::DefaultButton)
-        setAutoStart(true);
+    question.icon = applicationIconImage();
+    if (platform.alert.runModal(question) == Alert::DefaultButton)
+        startAtLogin->setWanted(true);
 }

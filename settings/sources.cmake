@@ -9,6 +9,7 @@ set(settings_sources
     settings/EngineVersion.cpp settings/EngineVersion.h
     settings/PopUpEntries.cpp settings/PopUpEntries.h
     settings/SettingsResources.cpp settings/SettingsResources.h
+    settings/StartAtLogin.cpp settings/StartAtLogin.h
 )
 # The controller's operations of this concern, built with the app until they become
 # components of this layer.
@@ -20,5 +21,4 @@ set(settings_controller_parts
     settings/SettingsCommands.cpp
     settings/SettingsPopulation.cpp
     settings/SettingsWindow.cpp
-    settings/StartAtLogin.cpp
 )

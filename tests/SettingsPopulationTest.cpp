@@ -1,6 +1,7 @@
 #include "tests/support/SettingsFixture.h"
 
 #include "platform/UserDefaults.h"
+#include "settings/StartAtLogin.h"
 #include "timemachine/PropertyList.h"
 
 #include <QFile>
@@ -162,7 +163,7 @@ TEST_F(SettingsPopulation, WithoutAWindowEveryOperationDoesNothing)
     EXPECT_TRUE(test.loginItems.calls.empty());
 
     controller.onRestoreDefaultsClicked();
-    controller.setAutoStart(true);
+    controller.startAtLogin->setWanted(true);
     controller.showPreferences();
     EXPECT_EQ(test.application.activations, 1);
 }
