@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/FirstRunTexts.h"
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 #include "ui_AskScript.h"
@@ -41,12 +42,13 @@ void HWAppDelegate::showWelcomeAlert()
 void HWAppDelegate::runMissingScriptFlow()
 {
     if (!platform.defaults.boolForKey(PreferenceKey::ScriptRemind)) {
-        platform.log.write(QStringLiteral("Finalize called"));
+        platform.log.info(lcApp(), QStringLiteral("Finalize called"));
         initFinalize();
         return;
     }
-    platform.log.write(QStringLiteral("Script Remind is ON"));
-    platform.log.write(QStringLiteral("No Script found at: %1").arg(scriptURL.toLocalFile()));
+    platform.log.info(lcApp(), QStringLiteral("Script Remind is ON"));
+    platform.log.info(lcApp(),
+                      QStringLiteral("No Script found at: %1").arg(scriptURL.toLocalFile()));
 
     Ui::AskScript form;
     AskScriptView = loadAccessoryView(form);
@@ -116,7 +118,7 @@ void HWAppDelegate::showInstallationInstructions()
     platform.application.terminate();
 }
 
-void HWAppDelegate::AboutInstallHelperScriptClicked(QObject *)
+void HWAppDelegate::onInstallHelperClicked()
 {
     platform.defaults.setBool(true, PreferenceKey::ScriptRemind);
 

@@ -7,24 +7,16 @@
 #include "scheduler/CatchUp.h"
 #include "scheduler/StartConditions.h"
 #include "settings/DestinationSetup.h"
-#include "statusmenu/BackupBrowser.h"
-#include "statusmenu/BackupHealth.h"
-#include "timemachine/ToolGate.h"
+#include "settings/StartAtLogin.h"
+#include "statistics/CopyStatistics.h"
 
-#include <QTimeZone>
+#include "health/BackupHealth.h"
+#include "statusmenu/BackupBrowser.h"
+#include "statusmenu/HealthLine.h"
+#include "timemachine/ToolGate.h"
+#include <QTabWidget>
 
 QUrl scriptURL;
-
-QDateTime LastBackupSentinelDate()
-{
-    // The store's date form: local date and time, then a signed four-digit offset from UTC.
-    const QString text = QStringLiteral("1987-03-24 10:45:32 +0600");
-    QDateTime date = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const int sign = text.at(20) == u'-' ? -1 : 1;
-    const int offset = sign * (text.mid(21, 2).toInt() * 3600 + text.mid(23, 2).toInt() * 60);
-    date.setTimeZone(QTimeZone(offset));
-    return date;
-}
 
 HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     : QObject(parent), platform(platform), naturalDateReader(platform.clock),
@@ -34,15 +26,32 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
                                                         [this] { return getDestinationInfo(); })),
       toolGate(std::make_unique<ToolGate>())
 {
-    platform.defaults.registerDefaults(getAppDefaults());
-    backupHealth = std::make_unique<BackupHealth>(*this);
-    CacheFilesCopied = 0;
-    CacheBytesCopied = 0;
+    backupHealth =
+        std::make_unique<BackupHealth>(platform.defaults, platform.clock, platform.notifier,
+                                       [this] { return getDestinationInfo(); });
+    healthLine =
+        std::make_unique<HealthLine>(*backupHealth, platform.clock, [this](const QDateTime &date) {
+            return dateFormatter ? dateFormatter->stringFromDate(date)
+                                 : DateFormatter(this->platform.clock).stringFromDate(date);
+        });
+    connect(backupHealth.get(), &BackupHealth::changed, healthLine.get(), &HealthLine::show);
+    connect(backupHealth.get(), &BackupHealth::detailsWanted, this,
+            &HWAppDelegate::showHealthDetails);
+    startAtLogin = std::make_unique<StartAtLogin>(preferences, platform.loginItems, platform.alert,
+                                                  platform.log);
+    connect(startAtLogin.get(), &StartAtLogin::changed, this, [this](bool enabled) {
+        if (SettingsAutostart)
+            SettingsAutostart->setChecked(enabled);
+        if (MenuStartAtLogin)
+            MenuStartAtLogin->setChecked(enabled);
+    });
+    statistics = std::make_unique<CopyStatistics>(platform.defaults);
+    connect(statistics.get(), &CopyStatistics::changed, this, &HWAppDelegate::updateInfo);
     if (platform.toolIsStandIn) {
         destinationSetup = std::make_unique<DestinationSetup>(*this);
         backupBrowser = std::make_unique<BackupBrowser>(this->platform);
     }
-    platform.instanceGuard.setHandoverHandler([this] { PreferencesClicked(nullptr); });
+    platform.instanceGuard.setHandoverHandler([this] { showPreferences(); });
 }
 
 HWAppDelegate::~HWAppDelegate()
@@ -58,28 +67,41 @@ HWAppDelegate::~HWAppDelegate()
 
 QVariantMap HWAppDelegate::getAppDefaults()
 {
-    using namespace PreferenceKey;
-    return {
-        {BackupTimeInterval, qint64(60)},
-        {IdleTime, qint64(-1)},
-        {Time1, qint64(-1)},
-        {Time2, qint64(-1)},
-        {AndOr, QStringLiteral("and")},
-        {MinutesUntilNextBackup, qint64(60)},
-        {LastBackup, LastBackupSentinelDate()},
-        {AutoStart, false},
-        {FirstStart, true},
-        {ScriptRemind, true},
-        {FilesThisBackup, qint64(0)},
-        {FilesLastBackup, qint64(0)},
-        {FilesTotal, qint64(0)},
-        {BytesThisBackup, qint64(0)},
-        {BytesLastBackup, qint64(0)},
-        {BytesTotal, qint64(0)},
-        {CatchUpMissedBackups, true},
-        {SkipOnBattery, false},
-        {SkipOnMeteredNetwork, true},
-    };
+    return preferenceDefaults();
+}
+
+void HWAppDelegate::showHealthDetails()
+{
+    showPreferences();
+    QWidget *preferences = window();
+    if (!preferences)
+        return;
+    auto *tabs = preferences->findChild<QTabWidget *>();
+    QWidget *info = preferences->findChild<QWidget *>(QStringLiteral("infoTab"));
+    if (tabs && info)
+        tabs->setCurrentWidget(info);
+    updateInfo();
+}
+
+void HWAppDelegate::onStartAtLoginBoxClicked()
+{
+    if (SettingsAutostart)
+        startAtLogin->setWanted(SettingsAutostart->checkState() == Qt::Checked);
+}
+
+void HWAppDelegate::onStartAtLoginTriggered()
+{
+    // A checkable Qt action has already flipped its mark when it reports the choice, so the
+    // mark as it stood before the click is the confirmed choice it mirrors.
+    if (MenuStartAtLogin)
+        startAtLogin->setWanted(!startAtLogin->enabled());
+}
+
+void HWAppDelegate::destinationChanged()
+{
+    statistics->destinationChanged();
+    backupHealth->destinationsChanged();
+    updateStatus();
 }
 
 QWidget *HWAppDelegate::window() const

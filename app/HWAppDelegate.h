@@ -3,6 +3,7 @@
 #include "platform/Formatters.h"
 #include "platform/NaturalDateReader.h"
 #include "platform/Platform.h"
+#include "platform/Preferences.h"
 #include "platform/RunLoop.h"
 #include "platform/UnixTask.h"
 
@@ -24,40 +25,14 @@
 #include <optional>
 
 class BackupHealth;
+class HealthLine;
+class CopyStatistics;
+class StartAtLogin;
 class CatchUp;
 class StartConditions;
 class ToolGate;
 class BackupBrowser;
 class DestinationSetup;
-
-// Preference keys.
-namespace PreferenceKey {
-inline const QString BackupTimeInterval = QStringLiteral("BackupTimeInterval");
-inline const QString IdleTime = QStringLiteral("IdleTime");
-inline const QString Time1 = QStringLiteral("Time1");
-inline const QString Time2 = QStringLiteral("Time2");
-inline const QString AndOr = QStringLiteral("AndOr");
-inline const QString MinutesUntilNextBackup = QStringLiteral("MinutesUntilNextBackup");
-inline const QString LastBackup = QStringLiteral("LastBackup");
-inline const QString AutoStart = QStringLiteral("AutoStart");
-inline const QString FirstStart = QStringLiteral("FirstStart");
-inline const QString ScriptRemind = QStringLiteral("ScriptRemind");
-inline const QString FilesThisBackup = QStringLiteral("FilesThisBackup");
-inline const QString FilesLastBackup = QStringLiteral("FilesLastBackup");
-inline const QString FilesTotal = QStringLiteral("FilesTotal");
-inline const QString BytesThisBackup = QStringLiteral("BytesThisBackup");
-inline const QString BytesLastBackup = QStringLiteral("BytesLastBackup");
-inline const QString BytesTotal = QStringLiteral("BytesTotal");
-inline const QString CatchUpMissedBackups = QStringLiteral("CatchUpMissedBackups");
-inline const QString LastTick = QStringLiteral("LastTick");
-inline const QString SkipOnBattery = QStringLiteral("SkipOnBattery");
-inline const QString SkipOnMeteredNetwork = QStringLiteral("SkipOnMeteredNetwork");
-// Days without a backup that ended well before a reminder; 0 turns it off.
-inline const QString OverdueDays = QStringLiteral("OverdueDays");
-} // namespace PreferenceKey
-
-// "No backup recorded yet": 1987-03-24 10:45:32 +0600, built afresh on every call.
-QDateTime LastBackupSentinelDate();
 
 // The executable every tmutil command runs; set once by the launch sequence.
 extern QUrl scriptURL;
@@ -87,10 +62,14 @@ public:
     void showWelcomeAlert();
     void runMissingScriptFlow();
     void showInstallationInstructions();
+    // A health notification was clicked: the Info pane.
+    void showHealthDetails();
+    // A destination was set or removed.
+    void destinationChanged();
     void downloadDidFinish(QObject *download);
     void downloadDidFailWithError(QObject *download, const QString &localizedDescription,
                                   const QString &failingUrl);
-    void AboutInstallHelperScriptClicked(QObject *sender);
+    void onInstallHelperClicked();
 
     // --- scheduler/ -----------------------------------------------------------------------
     void updateBackupScheduler(bool trigger);
@@ -114,8 +93,8 @@ public:
     static std::optional<QVariantList> destinationsFromOutput(const QByteArray &output);
     void runTimeMachineBackup();
     void cancelTimeMachineBackup();
-    void RunTimeMachineClicked(QObject *sender);
-    void OpenTimeMachineClicked(QObject *sender);
+    void onBackupCommandTriggered();
+    void onBrowseTriggered();
 
     // --- statusmenu/ ----------------------------------------------------------------------
     // Builds the status menu and its items and sets their outlets.
@@ -127,15 +106,6 @@ public:
     void menuDidClose(QMenu *menu);
     bool updateMenuStatus();
     void HideUnusedStatusLines(qint64 firstLineToHide);
-
-    // --- statistics/ ----------------------------------------------------------------------
-    void setFilesCopied(qint64 count);
-    void setBytesCopied(qint64 count);
-    void flushStatistic();
-    qint64 getFilesCopiedLastBackup();
-    qint64 getFilesCopiedTotal();
-    qint64 getBytesCopiedLastBackup();
-    qint64 getBytesCopiedTotal();
 
     // --- settings/ ------------------------------------------------------------------------
     // Loads the settings window from its interface file and sets its outlets.
@@ -149,27 +119,27 @@ public:
     void setSettingsWindow();
     void updateLastBackupDate();
     static QString formatTimeInterval(const QVariant &minutes);
-    void PreferencesClicked(QObject *sender);
-    void SettingsBackupTimeIntervalChanged(QObject *sender);
-    void SettingsIdleTimeChanged(QObject *sender);
-    void SettingsTime1Changed(QObject *sender);
-    void SettingsTime2Changed(QObject *sender);
-    void SettingsAndOrChanged(QObject *sender);
-    void SettingsBackupNowClicked(QObject *sender);
-    void SettingsAppDefaultsClicked(QObject *sender);
-    void AboutVisitWebpageClicked(QObject *sender);
-    void AboutShowDocumentationClicked(QObject *sender);
+    void showPreferences();
+    void onIntervalChanged();
+    void onIdleTimeChanged();
+    void onFirstHourChanged();
+    void onSecondHourChanged();
+    void onAndOrChanged();
+    void onBackupNowClicked();
+    void onRestoreDefaultsClicked();
+    void onVisitWebsiteClicked();
+    void onShowDocumentationClicked();
     void updateInfo();
-    void setAutoStart(bool wanted);
-    void SettingsAutoStartChanged(QObject *sender);
-    void MenuStartAtLoginClicked(QObject *sender);
-    void SettingsCatchUpChanged(QObject *sender);
-    void SettingsSkipOnBatteryChanged(QObject *sender);
-    void SettingsSkipOnMeteredNetworkChanged(QObject *sender);
+    void onStartAtLoginBoxClicked();
+    void onStartAtLoginTriggered();
+    void onCatchUpClicked();
+    void onSkipOnBatteryClicked();
+    void onSkipOnMeteredNetworkClicked();
     void setScheduleOptionBoxes();
 
     // --- fields ---------------------------------------------------------------------------
     Platform platform;
+    Preferences preferences{platform.defaults}; // registers the defaults
     NaturalDateReader naturalDateReader;
     std::unique_ptr<CatchUp> catchUp;
     std::unique_ptr<StartConditions> startConditions;
@@ -187,13 +157,15 @@ public:
     QString nextBackupDateMenuString; // empty until the first tick
     QDateTime nextBackupDate;
     QDateTime lastBackupDate; // invalid: no start in this process yet
-    qint64 CacheFilesCopied = 0;
-    qint64 CacheBytesCopied = 0;
     bool FoundScript = false;
-    bool settingsWindowDue = false; // start-up has reached filling the settings window
+    bool showsRunningBackup = false; // the latest status showed a backup running
+    bool settingsWindowDue = false;  // start-up has reached filling the settings window
     std::unique_ptr<ToolGate> toolGate;
     bool fallbackAlertOpen = false;
     std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
+    std::unique_ptr<HealthLine> healthLine;     // after the health it shows
+    std::unique_ptr<CopyStatistics> statistics;
+    std::unique_ptr<StartAtLogin> startAtLogin;
 
     QPointer<QAction> RunTimeMachineItem;
     QPointer<QAction> StatusLine2;
@@ -212,6 +184,7 @@ public:
     QPointer<QCheckBox> SettingsCatchUp;
     QPointer<QCheckBox> SettingsSkipOnBattery;
     QPointer<QCheckBox> SettingsSkipOnMeteredNetwork;
+    QPointer<QComboBox> SettingsOverdueDays;
     QPointer<QGroupBox> InfoLastBox;
     QPointer<QLineEdit> InfoLastFiles;
     QPointer<QLineEdit> InfoLastBytes;

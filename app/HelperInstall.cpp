@@ -6,6 +6,7 @@
 #include "platform/Alert.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,10 +47,10 @@ HelperDownload *startHelperDownload(HWAppDelegate &controller)
 
 void HWAppDelegate::downloadDidFinish(QObject *)
 {
-    platform.log.write(QStringLiteral("downloadDidFinish"));
+    platform.log.info(lcApp(), QStringLiteral("downloadDidFinish"));
     const QString path = scriptURL.toLocalFile();
     if (QFileInfo::exists(path)) {
-        platform.log.write(QStringLiteral("Script successfully installed"));
+        platform.log.info(lcApp(), QStringLiteral("Script successfully installed"));
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                         QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                         QFileDevice::ExeGroup | QFileDevice::ReadOther |
@@ -64,7 +65,7 @@ void HWAppDelegate::downloadDidFinish(QObject *)
         FoundScript = true;
         initFinalize();
     } else {
-        platform.log.write(QStringLiteral("Error installing script"));
+        platform.log.info(lcApp(), QStringLiteral("Error installing script"));
         platform.alert.runModal(setupFailedAlert());
     }
     platform.application.terminate();
@@ -73,9 +74,10 @@ void HWAppDelegate::downloadDidFinish(QObject *)
 void HWAppDelegate::downloadDidFailWithError(QObject *, const QString &localizedDescription,
                                              const QString &failingUrl)
 {
-    platform.log.write(
+    platform.log.info(
+        lcApp(),
         QStringLiteral("Download failed! Error - %1 %2").arg(localizedDescription, failingUrl));
-    platform.log.write(QStringLiteral("Error installing script"));
+    platform.log.info(lcApp(), QStringLiteral("Error installing script"));
     platform.alert.runModal(setupFailedAlert());
     platform.application.terminate();
 }

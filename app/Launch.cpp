@@ -1,10 +1,12 @@
 #include "app/HWAppDelegate.h"
+#include "settings/StartAtLogin.h"
 
 #include "scheduler/CatchUp.h"
 
 #include "platform/Alert.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
 
@@ -26,7 +28,8 @@ void HWAppDelegate::applicationDidFinishLaunching()
 
     // exists() follows symbolic links: a dangling link counts as missing.
     if (QFileInfo::exists(scriptURL.toLocalFile())) {
-        platform.log.write(QStringLiteral("Symlink found at: %1").arg(scriptURL.toLocalFile()));
+        platform.log.info(lcApp(),
+                          QStringLiteral("Symlink found at: %1").arg(scriptURL.toLocalFile()));
         FoundScript = true;
         initFinalize();
         return;
@@ -69,14 +72,14 @@ void HWAppDelegate::initFinalize()
     platform.application.activate();
     if (platform.defaults.boolForKey(PreferenceKey::AutoStart))
         return;
-    AlertSpec startAtLogin;
-    startAtLogin.message = QStringLiteral("Start at Login?");
-    startAtLogin.defaultButton = QStringLiteral("Start at Login");
-    startAtLogin.alternateButton = QStringLiteral("Do NOT start at Login");
-    startAtLogin.informativeText = QStringLiteral(
+    AlertSpec question;
+    question.message = QStringLiteral("Start at Login?");
+    question.defaultButton = QStringLiteral("Start at Login");
+    question.alternateButton = QStringLiteral("Do NOT start at Login");
+    question.informativeText = QStringLiteral(
         "Brindlewick it not set up to start at every Login.\n\nWould you like to change "
         "that?\n(You can always change this behavior in the Preferences of Brindlewick)");
-    startAtLogin.icon = applicationIconImage();
-    if (platform.alert.runModal(startAtLogin) == Alert::DefaultButton)
-        setAutoStart(true);
+    question.icon = applicationIconImage();
+    if (platform.alert.runModal(question) == Alert::DefaultButton)
+        startAtLogin->setWanted(true);
 }

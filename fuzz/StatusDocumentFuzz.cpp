@@ -1,6 +1,6 @@
 // The status query's reading of whatever `status -X` printed.
 #include "app/HWAppDelegate.h"
-#include "statusmenu/LastResult.h"
+#include "timemachine/LastResult.h"
 
 #include <cstddef>
 #include <cstdint>

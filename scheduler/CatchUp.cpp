@@ -1,8 +1,9 @@
 #include "scheduler/CatchUp.h"
 
-#include "app/HWAppDelegate.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
+#include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -66,7 +67,8 @@ void CatchUp::catchUpSince(const QDateTime &since, qint64 minutesCountedByTick)
     const qint64 gapMinutes = since.msecsTo(now) / 1000 / 60;
     const QString prefix = QStringLiteral("Catch-up after %1 minutes: ").arg(gapMinutes);
     if (now < since) {
-        log.write(prefix + QStringLiteral("the clock went back, nothing to catch up"));
+        log.info(lcScheduler(),
+                 prefix + QStringLiteral("the clock went back, nothing to catch up"));
         return;
     }
 
@@ -86,7 +88,7 @@ void CatchUp::catchUpSince(const QDateTime &since, qint64 minutesCountedByTick)
     }
     if (decisions.isEmpty())
         decisions << QStringLiteral("nothing missed");
-    log.write(prefix + decisions.join(QStringLiteral(", ")));
+    log.info(lcScheduler(), prefix + decisions.join(QStringLiteral(", ")));
 }
 
 QDateTime CatchUp::latestMissedFixedHour(const QDateTime &since, const QDateTime &now) const

@@ -2,8 +2,9 @@
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/LogCategories.h"
 #include "platform/SaturatingArithmetic.h"
+#include "platform/UserDefaults.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ qint64 HWAppDelegate::calculateMinutesUntilTime(const QString &time)
         seconds = secondsBetween(now, tomorrow);
     }
     const qint64 minutes = seconds / 60 + (seconds % 60 != 0 ? 1 : 0);
-    platform.log.write(QStringLiteral("Delta minutes: %1").arg(minutes));
+    platform.log.debug(lcScheduler(), QStringLiteral("Delta minutes: %1").arg(minutes));
     return minutes;
 }
 

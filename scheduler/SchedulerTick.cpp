@@ -5,8 +5,9 @@
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/LogCategories.h"
 #include "platform/SaturatingArithmetic.h"
+#include "platform/UserDefaults.h"
 
 #include <utility>
 
@@ -62,17 +63,6 @@ IntervalPlan planInterval(qint64 minutes, const QString &andOr, qint64 idleThres
 
 void HWAppDelegate::updateBackupScheduler(bool trigger)
 {
-    // A scheduled start request; a condition may hold it back to a later tick.
-    int requests = 0;
-    bool held = false;
-    const auto startRequest = [this, &requests, &held] {
-        ++requests;
-        if (startConditions->admit())
-            runTimeMachineBackup();
-        else
-            held = true;
-    };
-
     // What a sleep skipped or a held request still owes is one request at this tick, made
     // below unless a rule asks anyway. A sleep also shortens the countdown read next.
     bool owed = false;
@@ -81,6 +71,18 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
         const bool missed = catchUp->takeMissedRequest();
         owed = startConditions->takeOwedRequest() || missed;
     }
+
+    // A scheduled start request; a condition may hold it back to a later tick. Held, only a
+    // fixed hour or what this tick owes stays owed: the interval and idle rules decide again.
+    int requests = 0;
+    bool held = false;
+    const auto startRequest = [this, &requests, &held, owed](bool fixedHour) {
+        ++requests;
+        if (startConditions->admit(fixedHour || owed))
+            runTimeMachineBackup();
+        else
+            held = true;
+    };
 
     // Every value is read before a start request: a request may wait on an alert while
     // nested ticks run, and this tick then finishes with what it saw.
@@ -97,7 +99,7 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
 
     IntervalPlan plan = planInterval(minutes, andOr, idleThreshold, idleMinutes, trigger);
     if (trigger && plan.startRequest)
-        startRequest();
+        startRequest(false);
     // A held request keeps the countdown at 0.
     if (trigger && minutes != 0 && minutes != -1 && !held)
         defaults.setInteger(minutes - 1, PreferenceKey::MinutesUntilNextBackup);
@@ -121,14 +123,18 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
         fixed = minimumNotMinusOne(fixed, calculateMinutesUntilTime(hourText));
         const QString hourShown =
             timeStyle.stringFromDate(naturalDateReader.dateFromString(hourText));
-        platform.log.write(QStringLiteral("%1: %2\tTimeCompareString: %3")
+        platform.log.debug(lcScheduler(),
+                           QStringLiteral("%1: %2\tTimeCompareString: %3")
                                .arg(label, hourShown, timeStyle.stringFromDate(now)));
         if (trigger && now.time().hour() == hour && now.time().minute() == 0)
-            startRequest();
+            startRequest(true);
     }
     if (owed && requests == 0)
-        startRequest();
-    platform.log.write(QStringLiteral("Fixed: %1\tDynamic: %2").arg(fixed).arg(dynamic));
+        startRequest(true);
+    if (trigger && requests == 0)
+        startConditions->tickWithoutRequest();
+    platform.log.debug(lcScheduler(),
+                       QStringLiteral("Fixed: %1\tDynamic: %2").arg(fixed).arg(dynamic));
 
     const qint64 nearest = minimumNotMinusOne(dynamic, fixed);
     if (const QString waiting = startConditions->waitingLine(); !waiting.isEmpty()) {
@@ -147,7 +153,8 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
         else
             nextBackupDateMenuString = QStringLiteral("Next Backup: %1").arg(dateText);
     }
-    platform.log.write(QStringLiteral("MenuString: %1").arg(nextBackupDateMenuString));
+    platform.log.debug(lcScheduler(),
+                       QStringLiteral("MenuString: %1").arg(nextBackupDateMenuString));
 }
 
 void HWAppDelegate::updateBackupSchedulerWithTrigger()

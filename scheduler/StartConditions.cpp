@@ -1,9 +1,10 @@
 #include "scheduler/StartConditions.h"
 
-#include "app/HWAppDelegate.h"
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 #include "platform/NetworkState.h"
 #include "platform/PowerSource.h"
+#include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "timemachine/PropertyList.h"
 
@@ -17,7 +18,7 @@ StartConditions::StartConditions(UserDefaults &defaults, PowerSource &powerSourc
 {
 }
 
-bool StartConditions::admit()
+bool StartConditions::admit(bool owedWhenHeld)
 {
     const Reason reason = reasonNow();
     if (reason == Reason::None) {
@@ -27,11 +28,12 @@ bool StartConditions::admit()
         return true;
     }
     if (reason != holding) {
-        log.write(QStringLiteral("Scheduled backup held: %1").arg(waitingFor(reason)));
+        log.info(lcScheduler(),
+                 QStringLiteral("Scheduled backup held: %1").arg(waitingFor(reason)));
         holding = reason;
         lastBackupWhenHeld = defaults.dateForKey(PreferenceKey::LastBackup);
     }
-    owed = true;
+    owed = owed || owedWhenHeld;
     if (defaults.integerForKey(PreferenceKey::MinutesUntilNextBackup) > 0)
         defaults.setInteger(0, PreferenceKey::MinutesUntilNextBackup);
     return false;
@@ -45,6 +47,12 @@ bool StartConditions::takeOwedRequest()
         owed = false;
     }
     return std::exchange(owed, false);
+}
+
+void StartConditions::tickWithoutRequest()
+{
+    if (holding != Reason::None && !owed && reasonNow() == Reason::None)
+        endHold(QStringLiteral("the schedule decides again"));
 }
 
 QString StartConditions::waitingLine() const
@@ -87,8 +95,8 @@ bool StartConditions::nextDestinationIsNetwork()
 
 void StartConditions::endHold(const QString &why)
 {
-    log.write(QStringLiteral("Scheduled backup no longer held (was %1): %2")
-                  .arg(waitingFor(holding), why));
+    log.info(lcScheduler(), QStringLiteral("Scheduled backup no longer held (was %1): %2")
+                                .arg(waitingFor(holding), why));
     holding = Reason::None;
 }
 

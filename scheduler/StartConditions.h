@@ -12,8 +12,9 @@ class UserDefaults;
 
 // Holds scheduled backups back while the user wants them to wait: on battery
 // ("SkipOnBattery") or on a metered network when the next backup would go over the network
-// ("SkipOnMeteredNetwork"). A held request is owed to the following ticks until it may start.
-// A backup started by hand is never asked about.
+// ("SkipOnMeteredNetwork"). A held fixed hour or caught-up request is owed to the following
+// ticks until it may start; a held interval or idle request is not: the tick's rules decide it
+// again. A backup started by hand is never asked about.
 class StartConditions
 {
 public:
@@ -24,8 +25,12 @@ public:
                     Log &log, DestinationQuery destinations);
 
     // A scheduled start request: true when it may start now. One held back keeps the
-    // countdown, unless it is off, at 0, so that a restart still finds the backup due.
-    bool admit();
+    // countdown, unless it is off, at 0, so that a restart still finds the backup due;
+    // owedWhenHeld makes it owed to the following ticks.
+    bool admit(bool owedWhenHeld);
+    // A tick that made no request: a hold nothing is owed to ends once its condition has
+    // cleared, so that the menu shows the schedule's plan again.
+    void tickWithoutRequest();
     // Whether a held request is owed to this tick; asking clears it. A backup started
     // meanwhile settles it.
     bool takeOwedRequest();

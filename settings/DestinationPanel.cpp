@@ -4,6 +4,7 @@
 #include "settings/AddressMasking.h"
 #include "settings/DestinationSetup.h"
 #include "settings/SettingsResources.h"
+#include "statistics/CopyStatistics.h"
 #include "timemachine/PropertyList.h"
 
 #include <QIcon>
@@ -75,8 +76,8 @@ void HWAppDelegate::updateInfo()
     if (InfoLastBox && lastBackup != LastBackupSentinelDate())
         InfoLastBox->setTitle(
             QStringLiteral("Last Backup (%1)").arg(dateFormatter->stringFromDate(lastBackup)));
-    setText(InfoLastFiles, QString::number(getFilesCopiedLastBackup()));
-    setText(InfoLastBytes, byteFormatter->stringFromByteCount(getBytesCopiedLastBackup()));
-    setText(InfoTotalFiles, QString::number(getFilesCopiedTotal()));
-    setText(InfoTotalBytes, byteFormatter->stringFromByteCount(getBytesCopiedTotal()));
+    setText(InfoLastFiles, QString::number(statistics->filesLastBackup()));
+    setText(InfoLastBytes, byteFormatter->stringFromByteCount(statistics->bytesLastBackup()));
+    setText(InfoTotalFiles, QString::number(statistics->filesTotal()));
+    setText(InfoTotalBytes, byteFormatter->stringFromByteCount(statistics->bytesTotal()));
 }

@@ -62,6 +62,7 @@ void DestinationSetup::chooseDestination()
 void DestinationSetup::destinationSet()
 {
     controller.updateInfo();
+    controller.destinationChanged();
     AlertSpec offer;
     offer.message = QStringLiteral("The backup destination is set");
     offer.informativeText =
@@ -129,6 +130,7 @@ void DestinationSetup::removalFinished(int exitCode, QProcess::ExitStatus status
         controller.InfoVolumeImage->clear();
     showDestination({}, {});
     controller.updateInfo();
+    controller.destinationChanged();
 }
 
 void DestinationSetup::tell(const QString &message, const QString &detail)

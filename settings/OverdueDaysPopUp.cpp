@@ -13,6 +13,20 @@ QString daysTitle(qint64 days)
 
 } // namespace
 
+void showOverdueDays(QComboBox *list, const HWAppDelegate &controller)
+{
+    if (!list)
+        return;
+    qint64 stored = controller.platform.defaults.integerForKey(PreferenceKey::OverdueDays);
+    // Negative or beyond a lifetime (set by hand) the reminder is off, as the menu treats it.
+    if (stored < 0 || stored > 36500)
+        stored = 0;
+    // Another value set by hand is still shown as it is.
+    if (list->findData(QVariant::fromValue(stored)) < 0)
+        appendEntry(list, daysTitle(stored), stored);
+    selectTag(list, stored);
+}
+
 void connectOverdueDaysPopUp(QComboBox *list, HWAppDelegate &controller)
 {
     if (!list)
@@ -21,15 +35,7 @@ void connectOverdueDaysPopUp(QComboBox *list, HWAppDelegate &controller)
     for (const qint64 days : {1, 2, 3, 5, 7, 10, 14, 21, 30})
         appendEntry(list, daysTitle(days), days);
 
-    UserDefaults &defaults = controller.platform.defaults;
-    qint64 stored = defaults.integerForKey(PreferenceKey::OverdueDays);
-    // Negative or beyond a lifetime (set by hand) the reminder is off, as the menu treats it.
-    if (stored < 0 || stored > 36500)
-        stored = 0;
-    // Another value set by hand is still shown as it is.
-    if (list->findData(QVariant::fromValue(stored)) < 0)
-        appendEntry(list, daysTitle(stored), stored);
-    selectTag(list, stored);
+    showOverdueDays(list, controller);
 
     QObject::connect(list, &QComboBox::activated, &controller, [list, &controller] {
         const std::optional<qint64> days = selectedTag(list);

@@ -28,17 +28,17 @@ void HWAppDelegate::setScheduleOptionBoxes()
     showChecked(*this, SettingsSkipOnMeteredNetwork, PreferenceKey::SkipOnMeteredNetwork);
 }
 
-void HWAppDelegate::SettingsCatchUpChanged(QObject *)
+void HWAppDelegate::onCatchUpClicked()
 {
     storeChecked(*this, SettingsCatchUp, PreferenceKey::CatchUpMissedBackups);
 }
 
-void HWAppDelegate::SettingsSkipOnBatteryChanged(QObject *)
+void HWAppDelegate::onSkipOnBatteryClicked()
 {
     storeChecked(*this, SettingsSkipOnBattery, PreferenceKey::SkipOnBattery);
 }
 
-void HWAppDelegate::SettingsSkipOnMeteredNetworkChanged(QObject *)
+void HWAppDelegate::onSkipOnMeteredNetworkClicked()
 {
     storeChecked(*this, SettingsSkipOnMeteredNetwork, PreferenceKey::SkipOnMeteredNetwork);
 }

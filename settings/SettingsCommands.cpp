@@ -16,7 +16,7 @@ QUrl productPage(const QString &path)
 
 } // namespace
 
-void HWAppDelegate::PreferencesClicked(QObject *)
+void HWAppDelegate::showPreferences()
 {
     if (QWidget *preferences = ensureSettingsWindow()) {
         preferences->setWindowState(preferences->windowState() & ~Qt::WindowMinimized);
@@ -27,7 +27,7 @@ void HWAppDelegate::PreferencesClicked(QObject *)
     platform.application.activate();
 }
 
-void HWAppDelegate::SettingsBackupTimeIntervalChanged(QObject *)
+void HWAppDelegate::onIntervalChanged()
 {
     const std::optional<qint64> minutes = selectedTag(SettingsBackupTimeInterval);
     if (!minutes)
@@ -37,7 +37,7 @@ void HWAppDelegate::SettingsBackupTimeIntervalChanged(QObject *)
     updateBackupSchedulerNoTrigger();
 }
 
-void HWAppDelegate::SettingsIdleTimeChanged(QObject *)
+void HWAppDelegate::onIdleTimeChanged()
 {
     const std::optional<qint64> minutes = selectedTag(SettingsIdleTime);
     if (!minutes)
@@ -46,7 +46,7 @@ void HWAppDelegate::SettingsIdleTimeChanged(QObject *)
     updateBackupSchedulerNoTrigger();
 }
 
-void HWAppDelegate::SettingsTime1Changed(QObject *)
+void HWAppDelegate::onFirstHourChanged()
 {
     const std::optional<qint64> hour = selectedTag(SettingsTime1);
     if (!hour)
@@ -55,7 +55,7 @@ void HWAppDelegate::SettingsTime1Changed(QObject *)
     updateBackupSchedulerNoTrigger();
 }
 
-void HWAppDelegate::SettingsTime2Changed(QObject *)
+void HWAppDelegate::onSecondHourChanged()
 {
     const std::optional<qint64> hour = selectedTag(SettingsTime2);
     if (!hour)
@@ -64,7 +64,7 @@ void HWAppDelegate::SettingsTime2Changed(QObject *)
     updateBackupSchedulerNoTrigger();
 }
 
-void HWAppDelegate::SettingsAndOrChanged(QObject *)
+void HWAppDelegate::onAndOrChanged()
 {
     const std::optional<qint64> tag = selectedTag(SettingsAndOr);
     if (!tag)
@@ -74,35 +74,25 @@ void HWAppDelegate::SettingsAndOrChanged(QObject *)
     updateBackupSchedulerNoTrigger();
 }
 
-void HWAppDelegate::SettingsBackupNowClicked(QObject *)
+void HWAppDelegate::onBackupNowClicked()
 {
     runTimeMachineBackup();
 }
 
-void HWAppDelegate::SettingsAppDefaultsClicked(QObject *)
+void HWAppDelegate::onRestoreDefaultsClicked()
 {
-    using namespace PreferenceKey;
-    const QVariantMap defaults = getAppDefaults();
-    UserDefaults &store = platform.defaults;
-    store.setInteger(defaults.value(BackupTimeInterval).toLongLong(), BackupTimeInterval);
-    store.setString(defaults.value(AndOr).toString(), AndOr);
-    store.setInteger(defaults.value(IdleTime).toLongLong(), IdleTime);
-    store.setInteger(defaults.value(Time1).toLongLong(), Time1);
-    store.setInteger(defaults.value(Time2).toLongLong(), Time2);
-    for (const QString &option : {CatchUpMissedBackups, SkipOnBattery, SkipOnMeteredNetwork})
-        store.setBool(defaults.value(option).toBool(), option);
-
+    preferences.restoreScheduleDefaults();
     setSettingsWindow();
     resetMinutesUntilNextBackup();
     updateBackupSchedulerNoTrigger();
 }
 
-void HWAppDelegate::AboutVisitWebpageClicked(QObject *)
+void HWAppDelegate::onVisitWebsiteClicked()
 {
     platform.workspace.openUrl(productPage(QStringLiteral("/Brindlewick/en/")));
 }
 
-void HWAppDelegate::AboutShowDocumentationClicked(QObject *)
+void HWAppDelegate::onShowDocumentationClicked()
 {
     platform.workspace.openUrl(productPage(QStringLiteral("/Brindlewick/en/doc/")));
 }

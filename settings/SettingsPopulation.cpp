@@ -1,7 +1,9 @@
 #include "app/HWAppDelegate.h"
 
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 #include "platform/UserDefaults.h"
+#include "settings/OverdueDaysPopUp.h"
 #include "settings/PopUpEntries.h"
 #include "settings/SettingsResources.h"
 #include "timemachine/PropertyList.h"
@@ -89,9 +91,10 @@ void HWAppDelegate::setSettingsWindow()
     if (SettingsAutostart)
         SettingsAutostart->setChecked(defaults.boolForKey(AutoStart));
     setScheduleOptionBoxes();
+    showOverdueDays(SettingsOverdueDays, *this);
 
     const QString andOr = defaults.stringForKey(AndOr);
-    platform.log.write(QStringLiteral("AndOr: %1").arg(andOr));
+    platform.log.info(lcSettings(), QStringLiteral("AndOr: %1").arg(andOr));
     selectTag(SettingsAndOr, andOr == QLatin1String("and") ? 0 : 1);
 }
 

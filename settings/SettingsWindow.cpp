@@ -9,14 +9,14 @@
 
 namespace {
 
-using Handler = void (HWAppDelegate::*)(QObject *sender);
+using Handler = void (HWAppDelegate::*)();
 
-// Connects a control's user-change signal to a handler that receives the control as sender.
+// Connects a control's user-change signal to its handler, which reads the control itself.
 template <typename Control, typename Signal>
 void connectAction(HWAppDelegate *controller, Control *control, Signal signal, Handler handler)
 {
     QObject::connect(control, signal, controller,
-                     [controller, control, handler] { (controller->*handler)(control); });
+                     [controller, handler] { (controller->*handler)(); });
 }
 
 } // namespace
@@ -38,6 +38,7 @@ void HWAppDelegate::loadSettingsWindow()
     SettingsCatchUp = ui.SettingsCatchUp;
     SettingsSkipOnBattery = ui.SettingsSkipOnBattery;
     SettingsSkipOnMeteredNetwork = ui.SettingsSkipOnMeteredNetwork;
+    SettingsOverdueDays = ui.SettingsOverdueDays;
     InfoDestinationBox = ui.InfoDestinationBox;
     InfoVolumeImage = ui.InfoVolumeImage;
     InfoVolumeType = ui.InfoVolumeType;
@@ -60,34 +61,32 @@ void HWAppDelegate::loadSettingsWindow()
         ui.SettingsAndOr->setItemData(index, QVariant::fromValue(qint64(index)));
 
     connectAction(this, ui.SettingsBackupTimeInterval, &QComboBox::activated,
-                  &HWAppDelegate::SettingsBackupTimeIntervalChanged);
+                  &HWAppDelegate::onIntervalChanged);
     connectAction(this, ui.SettingsIdleTime, &QComboBox::activated,
-                  &HWAppDelegate::SettingsIdleTimeChanged);
+                  &HWAppDelegate::onIdleTimeChanged);
     connectAction(this, ui.SettingsTime1, &QComboBox::activated,
-                  &HWAppDelegate::SettingsTime1Changed);
+                  &HWAppDelegate::onFirstHourChanged);
     connectAction(this, ui.SettingsTime2, &QComboBox::activated,
-                  &HWAppDelegate::SettingsTime2Changed);
-    connectAction(this, ui.SettingsAndOr, &QComboBox::activated,
-                  &HWAppDelegate::SettingsAndOrChanged);
+                  &HWAppDelegate::onSecondHourChanged);
+    connectAction(this, ui.SettingsAndOr, &QComboBox::activated, &HWAppDelegate::onAndOrChanged);
     connectOverdueDaysPopUp(ui.SettingsOverdueDays, *this);
     connectAction(this, ui.SettingsAutostart, &QCheckBox::clicked,
-                  &HWAppDelegate::SettingsAutoStartChanged);
-    connectAction(this, ui.SettingsCatchUp, &QCheckBox::clicked,
-                  &HWAppDelegate::SettingsCatchUpChanged);
+                  &HWAppDelegate::onStartAtLoginBoxClicked);
+    connectAction(this, ui.SettingsCatchUp, &QCheckBox::clicked, &HWAppDelegate::onCatchUpClicked);
     connectAction(this, ui.SettingsSkipOnBattery, &QCheckBox::clicked,
-                  &HWAppDelegate::SettingsSkipOnBatteryChanged);
+                  &HWAppDelegate::onSkipOnBatteryClicked);
     connectAction(this, ui.SettingsSkipOnMeteredNetwork, &QCheckBox::clicked,
-                  &HWAppDelegate::SettingsSkipOnMeteredNetworkChanged);
+                  &HWAppDelegate::onSkipOnMeteredNetworkClicked);
     connectAction(this, ui.SettingsBackupNow, &QPushButton::clicked,
-                  &HWAppDelegate::SettingsBackupNowClicked);
+                  &HWAppDelegate::onBackupNowClicked);
     connectAction(this, ui.SettingsAppDefaults, &QPushButton::clicked,
-                  &HWAppDelegate::SettingsAppDefaultsClicked);
+                  &HWAppDelegate::onRestoreDefaultsClicked);
     connectAction(this, ui.AboutVisitWebpage, &QPushButton::clicked,
-                  &HWAppDelegate::AboutVisitWebpageClicked);
+                  &HWAppDelegate::onVisitWebsiteClicked);
     connectAction(this, ui.AboutShowDocumentation, &QPushButton::clicked,
-                  &HWAppDelegate::AboutShowDocumentationClicked);
+                  &HWAppDelegate::onShowDocumentationClicked);
     connectAction(this, ui.AboutInstallHelperScript, &QPushButton::clicked,
-                  &HWAppDelegate::AboutInstallHelperScriptClicked);
+                  &HWAppDelegate::onInstallHelperClicked);
 }
 
 QWidget *HWAppDelegate::ensureSettingsWindow()

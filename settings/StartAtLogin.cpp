@@ -1,9 +1,10 @@
-#include "app/HWAppDelegate.h"
+#include "settings/StartAtLogin.h"
 
 #include "platform/Alert.h"
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 #include "platform/LoginItems.h"
-#include "platform/UserDefaults.h"
+#include "platform/Preferences.h"
 
 #include "BuildSettings.h"
 
@@ -20,46 +21,35 @@ void showRefusal(Alert &alert, const QString &text)
 
 } // namespace
 
-void HWAppDelegate::setAutoStart(bool wanted)
+StartAtLogin::StartAtLogin(Preferences &preferences, LoginItems &loginItems, Alert &alert, Log &log,
+                           QObject *parent)
+    : QObject(parent), preferences(preferences), loginItems(loginItems), alert(alert), log(log)
 {
-    UserDefaults &defaults = platform.defaults;
+}
+
+bool StartAtLogin::enabled() const
+{
+    return preferences.autoStart();
+}
+
+void StartAtLogin::setWanted(bool wanted)
+{
     const QString loginItem = QStringLiteral(BRINDLEWICK_LOGIN_ITEM_ID);
-    // The choice is stored before the system is asked and taken back if it refuses.
-    defaults.setBool(wanted, PreferenceKey::AutoStart);
+    preferences.setAutoStart(wanted);
     if (wanted) {
-        platform.log.write(QStringLiteral("Setting Autostart: ON"));
-        if (!platform.loginItems.setEnabled(loginItem, true)) {
-            showRefusal(platform.alert,
+        log.info(lcSettings(), QStringLiteral("Setting Autostart: ON"));
+        if (!loginItems.setEnabled(loginItem, true)) {
+            showRefusal(alert,
                         QStringLiteral("Couldn't add Helper App to launch at login item list."));
-            defaults.setBool(false, PreferenceKey::AutoStart);
+            preferences.setAutoStart(false);
         }
     } else {
-        platform.log.write(QStringLiteral("Setting Autostart: OFF"));
-        if (!platform.loginItems.setEnabled(loginItem, false)) {
-            showRefusal(
-                platform.alert,
-                QStringLiteral("Couldn't remove Helper App from launch at login item list."));
-            defaults.setBool(true, PreferenceKey::AutoStart);
+        log.info(lcSettings(), QStringLiteral("Setting Autostart: OFF"));
+        if (!loginItems.setEnabled(loginItem, false)) {
+            showRefusal(alert, QStringLiteral(
+                                   "Couldn't remove Helper App from launch at login item list."));
+            preferences.setAutoStart(true);
         }
     }
-
-    const bool autoStart = defaults.boolForKey(PreferenceKey::AutoStart);
-    if (SettingsAutostart)
-        SettingsAutostart->setChecked(autoStart);
-    if (MenuStartAtLogin)
-        MenuStartAtLogin->setChecked(autoStart);
-}
-
-void HWAppDelegate::SettingsAutoStartChanged(QObject *)
-{
-    if (SettingsAutostart)
-        setAutoStart(SettingsAutostart->checkState() == Qt::Checked);
-}
-
-void HWAppDelegate::MenuStartAtLoginClicked(QObject *)
-{
-    // A checkable Qt action has already flipped its mark when it reports the choice, so the
-    // mark as it stood before the click is the confirmed choice it mirrors.
-    if (MenuStartAtLogin)
-        setAutoStart(!platform.defaults.boolForKey(PreferenceKey::AutoStart));
+    emit changed(enabled());
 }

@@ -1,7 +1,10 @@
-#include "app/HWAppDelegate.h"
+#include "statistics/CopyStatistics.h"
 
+#include "platform/Preferences.h"
 #include "platform/SaturatingArithmetic.h"
 #include "platform/UserDefaults.h"
+
+using namespace PreferenceKey;
 
 namespace {
 
@@ -20,66 +23,113 @@ void recordCount(UserDefaults &defaults, qint64 &cache, const QString &thisBacku
     defaults.setInteger(sum, thisBackupKey);
 }
 
-struct CounterKeys
-{
-    const QString &thisBackup;
-    const QString &lastBackup;
-    const QString &total;
-};
-
-void commitCount(UserDefaults &defaults, qint64 &cache, const CounterKeys &keys)
-{
-    const qint64 thisBackup = defaults.integerForKey(keys.thisBackup);
-    const qint64 total = defaults.integerForKey(keys.total);
-    const qint64 last = saturatingAdd(thisBackup, cache);
-    cache = 0;
-    defaults.setInteger(0, keys.thisBackup);
-    defaults.setInteger(last, keys.lastBackup);
-    defaults.setInteger(saturatingAdd(total, last), keys.total);
-}
-
 } // namespace
 
-void HWAppDelegate::setFilesCopied(qint64 count)
+CopyStatistics::CopyStatistics(UserDefaults &defaults, QObject *parent)
+    : QObject(parent), defaults(defaults)
 {
-    recordCount(platform.defaults, CacheFilesCopied, PreferenceKey::FilesThisBackup, count);
 }
 
-void HWAppDelegate::setBytesCopied(qint64 count)
+void CopyStatistics::sampleCopied(qint64 files, qint64 bytes)
 {
-    recordCount(platform.defaults, CacheBytesCopied, PreferenceKey::BytesThisBackup, count);
+    recordCount(defaults, cacheFiles, FilesThisBackup, files);
+    recordCount(defaults, cacheBytes, BytesThisBackup, bytes);
 }
 
-void HWAppDelegate::flushStatistic()
+void CopyStatistics::backupRunning(const std::optional<LastResult> &result)
 {
-    using namespace PreferenceKey;
+    isNewResult(result);
+}
+
+void CopyStatistics::backupIdle(const std::optional<LastResult> &result)
+{
+    if (!result) {
+        // A tool that reports no result (Apple's): the samples tell what was copied.
+        isNewResult(result);
+        commitSamples();
+        return;
+    }
+    // The same result again: a backup that ended meanwhile has not reported yet.
+    if (!isNewResult(result))
+        return;
+    if (!result->endedWell()) {
+        discardSamples();
+        return;
+    }
+    if (result->filesCopied < 0) {
+        commitSamples();
+        return;
+    }
+    discardSamples();
+    commit(result->filesCopied, result->bytesCopied);
+}
+
+bool CopyStatistics::isNewResult(const std::optional<LastResult> &result)
+{
+    const bool firstLook = !looked;
+    looked = true;
+    const QDateTime date = result ? result->date : QDateTime();
+    if (date == takenResultDate)
+        return false;
+    takenResultDate = date;
+    return !firstLook && result;
+}
+
+void CopyStatistics::commitSamples()
+{
     // Bytes are committed only together with files: a backup that copied no file leaves its
     // bytes in the cache for the next one.
-    if (CacheFilesCopied <= 0)
+    if (cacheFiles <= 0)
         return;
-    commitCount(platform.defaults, CacheFilesCopied,
-                {FilesThisBackup, FilesLastBackup, FilesTotal});
-    commitCount(platform.defaults, CacheBytesCopied,
-                {BytesThisBackup, BytesLastBackup, BytesTotal});
-    updateInfo();
+    const qint64 files = saturatingAdd(defaults.integerForKey(FilesThisBackup), cacheFiles);
+    const qint64 bytes = saturatingAdd(defaults.integerForKey(BytesThisBackup), cacheBytes);
+    discardSamples();
+    commit(files, bytes);
 }
 
-qint64 HWAppDelegate::getFilesCopiedLastBackup()
+void CopyStatistics::commit(qint64 files, qint64 bytes)
 {
-    return platform.defaults.integerForKey(PreferenceKey::FilesLastBackup);
+    defaults.setInteger(files, FilesLastBackup);
+    defaults.setInteger(saturatingAdd(filesTotal(), files), FilesTotal);
+    defaults.setInteger(bytes, BytesLastBackup);
+    defaults.setInteger(saturatingAdd(bytesTotal(), bytes), BytesTotal);
+    emit changed();
 }
 
-qint64 HWAppDelegate::getFilesCopiedTotal()
+void CopyStatistics::discardSamples()
 {
-    return platform.defaults.integerForKey(PreferenceKey::FilesTotal);
+    cacheFiles = 0;
+    cacheBytes = 0;
+    // Written only where there is something to clear: an idle refresh writes nothing.
+    for (const QString &key : {FilesThisBackup, BytesThisBackup})
+        if (defaults.integerForKey(key) != 0)
+            defaults.setInteger(0, key);
 }
 
-qint64 HWAppDelegate::getBytesCopiedLastBackup()
+void CopyStatistics::destinationChanged()
 {
-    return platform.defaults.integerForKey(PreferenceKey::BytesLastBackup);
+    discardSamples();
+    defaults.setInteger(0, FilesLastBackup);
+    defaults.setInteger(0, BytesLastBackup);
+    emit changed();
 }
 
-qint64 HWAppDelegate::getBytesCopiedTotal()
+qint64 CopyStatistics::filesLastBackup() const
 {
-    return platform.defaults.integerForKey(PreferenceKey::BytesTotal);
+    return defaults.integerForKey(FilesLastBackup);
+}
+
+qint64 CopyStatistics::bytesLastBackup() const
+{
+    return defaults.integerForKey(BytesLastBackup);
+}
+
+qint64 CopyStatistics::filesTotal() const
+{
+    return defaults.integerForKey(FilesTotal);
+}
+
+qint64 CopyStatistics::bytesTotal() const
+{
+    return defaults.integerForKey(BytesTotal);
 }

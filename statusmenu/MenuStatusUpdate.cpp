@@ -1,15 +1,20 @@
 #include "app/HWAppDelegate.h"
 
+#include "health/BackupHealth.h"
+#include "platform/Clock.h"
 #include "platform/UserDefaults.h"
-#include "statusmenu/BackupHealth.h"
+#include "statistics/CopyStatistics.h"
+#include "statusmenu/HealthLine.h"
 #include "statusmenu/StatusImages.h"
+#include "timemachine/LastResult.h"
 #include "timemachine/PropertyList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-// RunTimeMachineClicked tells a start from a cancel by this very title.
+// onBackupCommandTriggered tells a start from a cancel by this very title.
 const QString cancelTitle = QStringLiteral("Cancel currently running Backup");
 const QString stoppingTitle = QStringLiteral("Backup stopping...");
 
@@ -75,7 +80,9 @@ void showLastAndNextBackup(HWAppDelegate &controller)
                                  ? QStringLiteral("-")
                                  : formatDate(controller, lastBackup);
     showLine(controller.StatusLine3, QStringLiteral("Last Backup initiated: %1").arg(dateText));
-    if (!controller.nextBackupDateMenuString.isEmpty()) {
+    // No next backup is promised while the tool names no destination.
+    if (!controller.nextBackupDateMenuString.isEmpty() &&
+        !controller.backupHealth->destinationMissing()) {
         showLine(controller.StatusLine4, controller.nextBackupDateMenuString);
         controller.HideUnusedStatusLines(5);
     } else {
@@ -83,7 +90,6 @@ void showLastAndNextBackup(HWAppDelegate &controller)
     }
     if (controller.RunTimeMachineItem)
         controller.RunTimeMachineItem->setEnabled(true);
-    controller.flushStatistic();
 }
 
 void showCopying(HWAppDelegate &controller, const QVariantMap &status)
@@ -118,8 +124,7 @@ void showCopying(HWAppDelegate &controller, const QVariantMap &status)
     if (controller.StatusLine6)
         controller.StatusLine6->setVisible(true);
 
-    controller.setFilesCopied(files);
-    controller.setBytesCopied(bytes);
+    controller.statistics->sampleCopied(files, bytes);
 }
 
 void showTotals(HWAppDelegate &controller, const QVariantMap &status, const QString &phaseTitle)
@@ -197,23 +202,34 @@ bool HWAppDelegate::updateMenuStatus()
     const QString status =
         record ? record->value(QStringLiteral("Status")).toString() : QStringLiteral("NoScript");
     backupHealth->statusRefreshed(record);
+    const bool answered = record && !record->value(QStringLiteral("NoAnswer")).toBool();
+    const std::optional<LastResult> result =
+        answered ? readLastResult(record->value(QStringLiteral("LastResult")), platform.clock.now())
+                 : std::nullopt;
 
     if (status == QLatin1String("NoScript")) {
-        showImages(*this, backupHealth->idleImages());
+        showsRunningBackup = false;
+        showImages(*this, idleImagesFor(*backupHealth));
         setTitle(StatusLine2, QStringLiteral("-"));
         showLastAndNextBackup(*this);
+        statistics->backupIdle(std::nullopt);
         return false;
     }
     if (status == QLatin1String("Idle")) {
-        showImages(*this, backupHealth->idleImages());
+        showsRunningBackup = false;
+        showImages(*this, idleImagesFor(*backupHealth));
         setTitle(RunTimeMachineItem, QStringLiteral("Create Backup now"));
         setTitle(StatusLine2, QStringLiteral("No Backup running"));
         showLastAndNextBackup(*this);
+        // No answer: the running backup may still run; its counts neither end nor reset.
+        if (answered)
+            statistics->backupIdle(result);
         return true;
     }
     if (status == QLatin1String("Running")) {
+        statistics->backupRunning(result);
         // Only a running backup gives the command this title.
-        const bool wasRunning = RunTimeMachineItem && RunTimeMachineItem->text() == cancelTitle;
+        const bool wasRunning = std::exchange(showsRunningBackup, true);
         showImages(*this, busyStatusImages());
         setTitle(RunTimeMachineItem, cancelTitle);
         showPhase(*this, *record, wasRunning);
@@ -222,6 +238,7 @@ bool HWAppDelegate::updateMenuStatus()
         return true;
     }
     if (status == QLatin1String("Stopping")) {
+        showsRunningBackup = false;
         showImages(*this, busyStatusImages());
         setTitle(RunTimeMachineItem, stoppingTitle);
         setTitle(StatusLine2, stoppingTitle);

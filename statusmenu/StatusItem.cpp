@@ -3,16 +3,17 @@
 #include "platform/TrayMenuClick.h"
 #include "timemachine/ToolGate.h"
 
+#include "health/BackupHealth.h"
 #include "platform/Application.h"
 #include "platform/Notifier.h"
-#include "statusmenu/BackupHealth.h"
+#include "statusmenu/HealthLine.h"
 #include "statusmenu/StatusImages.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-using Handler = void (HWAppDelegate::*)(QObject *sender);
+using Handler = void (HWAppDelegate::*)();
 
 // Commands the controller serves are its children; the menu owns everything else. Only the
 // controller's commands are validated when the menu opens.
@@ -20,8 +21,7 @@ QAction *addCommand(QMenu &menu, HWAppDelegate &controller, const QString &title
 {
     auto *command = new QAction(title, &controller);
     menu.addAction(command);
-    QObject::connect(command, &QAction::triggered, &controller,
-                     [&controller, command, handler] { (controller.*handler)(command); });
+    QObject::connect(command, &QAction::triggered, &controller, handler);
     return command;
 }
 
@@ -50,7 +50,7 @@ void HWAppDelegate::loadStatusMenu()
     QMenu &menu = *statusMenu;
 
     RunTimeMachineItem = addCommand(menu, *this, QStringLiteral("Create Backup now"),
-                                    &HWAppDelegate::RunTimeMachineClicked);
+                                    &HWAppDelegate::onBackupCommandTriggered);
     menu.addSeparator();
     StatusLine2 = addInfoLine(menu, QStringLiteral("-"), true);
     StatusLine3 = addInfoLine(menu, QString(), false);
@@ -59,16 +59,16 @@ void HWAppDelegate::loadStatusMenu()
     StatusLine6 = addInfoLine(menu, QString(), false);
     // The health line's full text is in its tooltip.
     menu.setToolTipsVisible(true);
-    backupHealth->setMenuLine(addInfoLine(menu, QString(), false));
+    healthLine->setMenuLine(addInfoLine(menu, QString(), false));
     menu.addSeparator();
     // The stand-in shows the backups as a folder; Apple's tool has its own application.
     addCommand(menu, *this,
                backupBrowser ? QStringLiteral("Browse Backups...")
                              : QStringLiteral("Open Time Machine"),
-               &HWAppDelegate::OpenTimeMachineClicked);
-    addCommand(menu, *this, QStringLiteral("Preferences..."), &HWAppDelegate::PreferencesClicked);
+               &HWAppDelegate::onBrowseTriggered);
+    addCommand(menu, *this, QStringLiteral("Preferences..."), &HWAppDelegate::showPreferences);
     MenuStartAtLogin = addCommand(menu, *this, QStringLiteral("Start at Login"),
-                                  &HWAppDelegate::MenuStartAtLoginClicked);
+                                  &HWAppDelegate::onStartAtLoginTriggered);
     MenuStartAtLogin->setCheckable(true);
     menu.addSeparator();
     QAction *quit = menu.addAction(QStringLiteral("Quit Brindlewick"));
@@ -91,7 +91,7 @@ void HWAppDelegate::awakeFromNib()
     statusItem = std::make_unique<QSystemTrayIcon>();
     QSystemTrayIcon *item = statusItem.get();
     item->setContextMenu(statusMenu.get());
-    setStatusImages(*item, backupHealth->idleImages());
+    setStatusImages(*item, idleImagesFor(*backupHealth));
     platform.notifier.setFallbackIcon(item);
     if (statusMenu) {
         connect(statusMenu.get(), &QMenu::aboutToShow, item,

@@ -129,12 +129,21 @@ TEST_F(BackupControl, CancelTakesTheLatestStartBack)
     EXPECT_EQ(countdown(), 15);
 }
 
-TEST_F(BackupControl, CancelWithoutAStartInThisProcessForgetsTheLastBackup)
+// A backup started before a restart or by another program: this process changed no date,
+// so a cancel has none to give back, also after a start of its own failed.
+TEST_F(BackupControl, CancelWithoutAStartInThisProcessKeepsTheLastBackup)
 {
     tool.setStatus(runningDocument);
     controller.cancelTimeMachineBackup();
-    EXPECT_FALSE(test.defaults->hasStoredValue(PreferenceKey::LastBackup));
-    EXPECT_EQ(lastBackup(), LastBackupSentinelDate());
+    EXPECT_EQ(tool.calls(), QStringList({"status -X", "stopbackup", "status -X"}));
+    EXPECT_EQ(lastBackup(), earlier);
+
+    tool.setStatus(idleDocument);
+    tool.setAnswer({"startbackup"}, "No destination configured\n", 3);
+    controller.runTimeMachineBackup();
+    tool.setStatus(runningDocument);
+    controller.cancelTimeMachineBackup();
+    EXPECT_EQ(lastBackup(), earlier);
 }
 
 TEST_F(BackupControl, CancelDoesNothingUnlessABackupRuns)
@@ -203,32 +212,32 @@ TEST_F(BackupControl, FallbackAlertAnswers)
     EXPECT_EQ(countdown(), 15);
 }
 
-TEST_F(BackupControl, StartCancelCommandFollowsItsTitle)
+// The menu's one command cancels while the menu shows a running backup and starts one
+// otherwise, whatever its title reads.
+TEST_F(BackupControl, TheMenuCommandFollowsTheShownState)
 {
-    QAction item;
-    controller.RunTimeMachineItem = &item;
-    tool.setStatus(runningDocument);
-    const std::vector<std::pair<QString, QStringList>> titles = {
-        {"Cancel currently running Backup", {"status -X", "stopbackup", "status -X"}},
-        {"Start Time Machine Backup", {"status -X"}}, // a start while busy only asks
-        {"Cancel currently running Backup ", {"status -X"}},
+    struct Case
+    {
+        QByteArray shown;
+        QStringList calls; // after the refresh that showed it
     };
-    for (const auto &[title, calls] : titles) {
+    const std::vector<Case> cases = {
+        {runningDocument, {"status -X", "stopbackup", "status -X"}},
+        {stoppingDocument, {"status -X"}}, // a start while busy only asks
+        {idleDocument, {"status -X", "startbackup", "status -X"}},
+    };
+    for (const Case &c : cases) {
+        tool.setStatus(c.shown);
+        controller.updateMenuStatus();
         tool.clearCalls();
-        item.setText(title);
-        controller.RunTimeMachineClicked(&item);
-        EXPECT_EQ(tool.calls(), calls) << title.toStdString();
+        controller.onBackupCommandTriggered();
+        EXPECT_EQ(tool.calls(), c.calls) << c.shown.toStdString();
     }
-    tool.setStatus(idleDocument);
-    tool.clearCalls();
-    controller.RunTimeMachineItem = nullptr;
-    controller.RunTimeMachineClicked(nullptr);
-    EXPECT_TRUE(tool.calls().contains("startbackup"));
 }
 
 TEST_F(BackupControl, OpenTimeMachineLaunchesTheApplication)
 {
-    controller.OpenTimeMachineClicked(nullptr);
+    controller.onBrowseTriggered();
     EXPECT_EQ(test.workspace.launchedApplications, QStringList{"/Applications/Time Machine.app"});
 }
 

@@ -1,7 +1,7 @@
 // Failures, unreadable files and overdue backups, seen through the real status menu and the
 // real notifier, which talks to a fake notification service on a private session bus.
-#include "statusmenu/BackupHealth.h"
 #include "app/HWAppDelegate.h"
+#include "health/BackupHealth.h"
 #include "platform/SystemNotifier.h"
 #include "platform/UserDefaults.h"
 #include "statusmenu/StatusImages.h"
@@ -45,15 +45,9 @@ protected:
             GTEST_SKIP() << service->failure().toStdString();
         service->clear();
         scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
-        controller.FoundScript = true;
         test.defaults->setBool(false, PreferenceKey::FirstStart);
         test.defaults->setDate(test.clock.now().addSecs(-3600), PreferenceKey::LastBackup);
-        controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
-        controller.byteFormatter = std::make_unique<ByteFormatter>();
-        controller.timeFormatter = std::make_unique<TimeFormatter>();
-        controller.loadSettingsWindow();
-        controller.loadStatusMenu();
-        controller.awakeFromNib();
+        start();
         tool.setDestinations(propertyListDocument(
             "<key>Destinations</key><array><dict><key>ID</key><string>D</string></dict></array>"));
         tool.setAnswer({"startbackup"}, "Backup started\n");
@@ -83,31 +77,48 @@ protected:
                escaped(message) + "</string><key>DestinationID</key><string>D</string>";
     }
 
-    // As after a restart of the program: nothing seen, nothing told.
+    // The program with its settings window, status menu and formatters, as start-up leaves it.
+    void start()
+    {
+        const Platform base = test.platform();
+        controller = std::make_unique<HWAppDelegate>(Platform{
+            base.clock, base.runLoop, base.defaults, base.alert, base.unixTask, base.idleSource,
+            base.loginItems, base.workspace, base.log, base.application, base.powerSource,
+            base.networkState, base.sleepMonitor, base.diskMonitor, notifier, base.instanceGuard,
+            base.tmutilPath});
+        controller->FoundScript = true;
+        controller->dateFormatter = std::make_unique<DateFormatter>(test.clock);
+        controller->byteFormatter = std::make_unique<ByteFormatter>();
+        controller->timeFormatter = std::make_unique<TimeFormatter>();
+        controller->loadSettingsWindow();
+        controller->loadStatusMenu();
+        controller->awakeFromNib();
+    }
+
+    // As after a restart of the program: nothing seen in memory; the store keeps what was told.
     void freshHealth()
     {
-        controller.backupHealth.reset();
-        controller.backupHealth = std::make_unique<BackupHealth>(controller);
-        controller.backupHealth->setMenuLine(healthLine());
+        controller.reset();
+        start();
     }
 
     void refresh(int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            controller.updateStatus();
+            controller->updateStatus();
     }
 
     QAction *healthLine() const
     {
-        const QList<QAction *> actions = controller.statusMenu->actions();
-        return actions.value(actions.indexOf(controller.StatusLine6.data()) + 1);
+        const QList<QAction *> actions = controller->statusMenu->actions();
+        return actions.value(actions.indexOf(controller->StatusLine6.data()) + 1);
     }
     QString shownLine() const { return healthLine()->isVisible() ? healthLine()->text() : ""; }
 
     bool showsImage(const QString &name) const
     {
         const auto rendered = [](const QIcon &icon) { return icon.pixmap(22, 22).toImage(); };
-        return rendered(controller.statusItem->icon()) == rendered(statusImageNamed(name));
+        return rendered(controller->statusItem->icon()) == rendered(statusImageNamed(name));
     }
 
     QStringList titles()
@@ -122,14 +133,7 @@ protected:
     TestPlatform test;
     SystemNotifier notifier{test.log};
     FakeTmutil tool;
-    HWAppDelegate controller{[this] {
-        const Platform base = test.platform();
-        return Platform{base.clock,        base.runLoop,     base.defaults,    base.alert,
-                        base.unixTask,     base.idleSource,  base.loginItems,  base.workspace,
-                        base.log,          base.application, base.powerSource, base.networkState,
-                        base.sleepMonitor, base.diskMonitor, notifier,         base.instanceGuard,
-                        base.tmutilPath};
-    }()};
+    std::unique_ptr<HWAppDelegate> controller;
 };
 
 const QString today = QStringLiteral("Today, 9:00\u202fAM");
@@ -152,7 +156,8 @@ TEST_F(BackupHealthTest, EachKindOfEndingShowsItsImageLineAndOneNotificationAtMo
          "TMRotatingArrow",
          "Last backup finished with unreadable files",
          {"Backup finished with unreadable files: 4 files could not be read."}},
-        {result(3, "Saved."),
+        // Another ending than the row before: what was told is remembered across restarts.
+        {result(3, "Saved.", test.clock.now().addSecs(-1800)),
          "TMRotatingArrow",
          "Last backup finished with unreadable files",
          {"Backup finished with unreadable files: Some files could not be read."}},
@@ -187,9 +192,9 @@ TEST_F(BackupHealthTest, ANewFailureIsToldOnceAndAGoodBackupClearsIt)
     reportResult(result(130, "Stopped.", test.clock.now().addSecs(-60)));
     refresh(3);
     EXPECT_TRUE(showsImage("TMWarning"));
-    setStatusItemHighlighted(*controller.statusItem, true); // the menu is open
+    setStatusItemHighlighted(*controller->statusItem, true); // the menu is open
     EXPECT_TRUE(showsImage("TMWarningAlternate"));
-    setStatusItemHighlighted(*controller.statusItem, false);
+    setStatusItemHighlighted(*controller->statusItem, false);
     EXPECT_TRUE(shownLine().startsWith("Last backup failed: Disk unplugged."));
     EXPECT_EQ(titles(), QStringList{"Backup failed: Disk unplugged."});
 
@@ -223,8 +228,8 @@ TEST_F(BackupHealthTest, AFailedStartRequestIsAFailureUntilAStartGoesThrough)
     for (const Case &c : cases) {
         service->clear();
         tool.setAnswer({"startbackup"}, c.output, c.exitStatus);
-        controller.runTimeMachineBackup();
-        controller.runTimeMachineBackup(); // the next scheduled try fails the same way
+        controller->runTimeMachineBackup();
+        controller->runTimeMachineBackup(); // the next scheduled try fails the same way
         refresh(3);
         EXPECT_TRUE(showsImage("TMWarning"));
         EXPECT_TRUE(shownLine().startsWith("Last backup failed: " + c.message))
@@ -232,7 +237,7 @@ TEST_F(BackupHealthTest, AFailedStartRequestIsAFailureUntilAStartGoesThrough)
         EXPECT_EQ(titles(), QStringList{"Backup failed: " + c.message});
 
         tool.setAnswer({"startbackup"}, "Backup started\n");
-        controller.runTimeMachineBackup();
+        controller->runTimeMachineBackup();
         EXPECT_TRUE(showsImage("TMRotatingArrow"));
         EXPECT_EQ(shownLine(), "");
     }
@@ -240,10 +245,10 @@ TEST_F(BackupHealthTest, AFailedStartRequestIsAFailureUntilAStartGoesThrough)
     // A tool that cannot be run at all, and one that is missing when a backup is due.
     service->clear();
     scriptURL = QUrl::fromLocalFile("/nonexistent/tmutil");
-    controller.runTimeMachineBackup();
-    controller.FoundScript = false;
+    controller->runTimeMachineBackup();
+    controller->FoundScript = false;
     test.alert.answerNext(Alert::AlternateButton);
-    controller.runTimeMachineBackup();
+    controller->runTimeMachineBackup();
     EXPECT_TRUE(showsImage("TMWarning"));
     EXPECT_EQ(titles(),
               QStringList({"Backup failed: The backup tool /nonexistent/tmutil could not be run.",
@@ -298,19 +303,41 @@ TEST_F(BackupHealthTest, OverdueReminderComesAtTheThresholdAndAtMostOnceADay)
     EXPECT_EQ(titles(), QStringList{});
 }
 
+// What was told is remembered across a restart; a failure about a destination that is no
+// longer configured is no failure any more.
+TEST_F(BackupHealthTest, ARestartTellsNothingTwiceAndForgetsRemovedDestinations)
+{
+    reportResult(result(1, "Disk unplugged."));
+    refresh();
+    ASSERT_EQ(titles(), QStringList{"Backup failed: Disk unplugged."});
+
+    freshHealth();
+    refresh(2);
+    EXPECT_TRUE(shownLine().startsWith("Last backup failed: Disk unplugged."));
+    EXPECT_EQ(titles(), QStringList{"Backup failed: Disk unplugged."});
+
+    tool.setDestinations(propertyListDocument(
+        "<key>Destinations</key><array><dict><key>ID</key><string>E</string></dict></array>"));
+    freshHealth();
+    refresh();
+    EXPECT_EQ(shownLine(), "");
+    EXPECT_TRUE(showsImage("TMRotatingArrow"));
+    EXPECT_EQ(titles().size(), 1);
+}
+
 TEST_F(BackupHealthTest, ClickingTheNotificationOpensTheInfoPane)
 {
     reportResult(result(1, "Server gone."));
     refresh();
     const QList<NotificationService::Notification> shown = service->notifications(1);
     ASSERT_EQ(shown.size(), 1);
-    auto *tabs = controller.window()->findChild<QTabWidget *>();
+    auto *tabs = controller->window()->findChild<QTabWidget *>();
     ASSERT_TRUE(tabs);
     EXPECT_EQ(tabs->currentIndex(), 0);
     service->click(shown.first().id + 1000); // someone else's notification
-    EXPECT_FALSE(controller.window()->isVisible());
+    EXPECT_FALSE(controller->window()->isVisible());
     service->click(shown.first().id);
-    EXPECT_TRUE(controller.window()->isVisible());
+    EXPECT_TRUE(controller->window()->isVisible());
     EXPECT_EQ(tabs->currentWidget()->objectName(), "infoTab");
 }
 

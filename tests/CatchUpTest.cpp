@@ -1,4 +1,4 @@
-#include "tests/LaunchedApp.h"
+#include "tests/support/LaunchedApp.h"
 
 #include <gtest/gtest.h>
 

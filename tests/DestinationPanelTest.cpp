@@ -1,7 +1,8 @@
-#include "tests/SettingsFixture.h"
+#include "tests/support/SettingsFixture.h"
 
 #include "platform/UserDefaults.h"
 #include "settings/AddressMasking.h"
+#include "statistics/CopyStatistics.h"
 
 #include <QFile>
 #include <QPainter>
@@ -156,7 +157,7 @@ TEST_F(DestinationPanel, NoListOrAnEmptyOneLeavesTheDestinationBoxAlone)
         EXPECT_EQ(shown(), (Shown{"Earlier", "earlier", "earlier", "earlier", "earlier"}))
             << panel.name;
         EXPECT_EQ(controller.InfoLastFiles->text(),
-                  QString::number(controller.getFilesCopiedLastBackup()))
+                  QString::number(controller.statistics->filesLastBackup()))
             << panel.name;
         if (!panel.found) {
             EXPECT_TRUE(tmutil.calls().isEmpty());
@@ -211,12 +212,12 @@ TEST_F(DestinationPanel, StatisticsAndLastBackupTitle)
     EXPECT_EQ(controller.InfoLastBox->title(),
               "Last Backup (" + controller.dateFormatter->stringFromDate(backup) + ")");
     EXPECT_EQ(controller.InfoLastFiles->text(),
-              QString::number(controller.getFilesCopiedLastBackup()));
+              QString::number(controller.statistics->filesLastBackup()));
     EXPECT_EQ(controller.InfoLastBytes->text(),
-              controller.byteFormatter->stringFromByteCount(controller.getBytesCopiedLastBackup()));
-    EXPECT_EQ(controller.InfoTotalFiles->text(), QString::number(controller.getFilesCopiedTotal()));
+              controller.byteFormatter->stringFromByteCount(controller.statistics->bytesLastBackup()));
+    EXPECT_EQ(controller.InfoTotalFiles->text(), QString::number(controller.statistics->filesTotal()));
     EXPECT_EQ(controller.InfoTotalBytes->text(),
-              controller.byteFormatter->stringFromByteCount(controller.getBytesCopiedTotal()));
+              controller.byteFormatter->stringFromByteCount(controller.statistics->bytesTotal()));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/HWAppDelegate.h"
 #include "settings/DestinationDialog.h"
 #include "statusmenu/BackupBrowser.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/TestPlatform.h"
 
@@ -26,18 +27,6 @@ namespace {
 QString setupTool()
 {
     return QStringLiteral(BRINDLEWICK_FIXTURES_DIR "/tmutil-setup");
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 const QByteArray oneDestination = propertyListDocument(
@@ -282,7 +271,7 @@ TEST_F(StandInSetup, CancelEndsASlowRunAndChangesNothing)
     QElapsedTimer clock;
     clock.start();
     part<QPushButton>(d, "CancelButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }, std::chrono::seconds(8)));
     EXPECT_LT(clock.elapsed(), 8000);
     EXPECT_TRUE(message(d).contains(QStringLiteral("Cancelled"))) << message(d).toStdString();
     EXPECT_TRUE(d->isVisible());
@@ -310,6 +299,44 @@ TEST_F(StandInSetup, RemoveAsksFirstThenRemovesTheShownDestination)
     ASSERT_TRUE(waitUntil([&] { return remove->isHidden(); }));
     EXPECT_EQ(recorded("removedestination.args"), "removedestination\n0B6F1C2E-1111\n");
     EXPECT_TRUE(controller.InfoVolumeName->text().isEmpty());
+}
+
+// After "Remove Destination" nothing of the old destination stays: not its failure line, not
+// its copy figures, and no next backup is promised while none is configured.
+TEST_F(StandInSetup, RemovingTheDestinationForgetsWhatWasAboutIt)
+{
+    tmutil.setDestinations(oneDestination);
+    tmutil.setStatus(propertyListDocument(
+        "<key>Running</key><integer>0</integer><key>LastResult</key><dict><key>Date</key><date>" +
+        test.clock.now().addSecs(-600).toUTC().toString(Qt::ISODate).toUtf8() +
+        "</date><key>ExitStatus</key><integer>1</integer><key>Message</key><string>Disk "
+        "gone.</string><key>DestinationID</key><string>0B6F1C2E-1111</string></dict>"));
+    test.defaults->setInteger(42, PreferenceKey::FilesLastBackup);
+    test.defaults->setInteger(4200, PreferenceKey::BytesLastBackup);
+    test.defaults->setInteger(100, PreferenceKey::FilesTotal);
+    controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
+    controller.byteFormatter = std::make_unique<ByteFormatter>();
+    controller.updateBackupSchedulerNoTrigger();
+    controller.updateInfo();
+    controller.updateStatus();
+    const QList<QAction *> items = controller.statusMenu->actions();
+    QAction *healthLine = items.value(items.indexOf(controller.StatusLine6.data()) + 1);
+    ASSERT_TRUE(healthLine->isVisible());
+    ASSERT_TRUE(controller.StatusLine4->isVisible());
+    ASSERT_TRUE(controller.StatusLine4->text().startsWith("Next Backup"));
+
+    tmutil.setDestinations(noDestination);
+    test.alert.answerNext(Alert::DefaultButton);
+    QPushButton *remove = controller.destinationSetup->removeButton;
+    remove->click();
+    ASSERT_TRUE(waitUntil([&] { return remove->isHidden(); }));
+    EXPECT_FALSE(healthLine->isVisible()) << healthLine->text().toStdString();
+    EXPECT_FALSE(controller.StatusLine4->isVisible() &&
+                 controller.StatusLine4->text().startsWith("Next Backup"));
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::FilesLastBackup), 0);
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::BytesLastBackup), 0);
+    EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::FilesTotal), 100);
+    EXPECT_EQ(controller.InfoLastFiles->text(), "0");
 }
 
 TEST_F(StandInSetup, BrowseBackupsOpensThePrintedFolderOrShowsWhyNot)

@@ -290,7 +290,7 @@ TEST_F(FirstRun, InstallHelperCommandTurnsTheOfferBackOnAndQuits)
     test.defaults->setBool(false, ScriptRemind);
     launch();
     test.alert.answerNext(Alert::DefaultButton);
-    controller->AboutInstallHelperScriptClicked(nullptr);
+    controller->onInstallHelperClicked();
 
     ASSERT_EQ(messages(), QStringList{QStringLiteral("Install the Helper Script")});
     const AlertSpec &restart = test.alert.shown.front();

@@ -3,18 +3,25 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Runs first in this process: the session bus is looked up once per process.
+// In a process of its own, whatever ran before: the session bus is looked up once per process.
 TEST(SystemIdleSource, WithNoDisplayAndNoSessionBusThereIsNothing)
 {
-    qunsetenv("DISPLAY");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brindlewick-bus");
-    SystemIdleSource source;
-    EXPECT_EQ(source.idleNanoseconds(), std::nullopt);
-    EXPECT_EQ(source.idleNanoseconds(), std::nullopt);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qunsetenv("DISPLAY");
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brindlewick-bus");
+            SystemIdleSource source;
+            const bool nothing = source.idleNanoseconds() == std::nullopt &&
+                                 source.idleNanoseconds() == std::nullopt;
+            std::exit(nothing ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(SystemIdleSource, ReadsTheX11ScreenSaverIdleTime)

@@ -1,4 +1,4 @@
-#include "statusmenu/LastResult.h"
+#include "timemachine/LastResult.h"
 #include "timemachine/PropertyList.h"
 
 #include <QTimeZone>
@@ -95,6 +95,40 @@ TEST(LastResult, ExitStatusesAndOptionalFields)
     EXPECT_EQ(extra->unreadableFiles, -1);
     EXPECT_FALSE(extra->lastSuccess.isValid());
     EXPECT_EQ(extra->destinationId, "");
+}
+
+// The backup's own counts: both integers, never negative, only for a backup that ended well.
+TEST(LastResult, CopiedCountsOnlyAsAWholePair)
+{
+    struct Case
+    {
+        int exitStatus;
+        QByteArray counts;
+        qint64 files, bytes; // -1: none read
+    };
+    const auto pair = [](const QByteArray &files, const QByteArray &bytes) {
+        return "<key>FilesCopied</key>" + files + "<key>BytesCopied</key>" + bytes;
+    };
+    const QList<Case> cases = {
+        {0, pair("<integer>200</integer>", "<integer>20000000</integer>"), 200, 20000000},
+        {3, pair("<integer>0</integer>", "<integer>0</integer>"), 0, 0},
+        {1, pair("<integer>200</integer>", "<integer>2000</integer>"), -1, -1},
+        {130, pair("<integer>200</integer>", "<integer>2000</integer>"), -1, -1},
+        {0, "<key>FilesCopied</key><integer>200</integer>", -1, -1},
+        {0, pair("<integer>-1</integer>", "<integer>2000</integer>"), -1, -1},
+        {0, pair("<string>200</string>", "<integer>2000</integer>"), -1, -1},
+        {0, {}, -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.counts.toStdString() + " " + std::to_string(c.exitStatus));
+        const auto result = readLastResult(
+            parsed("<dict><key>Date</key>" + anHourAgo + "<key>ExitStatus</key><integer>" +
+                   QByteArray::number(c.exitStatus) + "</integer>" + c.counts + "</dict>"),
+            now);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->filesCopied, c.files);
+        EXPECT_EQ(result->bytesCopied, c.bytes);
+    }
 }
 
 TEST(LastResult, MessagesAreOneBoundedLineOfPrintableText)

@@ -145,13 +145,13 @@ TEST_F(Launch, SettingsWindowIsBuiltWhenFirstOpenedAndFilledOnce)
         HWAppDelegate controller(test.platform());
         controller.loadMainInterface();
         if (openedDuringLaunch) // from the menu while a launch dialog is still up
-            controller.PreferencesClicked(nullptr);
+            controller.showPreferences();
         else
             EXPECT_EQ(controller.window(), nullptr);
         controller.applicationDidFinishLaunching();
         EXPECT_EQ(controller.window() != nullptr, openedDuringLaunch);
 
-        controller.PreferencesClicked(nullptr);
+        controller.showPreferences();
         ASSERT_TRUE(controller.window() && controller.window()->isVisible());
         ASSERT_TRUE(controller.SettingsIdleTime);
         EXPECT_EQ(controller.SettingsIdleTime->count(), 16);

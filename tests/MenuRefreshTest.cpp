@@ -1,4 +1,4 @@
-#include "tests/StatusMenuHarness.h"
+#include "tests/support/StatusMenuHarness.h"
 
 #include "platform/UserDefaults.h"
 

@@ -1,6 +1,8 @@
-#include "tests/StatusMenuHarness.h"
+#include "tests/support/StatusMenuHarness.h"
 
 #include "platform/UserDefaults.h"
+
+#include "statistics/CopyStatistics.h"
 
 #include <gtest/gtest.h>
 
@@ -185,8 +187,7 @@ TEST(MenuStatusUpdate, EachStatusSetsItsRowOfTheMenu)
                 line->setText(QStringLiteral("before"));
                 line->setVisible(before);
             }
-            controller.CacheFilesCopied = 5;
-            controller.CacheBytesCopied = 500;
+            controller.statistics->sampleCopied(5, 500);
             menu.report(row.status);
 
             EXPECT_EQ(controller.updateMenuStatus(), row.answer);
@@ -202,18 +203,18 @@ TEST(MenuStatusUpdate, EachStatusSetsItsRowOfTheMenu)
             const UserDefaults &defaults = *menu.test.defaults;
             switch (row.statistics) {
             case Statistics::Untouched:
-                EXPECT_EQ(controller.CacheFilesCopied, 5);
-                EXPECT_EQ(controller.CacheBytesCopied, 500);
+                EXPECT_EQ(controller.statistics->pendingFiles(), 5);
+                EXPECT_EQ(controller.statistics->pendingBytes(), 500);
                 EXPECT_FALSE(defaults.hasStoredValue(PreferenceKey::FilesLastBackup));
                 break;
             case Statistics::Recorded:
-                EXPECT_EQ(controller.CacheFilesCopied, 7);
-                EXPECT_EQ(controller.CacheBytesCopied, 900);
+                EXPECT_EQ(controller.statistics->pendingFiles(), 7);
+                EXPECT_EQ(controller.statistics->pendingBytes(), 900);
                 EXPECT_FALSE(defaults.hasStoredValue(PreferenceKey::FilesLastBackup));
                 break;
             case Statistics::Committed:
-                EXPECT_EQ(controller.CacheFilesCopied, 0);
-                EXPECT_EQ(controller.CacheBytesCopied, 0);
+                EXPECT_EQ(controller.statistics->pendingFiles(), 0);
+                EXPECT_EQ(controller.statistics->pendingBytes(), 0);
                 EXPECT_EQ(defaults.integerForKey(PreferenceKey::FilesLastBackup), 5);
                 EXPECT_EQ(defaults.integerForKey(PreferenceKey::BytesLastBackup), 500);
                 break;
@@ -330,7 +331,7 @@ TEST(MenuStatusUpdate, AbsentItemsAreSkipped)
     EXPECT_TRUE(menu.controller.StatusLine3.isNull());
     EXPECT_TRUE(menu.update(
         running(phase("Copying") + percent("<real>0.3</real>") + progress(7, 20, 900, 5000))));
-    EXPECT_EQ(menu.controller.CacheFilesCopied, 7);
+    EXPECT_EQ(menu.controller.statistics->pendingFiles(), 7);
     EXPECT_FALSE(menu.update("<key>Running</key><integer>1</integer>"
                              "<key>Stopping</key><integer>1</integer>"));
 }

@@ -1,5 +1,5 @@
 #include "platform/UserDefaults.h"
-#include "tests/SettingsFixture.h"
+#include "tests/support/SettingsFixture.h"
 
 namespace {
 

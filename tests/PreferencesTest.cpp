@@ -31,15 +31,17 @@ TEST(Preferences, FreshAccountReadsEveryRegisteredDefault)
     EXPECT_TRUE(defaults.boolForKey(CatchUpMissedBackups));
     EXPECT_FALSE(defaults.boolForKey(SkipOnBattery));
     EXPECT_TRUE(defaults.boolForKey(SkipOnMeteredNetwork));
+    EXPECT_EQ(defaults.integerForKey(OverdueDays), 10);
     // "LastTick" has no default: no tick has run yet.
     EXPECT_FALSE(defaults.dateForKey(LastTick).isValid());
-    EXPECT_EQ(HWAppDelegate::getAppDefaults().size(), 19);
+    EXPECT_EQ(HWAppDelegate::getAppDefaults().size(), 20);
 }
 
 TEST(Preferences, SentinelIsTheFixedInstant)
 {
     EXPECT_EQ(LastBackupSentinelDate().toSecsSinceEpoch(), 543559532);
-    EXPECT_NE(LastBackupSentinelDate().addSecs(1), LastBackupSentinelDate());
+    // In the store's own offset, so that it reads back as the same text.
+    EXPECT_EQ(LastBackupSentinelDate().offsetFromUtc(), 6 * 3600);
 }
 
 TEST(Preferences, RegistrationWritesNothingAndStoredValuesWinUntilRemoved)

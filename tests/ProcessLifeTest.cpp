@@ -96,6 +96,9 @@ protected:
             environment.insert(QString::fromLatin1(name), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The schedule's per-minute lines tell that an instance runs its schedule.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("brindlewick.scheduler.debug=true"));
         // Neither bus: the program must do without, and the machine's services stay untouched.
         for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"})
             environment.insert(QString::fromLatin1(name),

@@ -244,3 +244,43 @@ TEST_F(SchedulerTick, TickWhileTheFallbackAlertIsOpenOpensNoSecondOne)
 }
 
 } // namespace
+
+namespace {
+
+// A log that keeps what the logging rules let through, as the system log does.
+class RuledLog final : public Log
+{
+public:
+    void write(const QString &line) override { lines.append(line); }
+    QStringList lines;
+};
+
+// The lines a tick writes every minute are debug lines: off unless a rule turns them on.
+TEST(SchedulerLogging, PerMinuteLinesAreDebugLinesOffByDefault)
+{
+    TestPlatform test;
+    RuledLog log;
+    const Platform base = test.platform();
+    HWAppDelegate controller(Platform{
+        base.clock, base.runLoop, base.defaults, base.alert, base.unixTask, base.idleSource,
+        base.loginItems, base.workspace, log, base.application, base.powerSource, base.networkState,
+        base.sleepMonitor, base.diskMonitor, base.notifier, base.instanceGuard, base.tmutilPath});
+    controller.timeFormatter = std::make_unique<TimeFormatter>();
+    controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
+    test.defaults->setInteger(8, PreferenceKey::Time1);
+
+    controller.updateBackupSchedulerNoTrigger();
+    EXPECT_EQ(log.lines, QStringList());
+
+    QLoggingCategory::setFilterRules(QStringLiteral("brindlewick.scheduler.debug=true"));
+    controller.updateBackupSchedulerNoTrigger();
+    QLoggingCategory::setFilterRules(QString());
+    const QStringList written = log.lines;
+    ASSERT_EQ(written.size(), 4);
+    EXPECT_TRUE(written[0].startsWith("Delta minutes: "));
+    EXPECT_TRUE(written[1].startsWith("Time1String: "));
+    EXPECT_TRUE(written[2].startsWith("Fixed: "));
+    EXPECT_TRUE(written[3].startsWith("MenuString: Next Backup: "));
+}
+
+} // namespace

@@ -1,4 +1,4 @@
-#include "tests/SettingsFixture.h"
+#include "tests/support/SettingsFixture.h"
 
 #include "platform/UserDefaults.h"
 
@@ -31,15 +31,21 @@ TEST_F(SettingsCommands, EachScheduleListWritesItsTagAndKeepsTheCountdown)
         QComboBox *list;
         qint64 tag;
         QString key;
+        QVariant stored; // what the key then holds
     };
     const std::vector<Case> cases = {
-        {controller.SettingsIdleTime, -1, IdleTime}, {controller.SettingsIdleTime, 60, IdleTime},
-        {controller.SettingsTime1, 0, Time1},        {controller.SettingsTime1, -1, Time1},
-        {controller.SettingsTime2, 23, Time2},
+        {controller.SettingsIdleTime, -1, IdleTime, -1},
+        {controller.SettingsIdleTime, 60, IdleTime, 60},
+        {controller.SettingsTime1, 0, Time1, 0},
+        {controller.SettingsTime1, -1, Time1, -1},
+        {controller.SettingsTime2, 23, Time2, 23},
+        // The and/or list's first entry (tag 0) means "and", any other "or".
+        {controller.SettingsAndOr, 0, AndOr, "and"},
+        {controller.SettingsAndOr, 1, AndOr, "or"},
     };
     for (const Case &change : cases) {
         choose(change.list, change.tag);
-        EXPECT_EQ(test.defaults->integerForKey(change.key), change.tag)
+        EXPECT_EQ(test.defaults->objectForKey(change.key).toString(), change.stored.toString())
             << change.key.toStdString() << " " << change.tag;
         EXPECT_EQ(test.defaults->integerForKey(MinutesUntilNextBackup), 17);
         EXPECT_EQ(test.defaults->integerForKey(BackupTimeInterval), 120);
@@ -83,15 +89,6 @@ TEST_F(SettingsCommands, EachCommandRecomputesTheNextBackupText)
     }
 }
 
-TEST_F(SettingsCommands, AndOrWritesAndForTagZeroOrOtherwise)
-{
-    choose(controller.SettingsAndOr, 0);
-    EXPECT_EQ(test.defaults->stringForKey(AndOr), "and");
-    choose(controller.SettingsAndOr, 1);
-    EXPECT_EQ(test.defaults->stringForKey(AndOr), "or");
-    EXPECT_EQ(test.defaults->integerForKey(MinutesUntilNextBackup), 17);
-}
-
 TEST_F(SettingsCommands, IntervalWritesItsTagNotUsedIncluded)
 {
     choose(controller.SettingsBackupTimeInterval, 1440);
@@ -101,16 +98,6 @@ TEST_F(SettingsCommands, IntervalWritesItsTagNotUsedIncluded)
     EXPECT_EQ(test.defaults->integerForKey(BackupTimeInterval), -1);
     EXPECT_EQ(test.defaults->integerForKey(MinutesUntilNextBackup), -1);
     EXPECT_TRUE(tmutil.calls().filter("startbackup").isEmpty());
-}
-
-TEST_F(SettingsCommands, HandlersReadTheOutletNotTheSender)
-{
-    QComboBox stranger;
-    stranger.addItem("5", QVariant::fromValue(qint64(5)));
-    controller.SettingsIdleTime->setCurrentIndex(
-        controller.SettingsIdleTime->findData(QVariant::fromValue(qint64(30))));
-    controller.SettingsIdleTimeChanged(&stranger);
-    EXPECT_EQ(test.defaults->integerForKey(IdleTime), 30);
 }
 
 TEST_F(SettingsCommands, RestoreDefaultsResetsTheScheduleOnly)
@@ -123,6 +110,10 @@ TEST_F(SettingsCommands, RestoreDefaultsResetsTheScheduleOnly)
     defaults.setBool(false, ScriptRemind);
     defaults.setInteger(42, FilesTotal);
     defaults.setInteger(4200, BytesLastBackup);
+    defaults.setInteger(3, OverdueDays);
+    defaults.setBool(false, CatchUpMissedBackups);
+    defaults.setBool(true, SkipOnBattery);
+    defaults.setBool(false, SkipOnMeteredNetwork);
 
     control("SettingsAppDefaults")->click();
 
@@ -132,6 +123,11 @@ TEST_F(SettingsCommands, RestoreDefaultsResetsTheScheduleOnly)
     EXPECT_EQ(defaults.integerForKey(Time1), -1);
     EXPECT_EQ(defaults.integerForKey(Time2), -1);
     EXPECT_EQ(defaults.integerForKey(MinutesUntilNextBackup), 60);
+    // Every schedule control of the pane, the reminder's days among them.
+    EXPECT_EQ(defaults.integerForKey(OverdueDays), 10);
+    EXPECT_TRUE(defaults.boolForKey(CatchUpMissedBackups));
+    EXPECT_FALSE(defaults.boolForKey(SkipOnBattery));
+    EXPECT_TRUE(defaults.boolForKey(SkipOnMeteredNetwork));
     EXPECT_EQ(defaults.dateForKey(LastBackup), backup);
     EXPECT_TRUE(defaults.boolForKey(AutoStart));
     EXPECT_FALSE(defaults.boolForKey(FirstStart));
@@ -147,6 +143,9 @@ TEST_F(SettingsCommands, RestoreDefaultsResetsTheScheduleOnly)
     EXPECT_EQ(controller.SettingsTime1->currentText(), "-");
     EXPECT_EQ(controller.SettingsTime2->currentText(), "-");
     EXPECT_EQ(selected(controller.SettingsAndOr), 0);
+    EXPECT_EQ(selected(control<QComboBox>("SettingsOverdueDays")), 10);
+    EXPECT_TRUE(controller.SettingsCatchUp->isChecked());
+    EXPECT_FALSE(controller.SettingsSkipOnBattery->isChecked());
     EXPECT_TRUE(controller.SettingsAutostart->isChecked());
     EXPECT_EQ(controller.SettingsLastBackup->text(),
               controller.dateFormatter->stringFromDate(backup));
@@ -190,7 +189,7 @@ TEST_F(SettingsCommands, ClosingKeepsTheWindowAndPreferencesBringsItBack)
     EXPECT_FALSE(window->isVisible());
     ASSERT_NE(controller.SettingsIdleTime, nullptr);
 
-    controller.PreferencesClicked(nullptr);
+    controller.showPreferences();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(test.application.activations, 1);

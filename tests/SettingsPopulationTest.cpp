@@ -1,6 +1,7 @@
-#include "tests/SettingsFixture.h"
+#include "tests/support/SettingsFixture.h"
 
 #include "platform/UserDefaults.h"
+#include "settings/StartAtLogin.h"
 #include "timemachine/PropertyList.h"
 
 #include <QFile>
@@ -152,18 +153,18 @@ TEST_F(SettingsPopulation, WithoutAWindowEveryOperationDoesNothing)
     controller.setWindow(nullptr);
     EXPECT_EQ(controller.SettingsBackupTimeInterval, nullptr);
     controller.populateSettingsWindow();
-    controller.SettingsBackupTimeIntervalChanged(nullptr);
-    controller.SettingsAndOrChanged(nullptr);
-    controller.SettingsAutoStartChanged(nullptr);
-    controller.MenuStartAtLoginClicked(nullptr);
+    controller.onIntervalChanged();
+    controller.onAndOrChanged();
+    controller.onStartAtLoginBoxClicked();
+    controller.onStartAtLoginTriggered();
     EXPECT_FALSE(test.defaults->hasStoredValue(BackupTimeInterval));
     EXPECT_FALSE(test.defaults->hasStoredValue(AndOr));
     EXPECT_FALSE(test.defaults->hasStoredValue(AutoStart));
     EXPECT_TRUE(test.loginItems.calls.empty());
 
-    controller.SettingsAppDefaultsClicked(nullptr);
-    controller.setAutoStart(true);
-    controller.PreferencesClicked(nullptr);
+    controller.onRestoreDefaultsClicked();
+    controller.startAtLogin->setWanted(true);
+    controller.showPreferences();
     EXPECT_EQ(test.application.activations, 1);
 }
 

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include "statistics/CopyStatistics.h"
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -112,9 +114,9 @@ TEST_F(StandIn, ScheduledBackupIsShownWhileCopyingAndCountedAfterwards)
     EXPECT_TRUE(phasesShown.contains("Copying Data ...")) << phasesShown.join(" | ").toStdString();
     ASSERT_EQ(phasesShown.last(), "No Backup running") << phasesShown.join(" | ").toStdString();
 
-    EXPECT_GE(controller.getFilesCopiedLastBackup(), 1);
-    EXPECT_GE(controller.getBytesCopiedLastBackup(), 3 << 20);
-    EXPECT_EQ(controller.getFilesCopiedTotal(), controller.getFilesCopiedLastBackup());
+    EXPECT_GE(controller.statistics->filesLastBackup(), 1);
+    EXPECT_GE(controller.statistics->bytesLastBackup(), 3 << 20);
+    EXPECT_EQ(controller.statistics->filesTotal(), controller.statistics->filesLastBackup());
     // The settings window is built when first opened, and shows the destination then.
     ASSERT_EQ(controller.InfoVolumeType, nullptr);
     ASSERT_NE(controller.ensureSettingsWindow(), nullptr);

@@ -1,6 +1,7 @@
-#include "tests/SettingsFixture.h"
+#include "tests/support/SettingsFixture.h"
 
 #include "platform/UserDefaults.h"
+#include "settings/StartAtLogin.h"
 
 #include "BuildSettings.h"
 
@@ -65,10 +66,11 @@ TEST_F(StartAtLogin, EveryPathAsksTheSystemAndShowsTheConfirmedChoice)
             controller.SettingsAutostart->click();
             break;
         case Via::MenuItem:
-            controller.MenuStartAtLoginClicked(&menuItem);
+            menuItem.trigger(); // flips its mark first, as a click does
+            controller.onStartAtLoginTriggered();
             break;
         case Via::Call:
-            controller.setAutoStart(change.wanted);
+            controller.startAtLogin->setWanted(change.wanted);
             break;
         }
 
@@ -122,7 +124,7 @@ TEST_F(StartAtLogin, RefusalIsUndoneOnlyAfterTheAlertCloses)
     bool storedWhileAsked = false;
     test.loginItems.accept = false;
     test.alert.answerNext(1, {}, [&] { storedWhileAsked = test.defaults->boolForKey(AutoStart); });
-    controller.setAutoStart(true);
+    controller.startAtLogin->setWanted(true);
     EXPECT_TRUE(storedWhileAsked);
     EXPECT_FALSE(test.defaults->boolForKey(AutoStart));
 }

@@ -1,4 +1,4 @@
-#include "tests/LaunchedApp.h"
+#include "tests/support/LaunchedApp.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +117,42 @@ TEST_F(StartConditions, HeldBackupStartsAtTheFirstTickAfterMainsPowerReturns)
                            "starting it now"}));
 }
 
+// Only a fixed hour or a caught-up request is owed; a held interval or idle request is decided
+// again by the tick's rules once the condition clears.
+TEST(StartConditionsRules, HeldIntervalRequestWaitsForTheIdleRuleAgain)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 countdown;
+        const char *andOr;
+    };
+    const Case cases[] = {{"due interval, and", 1, "and"}, {"countdown off, or", -1, "or"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPlatform test;
+        LaunchedApp app(test);
+        test.defaults->setInteger(c.countdown, PreferenceKey::MinutesUntilNextBackup);
+        test.defaults->setString(c.andOr, PreferenceKey::AndOr);
+        test.defaults->setInteger(10, PreferenceKey::IdleTime);
+        test.defaults->setBool(true, PreferenceKey::SkipOnBattery);
+        test.powerSource.battery = true;
+        test.idleSource.setIdleSeconds(20 * 60);
+        app.launch();
+        test.runLoop.advance(3min);
+        ASSERT_EQ(app.menuLine(), waitingForPower);
+
+        // Back at work when mains power returns: the idle rule holds the backup.
+        test.idleSource.setIdleSeconds(0);
+        test.powerSource.battery = false;
+        test.runLoop.advance(5min);
+        EXPECT_EQ(app.starts(), 0);
+        test.idleSource.setIdleSeconds(12 * 60);
+        test.runLoop.advance(1min);
+        EXPECT_EQ(app.starts(), 1);
+    }
+}
+
 TEST_F(StartConditions, HeldFixedHourKeepsTheCountdownAtZeroAndStartsOnce)
 {
     test.defaults->setInteger(30, PreferenceKey::MinutesUntilNextBackup);
@@ -180,7 +216,7 @@ TEST_F(StartConditions, BackupNowAlwaysStartsAndSettlesTheHold)
     test.runLoop.advance(3min);
     ASSERT_EQ(app.menuLine(), waitingForPower);
 
-    app.controller->RunTimeMachineClicked(nullptr); // the menu's "Create Backup now"
+    app.controller->onBackupCommandTriggered(); // the menu's "Create Backup now"
     EXPECT_EQ(app.starts(), 1);
     test.runLoop.advance(5min);
     EXPECT_EQ(app.starts(), 1);
@@ -197,7 +233,7 @@ TEST_F(StartConditions, TurningTheOptionOffShowsThePlanAtOnceAndStartsAtTheNextT
     app.launch();
     test.runLoop.advance(3min);
     ASSERT_EQ(app.menuLine(), waitingForPower);
-    app.controller->PreferencesClicked(nullptr); // the window is built when first opened
+    app.controller->showPreferences(); // the window is built when first opened
     ASSERT_TRUE(app.controller->SettingsSkipOnBattery->isChecked());
 
     app.controller->SettingsSkipOnBattery->click();
@@ -213,7 +249,7 @@ TEST_F(StartConditions, ServicesAreAskedOnlyForADueScheduledBackup)
     test.defaults->setBool(true, PreferenceKey::SkipOnBattery);
     app.launch();
     test.runLoop.advance(4min);
-    app.controller->SettingsBackupNowClicked(nullptr);
+    app.controller->onBackupNowClicked();
     EXPECT_EQ(test.powerSource.asked, 0);
     EXPECT_EQ(test.networkState.asked, 0);
 
@@ -233,7 +269,7 @@ TEST_F(StartConditions, CheckBoxesShowAndStoreTheOptions)
 {
     app.launch();
     HWAppDelegate &controller = *app.controller;
-    controller.PreferencesClicked(nullptr);
+    controller.showPreferences();
     EXPECT_TRUE(controller.SettingsCatchUp->isChecked());
     EXPECT_FALSE(controller.SettingsSkipOnBattery->isChecked());
     EXPECT_TRUE(controller.SettingsSkipOnMeteredNetwork->isChecked());
@@ -249,7 +285,7 @@ TEST_F(StartConditions, CheckBoxesShowAndStoreTheOptions)
     EXPECT_TRUE(test.defaults->boolForKey(PreferenceKey::SkipOnBattery));
     EXPECT_FALSE(test.defaults->boolForKey(PreferenceKey::SkipOnMeteredNetwork));
 
-    controller.SettingsAppDefaultsClicked(nullptr);
+    controller.onRestoreDefaultsClicked();
     EXPECT_TRUE(controller.SettingsCatchUp->isChecked());
     EXPECT_FALSE(controller.SettingsSkipOnBattery->isChecked());
     EXPECT_TRUE(controller.SettingsSkipOnMeteredNetwork->isChecked());

@@ -1,3 +1,4 @@
+#include "tests/support/EventWait.h"
 #include "tests/support/FirstOutputLine.h"
 
 #include <QCoreApplication>
@@ -145,9 +146,8 @@ TEST_F(StatusNotifierTray, TheItemRegistersWithTheWatcherAndItsMenuOpensFromIt)
     app.start(QStringLiteral(BRINDLEWICK_APP), {});
     ASSERT_TRUE(app.waitForStarted());
 
-    QDeadlineTimer deadline(20'000);
-    while (watcher.items.isEmpty() && !deadline.hasExpired() && app.state() == QProcess::Running)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    waitUntil([&] { return !watcher.items.isEmpty() || app.state() != QProcess::Running; },
+              std::chrono::seconds(20));
     ASSERT_EQ(watcher.items.size(), 1)
         << "the tray item did not register: " << app.readAllStandardError().toStdString();
     const QString service = watcher.items.first();
@@ -178,11 +178,10 @@ TEST_F(StatusNotifierTray, TheItemRegistersWithTheWatcherAndItsMenuOpensFromIt)
     call(service, menuPath, "com.canonical.dbusmenu", "Event",
          {0, "opened", QVariant::fromValue(QDBusVariant(QString())), 0u});
     QStringList opened;
-    deadline = QDeadlineTimer(10'000);
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    waitUntil([&] {
         opened = menuLabels(service, menuPath);
-    } while (!opened.contains("No Backup running") && !deadline.hasExpired());
+        return opened.contains("No Backup running");
+    });
     EXPECT_TRUE(opened.contains("No Backup running")) << opened.join(" | ").toStdString();
 }
 

@@ -1,7 +1,8 @@
 #include "platform/SystemNetworkState.h"
 #include "platform/SystemPowerSource.h"
 #include "platform/SystemSleepMonitor.h"
-#include "tests/LaunchedApp.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/LaunchedApp.h"
 #include "tests/support/PrivateSystemBus.h"
 
 #include <QCoreApplication>
@@ -21,19 +22,6 @@ const QString networkManager = "org.freedesktop.NetworkManager";
 const QString networkManagerPath = "/org/freedesktop/NetworkManager";
 const QString logind = "org.freedesktop.login1";
 const QString logindPath = "/org/freedesktop/login1";
-
-// Turns the Qt event loop, which delivers bus signals, until done() or ten seconds.
-bool eventually(const std::function<bool()> &done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 bool setOnBattery(bool battery)
 {
@@ -165,7 +153,7 @@ TEST_F(SystemBus, SleepMonitorHearsLogindsWakeOnly)
 
     ASSERT_TRUE(prepareForSleep(true));
     ASSERT_TRUE(prepareForSleep(false));
-    EXPECT_TRUE(eventually([&] { return wakes > 0; }));
+    EXPECT_TRUE(waitUntil([&] { return wakes > 0; }));
     // Both signals come in order on one connection: going to sleep was not taken for a wake.
     EXPECT_EQ(wakes, 1);
 
@@ -255,7 +243,7 @@ TEST_F(SystemBus, TwoHourSleepOverAFixedHourStartsExactlyOneBackupAfterTheWake)
     ASSERT_TRUE(prepareForSleep(true));
     test.clock.advance(2h);
     ASSERT_TRUE(prepareForSleep(false));
-    ASSERT_TRUE(eventually([&] { return !test.log.lines.filter("Catch-up").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !test.log.lines.filter("Catch-up").isEmpty(); }));
     EXPECT_EQ(test.log.lines.filter("Catch-up"),
               QStringList{"Catch-up after 120 minutes: missed the 14:00 backup, one start "
                           "request, countdown 30 -> 0 minutes"});

@@ -58,12 +58,13 @@ TEST_F(ToolRunner, HungToolIsEndedAtTheBoundAndSaysSo)
     tool.setAnswer({"status", "-X"}, propertyListDocument("<key>Running</key><integer>1</integer>"),
                    0, 30);
 
-    EXPECT_EQ(controller.BackupStatus(), QVariantMap({{"Status", "Idle"}}));
+    // No answer: shown as idle, taken by nothing for a backup's end.
+    EXPECT_EQ(controller.BackupStatus(), QVariantMap({{"Status", "Idle"}, {"NoAnswer", true}}));
     EXPECT_EQ(test.log.lines.first(),
               "tmutil status -X did not finish within 0.3 seconds and was ended");
 }
 
-// After a hang the queries leave the tool alone (the status reads "Idle"), for a pause that
+// After a hang the queries leave the tool alone (the status reads "Idle", no answer), for a pause that
 // doubles while it keeps hanging and ends with its next answer.
 TEST_F(ToolRunner, AHungToolIsLeftAloneForAPauseThatDoublesUntilItAnswers)
 {
@@ -74,7 +75,7 @@ TEST_F(ToolRunner, AHungToolIsLeftAloneForAPauseThatDoublesUntilItAnswers)
     const QByteArray runningDocument =
         propertyListDocument("<key>Running</key><integer>1</integer>");
     tool.setAnswer({"status", "-X"}, runningDocument, 0, 30);
-    const QVariantMap idle{{"Status", "Idle"}};
+    const QVariantMap idle{{"Status", "Idle"}, {"NoAnswer", true}};
 
     EXPECT_EQ(controller.BackupStatus(), idle);
     EXPECT_EQ(test.log.lines.last(), "tmutil does not answer; status queries pause for 5 minutes");

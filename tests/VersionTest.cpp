@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "settings/EngineVersion.h"
-#include "tests/SettingsFixture.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -11,10 +12,7 @@ namespace {
 // Lets the event loop deliver the engine query's answer; bounded in time.
 bool waitForText(QLabel *label, const QString &placeholder)
 {
-    QDeadlineTimer deadline(10'000);
-    while (label && label->text() == placeholder && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return label && label->text() != placeholder;
+    return waitUntil([&] { return !label || label->text() != placeholder; }) && label;
 }
 
 TEST(CommandLine, VersionIsAskedForAndEverythingElseIsIgnored)

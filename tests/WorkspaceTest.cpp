@@ -1,7 +1,9 @@
 #include "platform/DesktopWorkspace.h"
 #include "platform/QtApplication.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +51,20 @@ TEST(QtApplication, TerminateEndsTheMainLoop)
     fallback.start(5000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(finishedItsWork);
-    application.activate(); // no window: nothing to do, no crash
+}
+
+// Brings the program's visible window forward; with none shown it makes none active.
+TEST(QtApplication, ActivateBringsTheShownWindowForward)
+{
+    QtApplication application;
+    QWidget hidden;
+    application.activate();
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+
+    QWidget shown;
+    shown.show();
+    application.activate();
+    EXPECT_EQ(QApplication::activeWindow(), &shown);
 }
 
 } // namespace

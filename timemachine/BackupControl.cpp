@@ -1,19 +1,18 @@
 #include "app/HWAppDelegate.h"
 #include "statusmenu/BackupBrowser.h"
 
+#include "health/BackupHealth.h"
 #include "platform/Alert.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 #include "platform/TimeMachineApplication.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
-#include "statusmenu/BackupHealth.h"
 
 #include <QScopedValueRollback>
 
 namespace {
-
-const QString cancelTitle = QStringLiteral("Cancel currently running Backup");
 
 QString backupStatusText(HWAppDelegate &controller)
 {
@@ -30,12 +29,13 @@ TaskResult runControlCommand(HWAppDelegate &controller, const QString &command,
 {
     const TaskResult result = controller.runScriptTask({command}, true);
     Log &log = controller.platform.log;
-    log.write(
+    log.info(
+        lcToolClient(),
         QStringLiteral("%1 returned: %2").arg(logName, QString::fromUtf8(result.output).trimmed()));
     if (!result.succeeded())
-        log.write(QStringLiteral("%1 failed with exit status %2")
-                      .arg(command)
-                      .arg(qint64(result.exitStatus)));
+        log.info(lcToolClient(), QStringLiteral("%1 failed with exit status %2")
+                                     .arg(command)
+                                     .arg(qint64(result.exitStatus)));
     return result;
 }
 
@@ -47,13 +47,10 @@ void recordBackupStart(HWAppDelegate &controller)
     defaults.setDate(controller.platform.clock.now(), PreferenceKey::LastBackup);
 }
 
-// What a cancel restores when the latest start recorded nothing: the date as it stands.
-void keepBackupDateForCancel(HWAppDelegate &controller)
+// The latest start recorded nothing: a cancel then has nothing of this process to give back.
+void forgetBackupDateForCancel(HWAppDelegate &controller)
 {
-    UserDefaults &defaults = controller.platform.defaults;
-    controller.lastBackupDate = defaults.hasStoredValue(PreferenceKey::LastBackup)
-                                    ? defaults.dateForKey(PreferenceKey::LastBackup)
-                                    : QDateTime();
+    controller.lastBackupDate = QDateTime();
 }
 
 AlertSpec startBackupByHandAlert()
@@ -82,7 +79,7 @@ void HWAppDelegate::runTimeMachineBackup()
         QScopedValueRollback<bool> alertOpen(fallbackAlertOpen, true);
         const bool startedByHand =
             platform.alert.runModal(startBackupByHandAlert()) == Alert::DefaultButton;
-        backupHealth->backupDueWithoutTool(startedByHand);
+        backupHealth->backupDueWithoutTool(startedByHand, scriptURL.toLocalFile());
         if (startedByHand) {
             recordBackupStart(*this);
             resetMinutesUntilNextBackup();
@@ -97,15 +94,15 @@ void HWAppDelegate::runTimeMachineBackup()
     if (backupStatusText(*this) != QLatin1String("Idle"))
         return;
     // A failed start records nothing, yet the countdown still restarts so that a broken
-    // tool is not asked again every minute. A cancel after it gives back the date as it is
-    // now, not the one an earlier start kept.
+    // tool is not asked again every minute. A cancel after it leaves the date as it is now,
+    // not the one an earlier start kept.
     const TaskResult started =
         runControlCommand(*this, QStringLiteral("startbackup"), QStringLiteral("startbackup"));
-    backupHealth->startRequestEnded(started);
+    backupHealth->startRequestEnded(started, scriptURL.toLocalFile());
     if (started.succeeded())
         recordBackupStart(*this);
     else
-        keepBackupDateForCancel(*this);
+        forgetBackupDateForCancel(*this);
     resetMinutesUntilNextBackup();
     updateLastBackupDate();
     updateStatus();
@@ -115,23 +112,28 @@ void HWAppDelegate::cancelTimeMachineBackup()
 {
     if (!FoundScript || backupStatusText(*this) != QLatin1String("Running"))
         return;
-    // Only a backup that really stopped gives its recorded start back.
+    // Only a backup that really stopped gives back the start this process recorded; one
+    // started before a restart or by another program leaves the stored date alone.
     if (runControlCommand(*this, QStringLiteral("stopbackup"), QStringLiteral("cancelbackup"))
-            .succeeded())
+            .succeeded() &&
+        lastBackupDate.isValid()) {
         platform.defaults.setDate(lastBackupDate, PreferenceKey::LastBackup);
+        lastBackupDate = QDateTime();
+    }
     updateLastBackupDate();
     updateStatus();
 }
 
-void HWAppDelegate::RunTimeMachineClicked(QObject *)
+void HWAppDelegate::onBackupCommandTriggered()
 {
-    if (RunTimeMachineItem && RunTimeMachineItem->text() == cancelTitle)
+    // The command cancels while the menu shows a running backup, and starts one otherwise.
+    if (showsRunningBackup)
         cancelTimeMachineBackup();
     else
         runTimeMachineBackup();
 }
 
-void HWAppDelegate::OpenTimeMachineClicked(QObject *)
+void HWAppDelegate::onBrowseTriggered()
 {
     if (backupBrowser) {
         backupBrowser->browse();

@@ -14,6 +14,7 @@ const QString runningKey = QStringLiteral("Running");
 const QString percentKey = QStringLiteral("Percent");
 const QString progressKey = QStringLiteral("Progress");
 const QString lastResultKey = QStringLiteral("LastResult");
+const QString noAnswerKey = QStringLiteral("NoAnswer");
 
 // Some tool versions print a "DateOfStateChange" key without a value, which no parser
 // accepts; giving every such key a value makes the rest of the document readable.
@@ -47,11 +48,17 @@ std::optional<QVariantMap> HWAppDelegate::BackupStatus()
 {
     if (!FoundScript)
         return std::nullopt;
-    // A tool that hung is left alone for a while; meanwhile nothing is known to run.
+    // A tool that hung is left alone for a while; meanwhile nothing is known to run. Such a
+    // record, like one of a query that ran into its bound, is no answer: it shows as idle,
+    // but nothing may take it for a backup's end.
+    const QVariantMap noAnswer{{statusKey, QStringLiteral("Idle")}, {noAnswerKey, true}};
     if (!toolGate->allowsQuery(platform.clock.now()))
-        return QVariantMap{{statusKey, QStringLiteral("Idle")}};
-    return backupStatusFromOutput(
-        runScriptTask({QStringLiteral("status"), QStringLiteral("-X")}, false).output);
+        return noAnswer;
+    const TaskResult result =
+        runScriptTask({QStringLiteral("status"), QStringLiteral("-X")}, false);
+    if (result.timedOut || !result.started)
+        return noAnswer;
+    return backupStatusFromOutput(result.output);
 }
 
 QVariantMap HWAppDelegate::backupStatusFromOutput(const QByteArray &output)

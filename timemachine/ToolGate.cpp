@@ -1,6 +1,7 @@
 #include "timemachine/ToolGate.h"
 
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 
 #include <algorithm>
 
@@ -20,8 +21,9 @@ void ToolGate::toolHung(const QDateTime &now, Log &log)
 {
     pause = resumeAt.isValid() ? std::min(pause * 2, longestPause) : firstPause;
     resumeAt = now.addSecs(std::chrono::seconds(pause).count());
-    log.write(QStringLiteral("tmutil does not answer; status queries pause for %1 minutes")
-                  .arg(pause.count()));
+    log.info(lcToolClient(),
+             QStringLiteral("tmutil does not answer; status queries pause for %1 minutes")
+                 .arg(pause.count()));
 }
 
 void ToolGate::toolAnswered(Log &log)
@@ -30,5 +32,5 @@ void ToolGate::toolAnswered(Log &log)
         return;
     resumeAt = QDateTime();
     pause = std::chrono::minutes(0);
-    log.write(QStringLiteral("tmutil answers again; status queries resume"));
+    log.info(lcToolClient(), QStringLiteral("tmutil answers again; status queries resume"));
 }

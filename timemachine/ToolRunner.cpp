@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/LogCategories.h"
 
 TaskResult HWAppDelegate::runScriptTask(const QStringList &arguments, bool captureStandardError)
 {
@@ -15,10 +16,10 @@ TaskResult HWAppDelegate::runScriptTask(const QStringList &arguments, bool captu
         platform.unixTask.run(scriptURL.toLocalFile(), arguments, captureStandardError, bound);
     // The bound keeps a hung tool from freezing the main thread; the log says why it ended.
     if (result.timedOut) {
-        platform.log.write(
-            QStringLiteral("tmutil %1 did not finish within %2 seconds and was ended")
-                .arg(arguments.join(QLatin1Char(' ')))
-                .arg(std::chrono::duration<double>(bound).count()));
+        platform.log.info(lcToolClient(),
+                          QStringLiteral("tmutil %1 did not finish within %2 seconds and was ended")
+                              .arg(arguments.join(QLatin1Char(' ')))
+                              .arg(std::chrono::duration<double>(bound).count()));
         toolGate->toolHung(platform.clock.now(), platform.log);
     } else if (result.started) {
         toolGate->toolAnswered(platform.log);

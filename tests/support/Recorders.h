@@ -12,10 +12,17 @@
 #include <utility>
 #include <vector>
 
+// Every line, debug lines included whatever the logging rules; debugLines holds those alone.
 class CapturedLog final : public Log
 {
 public:
     void write(const QString &line) override { lines.append(line); }
+    void debug(const QLoggingCategory &, const QString &line) override
+    {
+        lines.append(line);
+        debugLines.append(line);
+    }
+    QStringList debugLines;
     bool contains(const QString &line) const { return lines.contains(line); }
     QStringList lines;
 };

@@ -87,6 +87,8 @@ History History::fromBytes(std::string_view data)
     h.roomMadeFrom = pl::getInt(r, "RoomMadeFrom");
     h.roomMadeTo = pl::getInt(r, "RoomMadeTo");
     h.roomMadeCount = pl::getInt(r, "RoomMadeCount");
+    h.filesCopied = pl::getInt(r, "FilesCopied", -1);
+    h.bytesCopied = pl::getInt(r, "BytesCopied", -1);
     h.initializedIds = pl::getStrings(r, "InitializedDestinations");
     h.appendOnlyIds = pl::getStrings(r, "AppendOnlyDestinations");
     h.refusedAt = pl::getInt(r, "RefusedAt");
@@ -115,6 +117,10 @@ void History::write(const std::string &path) const
         pl::setInt(r, "RoomMadeFrom", roomMadeFrom);
         pl::setInt(r, "RoomMadeTo", roomMadeTo);
         pl::setInt(r, "RoomMadeCount", roomMadeCount);
+    }
+    if (filesCopied >= 0 && bytesCopied >= 0) {
+        pl::setInt(r, "FilesCopied", filesCopied);
+        pl::setInt(r, "BytesCopied", bytesCopied);
     }
     pl::setStrings(r, "InitializedDestinations", initializedIds);
     if (!appendOnlyIds.empty())

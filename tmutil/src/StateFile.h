@@ -52,6 +52,10 @@ struct History
     std::vector<std::string> unreadablePaths; // the first few of them
     // The oldest backups the last backup deleted to make room: their dates and count.
     int64_t roomMadeFrom = 0, roomMadeTo = 0, roomMadeCount = 0;
+    // What the last backup that saved a snapshot processed, as its summary counts it (the
+    // totals the status shows while it finishes); -1 where no summary was read.
+    int64_t filesCopied = -1;
+    int64_t bytesCopied = -1;
     std::vector<std::string> initializedIds; // destinations whose repository the stand-in used
     std::vector<std::string> appendOnlyIds;  // destinations whose server refused thinning
     // A start refused before any worker ran (no destination set, restic missing). It stands

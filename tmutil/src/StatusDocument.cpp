@@ -134,6 +134,12 @@ void addLastResult(plist_t root, const History &h)
         pl::setInt(d, "Count", h.roomMadeCount);
         plist_dict_set_item(r, "DeletedToMakeRoom", d);
     }
+    // Only a backup that saved a snapshot has counts of its own.
+    if ((exitStatus == ExitOk || exitStatus == ExitIncomplete) && h.filesCopied >= 0 &&
+        h.bytesCopied >= 0) {
+        pl::setInt(r, "FilesCopied", h.filesCopied);
+        pl::setInt(r, "BytesCopied", h.bytesCopied);
+    }
     plist_dict_set_item(root, "LastResult", r);
 }
 

@@ -14,7 +14,8 @@ namespace tmutil {
 // "DateOfStateChange" (a date) and "DestinationID". Once a backup has ended, "LastResult":
 // "Date" (when it ended), "ExitStatus" (the exit code `startbackup --block` gives for it),
 // "Message" (one line), "DestinationID", and when known "UnreadableFiles" and
-// "LastSuccessDate" (when a backup last saved a snapshot).
+// "LastSuccessDate" (when a backup last saved a snapshot); for a backup that saved one, its
+// own counts "FilesCopied" and "BytesCopied" (the files and bytes it processed).
 // Beside those: "LastVerification" (see VerificationRecord.h) and, while the destination of the
 // next backup is a disk that is not connected, "DestinationAway" (true) with
 // "DestinationAwayName" and "DestinationAwayID".

@@ -28,7 +28,12 @@ int Worker::finish(const std::string &result, const std::string &message, int co
         result == "Incomplete" ? unreadablePaths_ : std::vector<std::string>{};
     if (!dest_.id.empty())
         history_.lastAttemptDestinationId = dest_.id;
+    history_.filesCopied = history_.bytesCopied = -1;
     if (result == "Completed" || result == "Incomplete") {
+        if (sawSummary_) {
+            history_.filesCopied = state_.progress.totalFiles;
+            history_.bytesCopied = state_.progress.totalBytes;
+        }
         history_.lastDestinationId = dest_.id;
         history_.lastSnapshotId = snapshotId_;
         history_.lastSuccess = now;

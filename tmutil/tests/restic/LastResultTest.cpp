@@ -22,6 +22,7 @@ struct LastResult
     std::string message, destinationId;
     std::string reason = "-"; // "-": no Reason key
     bool hasDate = false, hasSuccessDate = false;
+    int64_t filesCopied = -1, bytesCopied = -1;
 };
 
 LastResult lastResultOf(const Sandbox &box)
@@ -37,6 +38,8 @@ LastResult lastResultOf(const Sandbox &box)
     r.destinationId = pl::getString(d, "DestinationID");
     if (plist_dict_get_item(d, "Reason"))
         r.reason = pl::getString(d, "Reason");
+    r.filesCopied = pl::getInt(d, "FilesCopied", -1);
+    r.bytesCopied = pl::getInt(d, "BytesCopied", -1);
     plist_t date = plist_dict_get_item(d, "Date");
     r.hasDate = date && plist_get_node_type(date) == PLIST_DATE;
     r.hasSuccessDate = plist_dict_get_item(d, "LastSuccessDate") != nullptr;
@@ -75,6 +78,9 @@ TEST(LastResult, FailedGoodAndStopped)
     ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
     ASSERT_EQ(lastResultOf(box).exitStatus, 0);
     EXPECT_EQ(lastResultOf(box).reason, "-");
+    // The backup's own counts: at least the one file and its byte.
+    EXPECT_GE(lastResultOf(box).filesCopied, 1);
+    EXPECT_GE(lastResultOf(box).bytesCopied, 1);
 
     const std::string newPassword = "a changed password";
     const std::string passwordFile = box.root + "/new-password";
@@ -85,6 +91,7 @@ TEST(LastResult, FailedGoodAndStopped)
     LastResult failed = lastResultOf(box);
     EXPECT_EQ(failed.exitStatus, 1);
     EXPECT_EQ(failed.reason, "WrongPassword");
+    EXPECT_EQ(failed.filesCopied, -1); // no snapshot, no counts
     EXPECT_TRUE(failed.hasDate);
     EXPECT_TRUE(failed.hasSuccessDate); // the earlier good backup
     EXPECT_NE(failed.message.find("password"), std::string::npos) << failed.message;
@@ -111,6 +118,7 @@ TEST(LastResult, FailedGoodAndStopped)
     ASSERT_TRUE(box.waitUntilIdle(30s)) << box.log();
     EXPECT_EQ(lastResultOf(box).exitStatus, 130) << box.log();
     EXPECT_EQ(lastResultOf(box).reason, "-");
+    EXPECT_EQ(lastResultOf(box).filesCopied, -1);
 }
 
 // restic can end a backup as incomplete without naming a file: the record then gives no count

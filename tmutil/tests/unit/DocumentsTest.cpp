@@ -76,6 +76,8 @@ TEST(StatusDocument, LastResultFromTheHistory)
         h.lastEnd = 978307200 + 86400;
         h.lastAttemptDestinationId = "D";
         h.unreadableFiles = 4;
+        h.filesCopied = 200;
+        h.bytesCopied = 20'000'000;
         pl::Ptr doc = pl::parse(statusXml(LiveState{}, h));
         ASSERT_TRUE(doc);
         plist_t r = item(doc, "LastResult");
@@ -89,6 +91,10 @@ TEST(StatusDocument, LastResultFromTheHistory)
         EXPECT_EQ(pl::getString(r, "DestinationID"), "D");
         EXPECT_EQ(plist_get_node_type(plist_dict_get_item(r, "Date")), PLIST_DATE);
         EXPECT_EQ(plist_dict_get_item(r, "UnreadableFiles") != nullptr, c.exitStatus == 3);
+        // Only a backup that saved a snapshot has counts of its own.
+        const bool saved = c.exitStatus == 0 || c.exitStatus == 3;
+        EXPECT_EQ(pl::getInt(r, "FilesCopied", -1), saved ? 200 : -1) << c.result;
+        EXPECT_EQ(pl::getInt(r, "BytesCopied", -1), saved ? 20'000'000 : -1) << c.result;
     }
 
     History never;

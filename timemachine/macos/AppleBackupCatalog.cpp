@@ -1,4 +1,4 @@
-#include "platform/macos/AppleBackupCatalog.h"
+#include "timemachine/macos/AppleBackupCatalog.h"
 
 #include "timemachine/CatalogFolders.h"
 

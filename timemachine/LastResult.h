@@ -16,6 +16,9 @@ struct LastResult
     QString destinationId;       // may be empty
     qint64 unreadableFiles = -1; // -1: the engine cannot tell
     QDateTime lastSuccess;       // invalid: not reported
+    // The backup's own counts, for one that saved a snapshot; -1: the engine tells none.
+    qint64 filesCopied = -1;
+    qint64 bytesCopied = -1;
 
     bool endedWell() const { return outcome == Outcome::Done || outcome == Outcome::Unreadable; }
 };

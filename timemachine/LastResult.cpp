@@ -1,4 +1,4 @@
-#include "statusmenu/LastResult.h"
+#include "timemachine/LastResult.h"
 
 #include <QVariantMap>
 
@@ -100,6 +100,13 @@ std::optional<LastResult> readLastResult(const QVariant &value, const QDateTime 
         result.destinationId = oneLineText(destination.toString());
     if (const auto unreadable = integerValue(record.value(QStringLiteral("UnreadableFiles"))))
         result.unreadableFiles = *unreadable >= 0 ? *unreadable : -1;
+    const auto files = integerValue(record.value(QStringLiteral("FilesCopied")));
+    const auto bytes = integerValue(record.value(QStringLiteral("BytesCopied")));
+    // Both or neither: half a pair is no backup's own count.
+    if (result.endedWell() && files && bytes && *files >= 0 && *bytes >= 0) {
+        result.filesCopied = *files;
+        result.bytesCopied = *bytes;
+    }
     if (const auto success = pastDate(record.value(QStringLiteral("LastSuccessDate")), now))
         result.lastSuccess = *success;
     return result;

@@ -1,0 +1,11 @@
+# Layer 4: the backups window: the timeline, a backup's folders, versions, search and restore.
+# One file a line (source and header); new files are appended here.
+set(backups_sources
+    backups/BackupFolderModel.cpp backups/BackupFolderModel.h
+    backups/BackupsWindow.cpp backups/BackupsWindow.h
+    backups/BackupsWindowActions.cpp
+    backups/ConflictQuestion.cpp backups/ConflictQuestion.h
+    backups/KeepBothName.cpp backups/KeepBothName.h
+    backups/RestoreQueue.cpp backups/RestoreQueue.h
+    backups/TimelineStrip.cpp backups/TimelineStrip.h
+)

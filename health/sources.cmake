@@ -1,0 +1,5 @@
+# Layer 3: failures, unreadable files, overdue backups and what was told.
+# One file a line (source and header); new files are appended here.
+set(health_sources
+    health/BackupHealth.cpp health/BackupHealth.h
+)

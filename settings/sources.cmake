@@ -1,0 +1,27 @@
+# Layer 4: the settings window's dialogs and controls.
+# One file a line (source and header); new files are appended here.
+set(settings_sources
+    settings/AddressMasking.cpp settings/AddressMasking.h
+    settings/DestinationDialog.h
+    settings/DestinationDialogForm.cpp
+    settings/DestinationDialogInput.cpp
+    settings/DestinationDialogRun.cpp
+    settings/EngineVersion.cpp settings/EngineVersion.h
+    settings/PopUpEntries.cpp settings/PopUpEntries.h
+    settings/SettingsResources.cpp settings/SettingsResources.h
+    settings/StartAtLogin.cpp settings/StartAtLogin.h
+    settings/FilesPane.cpp settings/FilesPane.h
+    settings/FilesTexts.cpp settings/FilesTexts.h
+    settings/RoomCheck.cpp settings/RoomCheck.h
+)
+# The controller's operations of this concern, built with the app until they become
+# components of this layer.
+set(settings_controller_parts
+    settings/DestinationPanel.cpp
+    settings/DestinationSetup.cpp settings/DestinationSetup.h
+    settings/OverdueDaysPopUp.cpp settings/OverdueDaysPopUp.h
+    settings/ScheduleOptions.cpp
+    settings/SettingsCommands.cpp
+    settings/SettingsPopulation.cpp
+    settings/SettingsWindow.cpp
+)

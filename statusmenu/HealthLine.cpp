@@ -1,0 +1,73 @@
+#include "statusmenu/HealthLine.h"
+
+#include "health/BackupHealth.h"
+#include "platform/Clock.h"
+
+#include <QFontMetrics>
+
+namespace {
+
+// The menu shows this many average characters of a message; the tooltip shows it whole.
+constexpr int shownCharacters = 60;
+
+} // namespace
+
+StatusImagePair idleImagesFor(const BackupHealth &health)
+{
+    return health.failing() ? warningStatusImages() : idleStatusImages();
+}
+
+HealthLine::HealthLine(const BackupHealth &health, const Clock &clock, DateText dateText,
+                       QObject *parent)
+    : QObject(parent), health(health), clock(clock), dateText(std::move(dateText))
+{
+}
+
+void HealthLine::setMenuLine(QAction *line)
+{
+    menuLine = line;
+    shownState.clear();
+    show();
+}
+
+void HealthLine::show()
+{
+    if (!menuLine)
+        return;
+    const auto &failure = health.failure();
+    const auto overdue = health.overdueDays();
+    const auto &unreadable = health.unreadable();
+    // Every refresh gets here; laying the line out again only when it can read differently
+    // keeps the refresh as cheap as one without a result (the date's wording moves daily).
+    const QString state =
+        QStringLiteral("%1|%2|%3|%4|%5")
+            .arg(failure ? failure->date.toString(Qt::ISODateWithMs) + failure->message : QString(),
+                 overdue ? QString::number(*overdue) : QString(),
+                 unreadable ? unreadable->date.toString(Qt::ISODateWithMs) : QString(),
+                 clock.now().date().toString(Qt::ISODate), menuLine->font().key());
+    if (state == shownState)
+        return;
+    shownState = state;
+    QString shown;
+    QString full;
+    if (failure) {
+        const QString prefix = QStringLiteral("Last backup failed: ");
+        const QString suffix = QStringLiteral(" (%1)").arg(dateText(failure->date));
+        const QFontMetrics metrics(menuLine->font());
+        shown = prefix +
+                metrics.elidedText(failure->message, Qt::ElideRight,
+                                   metrics.averageCharWidth() * shownCharacters) +
+                suffix;
+        full = prefix + failure->message + suffix;
+    } else if (overdue) {
+        shown = full = QStringLiteral("No backup for %1").arg(daysText(*overdue));
+    } else if (unreadable) {
+        shown = QStringLiteral("Last backup finished with unreadable files");
+        full = shown +
+               QStringLiteral(" (%1): %2")
+                   .arg(dateText(unreadable->date), unreadableText(unreadable->unreadableFiles));
+    }
+    menuLine->setText(shown);
+    menuLine->setToolTip(full);
+    menuLine->setVisible(!shown.isEmpty());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "statusmenu/StatusImages.h"
+
+#include <QAction>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class BackupHealth;
+class Clock;
+
+// The status menu's health line under the status lines: what the backup health says, shown
+// only when there is something to say, elided in the menu and whole in its tooltip.
+class HealthLine : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How a date reads in the menu.
+    using DateText = std::function<QString(const QDateTime &)>;
+
+    HealthLine(const BackupHealth &health, const Clock &clock, DateText dateText,
+               QObject *parent = nullptr);
+
+    void setMenuLine(QAction *line);
+    // Lays the line out again where it can read differently.
+    void show();
+
+private:
+    const BackupHealth &health;
+    const Clock &clock;
+    DateText dateText;
+    QPointer<QAction> menuLine;
+    QString shownState; // what the menu line was laid out for
+};
+
+// The idle image pair: the warning pair while a failure stands.
+StatusImagePair idleImagesFor(const BackupHealth &health);

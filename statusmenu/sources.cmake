@@ -1,0 +1,13 @@
+# Layer 4: the tray item's images, menu lines and the browse command.
+# One file a line (source and header); new files are appended here.
+set(statusmenu_sources
+    statusmenu/BackupBrowser.cpp statusmenu/BackupBrowser.h
+    statusmenu/HealthLine.cpp statusmenu/HealthLine.h
+    statusmenu/StatusImages.cpp statusmenu/StatusImages.h
+)
+# The controller's operations of this concern, built with the app until they become
+# components of this layer.
+set(statusmenu_controller_parts
+    statusmenu/MenuStatusUpdate.cpp
+    statusmenu/StatusItem.cpp
+)
