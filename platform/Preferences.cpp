@@ -40,6 +40,8 @@ QVariantMap preferenceDefaults()
         {SkipOnBattery, false},
         {SkipOnMeteredNetwork, true},
         {OverdueDays, qint64(10)},
+        {VerifyEveryDays, qint64(7)},
+        {RetentionLimit, QStringLiteral("unlimited")},
     };
 }
 
@@ -132,6 +134,22 @@ void Preferences::setOverdueDays(qint64 days)
 {
     defaults.setInteger(days, OverdueDays);
 }
+qint64 Preferences::verifyEveryDays() const
+{
+    return defaults.integerForKey(VerifyEveryDays);
+}
+void Preferences::setVerifyEveryDays(qint64 days)
+{
+    defaults.setInteger(days, VerifyEveryDays);
+}
+QString Preferences::retentionLimit() const
+{
+    return defaults.stringForKey(RetentionLimit);
+}
+void Preferences::setRetentionLimit(const QString &limit)
+{
+    defaults.setObject(limit, RetentionLimit);
+}
 QDateTime Preferences::lastBackup() const
 {
     return defaults.dateForKey(LastBackup);
@@ -158,4 +176,5 @@ void Preferences::restoreScheduleDefaults()
     for (const QString &option : {CatchUpMissedBackups, SkipOnBattery, SkipOnMeteredNetwork})
         defaults.setBool(values.value(option).toBool(), option);
     setOverdueDays(values.value(OverdueDays).toLongLong());
+    setVerifyEveryDays(values.value(VerifyEveryDays).toLongLong());
 }

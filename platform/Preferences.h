@@ -31,6 +31,11 @@ inline const QString SkipOnBattery = QStringLiteral("SkipOnBattery");
 inline const QString SkipOnMeteredNetwork = QStringLiteral("SkipOnMeteredNetwork");
 // Days without a backup that ended well before a reminder; 0 turns it off.
 inline const QString OverdueDays = QStringLiteral("OverdueDays");
+// Days between checks that the backups read back (the stand-in's verifychecksums); 0 never.
+inline const QString VerifyEveryDays = QStringLiteral("VerifyEveryDays");
+// How long weekly backups are kept: "unlimited" (until the disk is full), "1y", "6m" or "3m",
+// the words the stand-in's setretention takes.
+inline const QString RetentionLimit = QStringLiteral("RetentionLimit");
 // What the user was last told about the backups' health, so that a restart tells it once.
 inline const QString NotifiedFailure = QStringLiteral("NotifiedFailure");
 inline const QString NotifiedUnreadable = QStringLiteral("NotifiedUnreadable");
@@ -72,6 +77,10 @@ public:
     void setSkipOnMeteredNetwork(bool on);
     qint64 overdueDays() const;
     void setOverdueDays(qint64 days);
+    qint64 verifyEveryDays() const;
+    void setVerifyEveryDays(qint64 days);
+    QString retentionLimit() const;
+    void setRetentionLimit(const QString &limit);
     // Every schedule control of the settings' schedule pane back at its default; nothing else.
     void restoreScheduleDefaults();
 

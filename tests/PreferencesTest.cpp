@@ -32,9 +32,11 @@ TEST(Preferences, FreshAccountReadsEveryRegisteredDefault)
     EXPECT_FALSE(defaults.boolForKey(SkipOnBattery));
     EXPECT_TRUE(defaults.boolForKey(SkipOnMeteredNetwork));
     EXPECT_EQ(defaults.integerForKey(OverdueDays), 10);
+    EXPECT_EQ(defaults.integerForKey(VerifyEveryDays), 7);
+    EXPECT_EQ(defaults.stringForKey(RetentionLimit), QStringLiteral("unlimited"));
     // "LastTick" has no default: no tick has run yet.
     EXPECT_FALSE(defaults.dateForKey(LastTick).isValid());
-    EXPECT_EQ(HWAppDelegate::getAppDefaults().size(), 20);
+    EXPECT_EQ(HWAppDelegate::getAppDefaults().size(), 22);
 }
 
 TEST(Preferences, SentinelIsTheFixedInstant)
