@@ -75,7 +75,10 @@ void killAndReap(pid_t pid, int &status)
 
 } // namespace
 
-UnixTask::UnixTask(std::chrono::milliseconds timeout) : timeout(timeout) {}
+UnixTask::UnixTask(std::chrono::milliseconds timeout, std::chrono::milliseconds exitGrace)
+    : timeout(timeout), exitGrace(exitGrace)
+{
+}
 
 // What is still running at exit is left to init: quitting never waits for a tool.
 UnixTask::~UnixTask()

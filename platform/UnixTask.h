@@ -22,13 +22,14 @@ struct TaskResult
 class UnixTask
 {
 public:
-    explicit UnixTask(std::chrono::milliseconds timeout);
+    // How long a tool that closed its output may take to exit before it is left running.
+    static constexpr std::chrono::milliseconds defaultExitGrace{500};
+
+    explicit UnixTask(std::chrono::milliseconds timeout,
+                      std::chrono::milliseconds exitGrace = defaultExitGrace);
     ~UnixTask();
     UnixTask(const UnixTask &) = delete;
     UnixTask &operator=(const UnixTask &) = delete;
-
-    // How long a tool that closed its output may take to exit before it is left running.
-    static constexpr std::chrono::milliseconds exitGrace{500};
 
     // Standard input is the null device. Past the bound the tool and its whole process
     // group are killed and what was read so far is returned. A tool left running after its
@@ -50,6 +51,7 @@ private:
     void reapFinished() const;
 
     std::chrono::milliseconds timeout;
+    std::chrono::milliseconds exitGrace;
     int interruption = -1;
     mutable std::vector<int> leftRunning; // process ids
 };

@@ -9,7 +9,10 @@ bash scripts/setup.sh
 
 tmutil_path=/usr/bin/tmutil
 [ "$(uname -s)" = Linux ] && tmutil_path="$PWD/build-fuzz/tmutil/tmutil"
+# libFuzzer's usual flags: -O1 and line tables only, enough for the stack of a crash, and
+# quicker to build than full debug information.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DBRINDLEWICK_FUZZ=ON -DBRINDLEWICK_TMUTIL_PATH="$tmutil_path" >/dev/null
 cmake --build build-fuzz --target fuzz_all -j"$(nproc)"
 

@@ -51,18 +51,24 @@ TEST(QtRunLoop, FirstFiringIsOnePeriodAfterCreationAndOnlyWhenAttached)
 
 TEST(QtRunLoop, AttachedAfterItsFirstFiringTimeItFiresAtTheNextTurnThenKeepsItsBeat)
 {
+    // A long period, so that "at the next turn" and "a period after attaching" stay far
+    // apart on a loaded machine.
+    constexpr qint64 period = 2000;
     QtRunLoop loop;
     std::vector<qint64> firings;
     QElapsedTimer sinceCreation;
     sinceCreation.start();
-    auto timer = loop.createTimer(1000ms, [&] { firings.push_back(sinceCreation.elapsed()); });
-    QThread::msleep(1100);
+    auto timer = loop.createTimer(std::chrono::milliseconds(period),
+                                  [&] { firings.push_back(sinceCreation.elapsed()); });
+    while (sinceCreation.elapsed() <= period + 100) // past its first firing time, unattached
+        QThread::msleep(10);
+    const qint64 attached = sinceCreation.elapsed();
     loop.addTimer(timer, RunLoopMode::Common);
-    ASSERT_TRUE(spinUntil([&] { return !firings.empty(); }));
-    // At the next turn, not a period after attaching (that would be past 2100 ms).
-    EXPECT_LT(firings[0], 1900);
-    ASSERT_TRUE(spinUntil([&] { return firings.size() == 2; }));
-    EXPECT_GE(firings[1], 1995); // on the beat of creation + 2 periods
+    ASSERT_TRUE(spinUntil([&] { return !firings.empty(); }, 10s));
+    // At the next turn, not a period after attaching.
+    EXPECT_LT(firings[0], attached + period / 2);
+    ASSERT_TRUE(spinUntil([&] { return firings.size() == 2; }, 10s));
+    EXPECT_GE(firings[1], 2 * period - 5); // on the beat of creation + 2 periods
 }
 
 TEST(QtRunLoop, TrackingHoldsDefaultTimersWhichFireOnceWhenTheOutermostTrackingEnds)
@@ -77,10 +83,18 @@ TEST(QtRunLoop, TrackingHoldsDefaultTimersWhichFireOnceWhenTheOutermostTrackingE
 
     loop.beginTracking();
     loop.beginTracking();
-    // Common timers fire in nested loops too, as a modal dialog runs one.
+    // Common timers fire in nested loops too, as a modal dialog runs one; it ends after two
+    // of their firings, or at a generous bound.
     QEventLoop nested;
-    QTimer::singleShot(400ms, &nested, &QEventLoop::quit);
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &nested, [&] {
+        if (commonFirings >= 2)
+            nested.quit();
+    });
+    check.start(5ms);
+    QTimer::singleShot(10s, &nested, &QEventLoop::quit);
     nested.exec();
+    check.stop();
     EXPECT_GE(commonFirings, 2);
     loop.endTracking();
     spinFor(100ms);

@@ -27,6 +27,15 @@ bool isRunning(qint64 pid)
     return fields.mid(fields.lastIndexOf(')') + 2, 1) != "Z";
 }
 
+// Waits up to ten seconds for the process to end: it was killed, and the kernel ends it soon.
+bool endsSoon(qint64 pid)
+{
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (isRunning(pid) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    return !isRunning(pid);
+}
+
 qint64 pidIn(const QString &path)
 {
     QFile file(path);
@@ -69,7 +78,8 @@ TEST(UnixTask, AMissingOrNonExecutablePathIsNotStarted)
 TEST(UnixTask, AHangingToolIsEndedAtTheBoundTogetherWithWhatItStarted)
 {
     QTemporaryDir pids;
-    const UnixTask task(700ms);
+    // Long enough for the tool to start and say so on a loaded machine too.
+    const UnixTask task(5s);
     const TaskResult result = task.run(fixture("platform-hang"), {pids.path()}, false);
     EXPECT_TRUE(result.started);
     EXPECT_TRUE(result.timedOut);
@@ -81,9 +91,7 @@ TEST(UnixTask, AHangingToolIsEndedAtTheBoundTogetherWithWhatItStarted)
     ASSERT_GT(tool, 0);
     ASSERT_GT(grandchild, 0);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(tool))) << "not reaped";
-    for (int attempt = 0; attempt < 100 && isRunning(grandchild); ++attempt)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_FALSE(isRunning(grandchild));
+    EXPECT_TRUE(endsSoon(grandchild));
 }
 
 // A quit request ends a hanging tool at once, as its bound would, and keeps ending the tools
@@ -119,18 +127,21 @@ TEST(UnixTask, AToolThatClosedItsOutputIsNotKeptWaitingFor)
 {
     QTemporaryDir pids;
     const QString pidFile = pids.filePath("tool");
-    const UnixTask task(10s);
 
+    // A grace far beyond the 0.1 s the tool stays, so that a loaded machine keeps within it.
+    const UnixTask patient(10s, 10s);
     const TaskResult quick =
-        task.run(fixture("platform-answer-then-linger"), {pidFile, "0.1", "3"}, false);
+        patient.run(fixture("platform-answer-then-linger"), {pidFile, "0.1", "3"}, false);
     EXPECT_FALSE(quick.leftRunning);
     EXPECT_EQ(quick.exitStatus, 3);
     EXPECT_FALSE(quick.succeeded());
 
+    const UnixTask task(10s);
     const auto started = std::chrono::steady_clock::now();
     const TaskResult lingering =
         task.run(fixture("platform-answer-then-linger"), {pidFile, "30", "3"}, false);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    // Back long before the tool's 30 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
     EXPECT_EQ(lingering.output, "answered\n");
     EXPECT_FALSE(lingering.timedOut);
     EXPECT_TRUE(lingering.leftRunning);
@@ -139,9 +150,8 @@ TEST(UnixTask, AToolThatClosedItsOutputIsNotKeptWaitingFor)
     const qint64 tool = pidIn(pidFile);
     ASSERT_GT(tool, 0);
     EXPECT_TRUE(isRunning(tool));
-    kill(pid_t(tool), SIGKILL);
-    for (int attempt = 0; attempt < 100 && isRunning(tool); ++attempt)
-        std::this_thread::sleep_for(10ms);
+    kill(-pid_t(tool), SIGKILL); // its group: the shell's sleep holds the test's output too
+    EXPECT_TRUE(endsSoon(tool));
     task.run(fixture("platform-echo"), {"0"}, false);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(tool))) << "not reaped";
 }

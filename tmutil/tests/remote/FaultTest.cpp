@@ -1,9 +1,9 @@
 #include "Remote.h"
 
+#include "../support/Wait.h"
 #include "Fs.h"
 
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace tmutil;
 using namespace tmutil::test;
@@ -65,7 +65,14 @@ TEST_F(RemoteFault, ServerStoppedMidBackupAndStartedAgain)
     ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
     startSlowBackup();
     server->stop();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Down until restic has met the outage (its upload retries) or given up on it.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return box.log().find("returned error, retrying") != std::string::npos ||
+                   Sandbox::runningOf(box.status().get()) == 0;
+        },
+        std::chrono::seconds(90)))
+        << box.log();
     server->restart();
     ASSERT_TRUE(box.waitUntilIdle(std::chrono::seconds(120))) << box.log();
     EXPECT_NE(box.log().find("Backup "), std::string::npos);
@@ -132,8 +139,12 @@ TEST_F(RemoteFault, ServerThatStopsAnsweringEndsTheBackupAfterTheBound)
     ASSERT_EQ(box.tmutil({"setnoprogresstimeout", "4"}).code, 0);
     startSlowBackup();
     server->pause();
-    // The bound ends restic; it still waits on the server to release its lock.
-    std::this_thread::sleep_for(std::chrono::seconds(8));
+    // The bound ends restic, which then waits on the server to release its lock: resumed once
+    // restic was told to end.
+    EXPECT_TRUE(
+        waitUntil([&] { return box.log().find("received, cleaning up") != std::string::npos; },
+                  std::chrono::seconds(90)))
+        << box.log();
     server->resume();
     ASSERT_TRUE(box.waitUntilIdle(std::chrono::seconds(60))) << box.log();
     EXPECT_NE(box.log().find("made no progress for 4 seconds"), std::string::npos) << box.log();

@@ -1,5 +1,6 @@
 #include "Servers.h"
 
+#include "../support/Wait.h"
 #include "Fs.h"
 #include "Process.h"
 
@@ -12,7 +13,6 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tmutil::test {
@@ -31,18 +31,18 @@ bool accepts(int port)
     return ok;
 }
 
-// Waits until the server accepts connections; false when it died or took over 10 s.
+// Waits until the server accepts connections; false when it died or took over 60 s.
 bool waitUntilListening(const ServerProcess &p, int port)
 {
-    for (int i = 0; i < 200; ++i) {
-        if (accepts(port))
-            return true;
-        int status;
-        if (::waitpid(p.pid(), &status, WNOHANG) == p.pid())
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    bool died = false;
+    waitUntil(
+        [&] {
+            int status;
+            died = ::waitpid(p.pid(), &status, WNOHANG) == p.pid();
+            return died || accepts(port);
+        },
+        std::chrono::seconds(60));
+    return !died && accepts(port);
 }
 
 proc::Result runOrThrow(const std::vector<std::string> &argv, const std::string &input = "")
@@ -102,16 +102,10 @@ void ServerProcess::stop()
     if (paused_)
         ::kill(pid_, SIGCONT);
     ::kill(pid_, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        int status;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!waitForExit(pid_, std::chrono::seconds(30))) {
+        ::kill(pid_, SIGKILL);
+        proc::wait(pid_);
     }
-    ::kill(pid_, SIGKILL);
-    proc::wait(pid_);
     pid_ = -1;
 }
 

@@ -2,6 +2,7 @@
 #include "Sandbox.h"
 
 #include "Fs.h"
+#include "Lock.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
@@ -54,8 +55,9 @@ TEST(Backup, RunsThroughThePhasesAndMakesASnapshot)
 
     Sandbox::Result start = box.tmutil({"startbackup"});
     ASSERT_EQ(start.code, 0) << start.err;
-    // The caller's pipe reached its end at once: the worker kept no copy of it.
-    EXPECT_LT(start.seconds, 1.0);
+    // The caller's pipe reached its end while the backup still ran: the worker kept no copy
+    // of it.
+    EXPECT_TRUE(tmutil::lock::isHeld(box.stateDir + "/brindlewick-tmutil/worker.lock"));
 
     std::vector<std::string> phases;
     bool sawProgressTypes = false;

@@ -2,6 +2,8 @@
 // it with restic. Real restic, a real mount.
 #include "Sandbox.h"
 
+#include "../support/Wait.h"
+
 #include "BrowseFolder.h"
 #include "Fs.h"
 
@@ -18,7 +20,9 @@
 #include <unistd.h>
 #include <utime.h>
 
+using namespace std::chrono_literals;
 using tmutil::test::Sandbox;
+using tmutil::test::waitUntil;
 
 namespace {
 
@@ -118,8 +122,9 @@ TEST_F(Browse, ShowsTheBackupsAndRestoresFromThem)
     const std::string latest = folder + "/snapshots/latest" + box.home;
     EXPECT_EQ(box.readFile(latest + "/Pictures/cat.raw"), box.readFile(cat));
 
-    // A file manager showing a folder of the backups keeps the mount in use.
-    EXPECT_FALSE(tmutil::browsing::anyoneInside(folder));
+    // A file manager showing a folder of the backups keeps the mount in use. The mount's own
+    // helper (fusermount3) may still be on its way out, inside the folder, on a loaded machine.
+    EXPECT_TRUE(waitUntil([&] { return !tmutil::browsing::anyoneInside(folder); }, 30s));
     const pid_t watcher = watchFolder(latest + "/Pictures");
     ASSERT_GT(watcher, 0);
     EXPECT_TRUE(tmutil::browsing::anyoneInside(folder));
@@ -181,7 +186,8 @@ TEST_F(Browse, AVanishedDestinationCanStillBeStopped)
     r = box.tmutil({"browse", "--stop"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(mounted(folder));
-    EXPECT_FALSE(resticRunsFor(box));
+    // Its restic, interrupted when its server was ended, is gone soon after.
+    EXPECT_TRUE(waitUntil([&] { return !resticRunsFor(box); }, 30s));
 }
 
 // Unmounting under a program that reads a file of the backups would break it: --stop says

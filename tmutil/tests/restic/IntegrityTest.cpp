@@ -2,6 +2,8 @@
 // creation heals, the stand-in's own files read safely, and stale restic locks do not block.
 #include "Sandbox.h"
 
+#include "../support/Wait.h"
+
 #include "Failure.h"
 #include "Fs.h"
 #include "Process.h"
@@ -321,8 +323,7 @@ struct FuseMount
             rclone,        "mount",           source,     point,      "--vfs-cache-mode", "writes",
             "--cache-dir", source + "-cache", "--config", "/dev/null"};
         pid = tmutil::proc::spawn(o);
-        for (int i = 0; i < 200 && !mounted(point); ++i)
-            std::this_thread::sleep_for(50ms);
+        tmutil::test::waitUntil([&] { return mounted(point); }, 60s);
     }
     bool ok() const { return pid > 0 && mounted(point); }
     ~FuseMount()

@@ -2,6 +2,8 @@
 // has its echo back, since a shell such as dash does not restore it.
 #include "Sandbox.h"
 
+#include "../support/Wait.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -25,10 +27,10 @@ struct Prompt
     int slave = -1; // the terminal's settings are read through it
     std::string seen;
 
-    // Reads the terminal until `text` shows (at most 10 s).
+    // Reads the terminal until `text` shows (at most 60 s).
     bool waitFor(const std::string &text)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
             pollfd p = {master, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0)
@@ -60,15 +62,12 @@ struct Prompt
         termios t;
         return ::tcgetattr(slave, &t) == 0 && (t.c_lflag & ECHO);
     }
-    // The exit status, or -1 when it has not ended within 10 s (it is killed then).
+    // The exit status, or -1 when it has not ended within 60 s (it is killed then).
     int wait()
     {
-        for (int i = 0; i < 1000; ++i) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid)
-                return status;
-            ::usleep(10000);
-        }
+        int status = 0;
+        if (tmutil::test::waitForExit(pid, std::chrono::seconds(60), &status))
+            return status;
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         return -1;

@@ -1,5 +1,6 @@
 #include "Sandbox.h"
 
+#include "../support/Wait.h"
 #include "Address.h"
 #include "Config.h"
 #include "Fs.h"
@@ -14,9 +15,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <ftw.h>
 #include <random>
-#include <thread>
 #include <unistd.h>
 
 namespace tmutil::test {
@@ -31,6 +32,29 @@ int removeEntry(const char *path, const struct stat *, int, struct FTW *)
 double secondsSince(std::chrono::steady_clock::time_point t)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// True while another process names `folder` on its command line or in its environment (a
+// restic of the sandbox's, which has HOME and its repositories there).
+bool anotherProcessUses(const std::string &folder)
+{
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    const std::string self = std::to_string(::getpid());
+    bool found = false;
+    while (dirent *e = ::readdir(proc)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9' || e->d_name == self)
+            continue;
+        const std::string dir = std::string("/proc/") + e->d_name;
+        for (const char *what : {"/cmdline", "/environ"})
+            if (fs::readFile(dir + what, 1 << 20).value_or("").find(folder) != std::string::npos)
+                found = true;
+        if (found)
+            break;
+    }
+    ::closedir(proc);
+    return found;
 }
 
 } // namespace
@@ -93,11 +117,10 @@ Sandbox::~Sandbox()
         int64_t pid = workerPid();
         if (pid > 0)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
-        for (int i = 0; i < 200 && lock::isHeld(lockFile); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        waitUntil([&] { return !lock::isHeld(lockFile); }, std::chrono::seconds(30));
     }
-    // Its restic gets SIGINT when it dies; give it a moment to let go of the folders.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Its restic gets SIGINT when it dies: the folders go once it has let go of them.
+    waitUntil([&] { return !anotherProcessUses(root); }, std::chrono::seconds(30));
     ::nftw(root.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
     for (auto it = savedEnv_.rbegin(); it != savedEnv_.rend(); ++it) {
         if (it->second == "\x01unset")
@@ -202,19 +225,17 @@ int64_t Sandbox::stoppingOf(plist_t doc)
 bool Sandbox::waitFor(const std::function<bool(plist_t)> &done, std::chrono::seconds deadline,
                       std::vector<std::string> *phases) const
 {
-    auto end = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < end) {
-        pl::Ptr doc = status();
-        if (doc) {
+    return waitUntil(
+        [&] {
+            pl::Ptr doc = status();
+            if (!doc)
+                return false;
             std::string phase = phaseOf(doc.get());
             if (phases && !phase.empty() && (phases->empty() || phases->back() != phase))
                 phases->push_back(phase);
-            if (done(doc.get()))
-                return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+            return done(doc.get());
+        },
+        deadline);
 }
 
 bool Sandbox::waitForPhase(const std::string &phase, std::chrono::seconds deadline) const

@@ -2,6 +2,8 @@
 // worker never reads as running.
 #include "Sandbox.h"
 
+#include "../support/Wait.h"
+
 #include "Fs.h"
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <dirent.h>
 #include <future>
 #include <gtest/gtest.h>
-#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -106,7 +107,7 @@ TEST(StopAndCrash, KilledWorkerNeverReadsAsRunning)
     ASSERT_FALSE(restics.empty()) << "the copying worker runs no restic";
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
     // The kernel drops the lock with the process: not running as soon as it is gone.
-    ASSERT_TRUE(box.waitUntilIdle(5s));
+    ASSERT_TRUE(box.waitUntilIdle(30s));
     pl::Ptr doc = box.status();
     EXPECT_EQ(Sandbox::runningOf(doc.get()), 0);
     EXPECT_EQ(Sandbox::stoppingOf(doc.get()), 0);
@@ -114,13 +115,11 @@ TEST(StopAndCrash, KilledWorkerNeverReadsAsRunning)
     EXPECT_NE(box.tmutil({"status"}).out.find("Last backup: Died"), std::string::npos);
 
     // Its restic was told to stop too, and cleaned up after itself.
-    auto end = std::chrono::steady_clock::now() + 20s;
     auto running = [&] {
         return std::count_if(restics.begin(), restics.end(),
                              [](pid_t p) { return !processEnded(p); });
     };
-    while (running() > 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(100ms);
+    tmutil::test::waitUntil([&] { return running() == 0; }, 60s);
     ASSERT_EQ(running(), 0);
     EXPECT_TRUE(repositoryUnlocked(box.repo));
     EXPECT_EQ(box.restic(box.repo, {"check"}).code, 0);

@@ -77,9 +77,12 @@ TEST(RepositoryFolder, KeepsAFolderThatExistedBeforeOlderFilesAndLinkedOnes)
     TempDir dir;
     const std::string repo = dir.path + "/mountpoint";
     fs::ensureDir(repo);
-    ::sleep(1); // the folder is older than the backup that wrote into it
-    const int64_t since = std::time(nullptr);
+    // The folder is older than the backup that wrote into it: the backup began a minute from
+    // now, and its file was written then.
+    const int64_t since = std::time(nullptr) + 60;
     put(repo + "/snapshots/" + kId);
+    const timespec written[2] = {{since, 0}, {since, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (repo + "/snapshots/" + kId).c_str(), written, 0), 0);
     repofolder::Leftovers l = repofolder::removeResticLeftovers(repo, since);
     EXPECT_EQ(l.removedFiles, 1);
     EXPECT_TRUE(fs::isEmptyDirectory(repo)); // the mount point stays
@@ -87,6 +90,7 @@ TEST(RepositoryFolder, KeepsAFolderThatExistedBeforeOlderFilesAndLinkedOnes)
     // A file from before the backup is no writing of its own: everything stays.
     put(repo + "/index/" + kId);
     put(repo + "/data/00/" + kId);
+    ASSERT_EQ(::utimensat(AT_FDCWD, (repo + "/data/00/" + kId).c_str(), written, 0), 0);
     const timespec old[2] = {{since - 3600, 0}, {since - 3600, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (repo + "/index/" + kId).c_str(), old, 0), 0);
     l = repofolder::removeResticLeftovers(repo, since);
