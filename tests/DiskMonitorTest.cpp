@@ -1,28 +1,14 @@
 #include "platform/SystemDiskMonitor.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/PrivateSystemBus.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString udisks = "org.freedesktop.UDisks2";
 const QString udisksPath = "/org/freedesktop/UDisks2";
-
-// Turns the Qt event loop, which delivers bus signals, until done() or ten seconds.
-bool eventually(const std::function<bool()> &done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 bool mockCall(const QString &method, const QVariantList &arguments)
 {
@@ -47,14 +33,14 @@ TEST(DiskMonitor, HearsUDisksMountsOnly)
     ASSERT_TRUE(bus.startTemplate(BRINDLEWICK_FIXTURES_DIR "/udisks2.py", udisks));
 
     ASSERT_TRUE(mockCall("Mount", {QStringLiteral("/media/me/Backup Disk")}));
-    ASSERT_TRUE(eventually([&] { return !mounted.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !mounted.isEmpty(); }));
     EXPECT_EQ(mounted, QStringList{"/media/me/Backup Disk"});
 
     // The unmount and the next mount come in order on one connection: once the second mount
     // has arrived, the unmount was not taken for one.
     ASSERT_TRUE(mockCall("Unmount", {}));
     ASSERT_TRUE(mockCall("Mount", {QStringLiteral("/media/me/Other")}));
-    ASSERT_TRUE(eventually([&] { return mounted.size() > 1; }));
+    ASSERT_TRUE(waitUntil([&] { return mounted.size() > 1; }));
     EXPECT_EQ(mounted, (QStringList{"/media/me/Backup Disk", "/media/me/Other"}));
 
     monitor.onMounted({});

@@ -11,6 +11,7 @@
 #include "ResticQueries.h"
 #include "ResticRunner.h"
 #include "StateFile.h"
+#include "StopSignals.h"
 #include "VerificationRecord.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include <ctime>
 #include <regex>
 #include <sys/resource.h>
-#include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -88,10 +88,7 @@ private:
 
 bool Verifier::drainSignals()
 {
-    bool got = false;
-    signalfd_siginfo info;
-    while (signals_.valid() && ::read(signals_.get(), &info, sizeof info) == sizeof info)
-        got = true;
+    const bool got = drainStopSignals(signals_);
     if (got && !stopRequested_) {
         stopRequested_ = true;
         state_.stopping = true;
@@ -124,13 +121,7 @@ CheckRun Verifier::restic(ResticRunner &runner, const std::vector<std::string> &
 
 int Verifier::run()
 {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&set, s);
-    ::sigprocmask(SIG_BLOCK, &set, nullptr);
-    signals_.reset(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
-    ::signal(SIGPIPE, SIG_IGN);
+    signals_ = blockStopSignals();
     lowerPriority();
 
     state_.running = true;

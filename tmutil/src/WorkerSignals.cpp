@@ -1,33 +1,23 @@
 #include "BackupWorker.h"
+#include "StopSignals.h"
 
 #include <chrono>
 #include <csignal>
 #include <ctime>
 #include <poll.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace tmutil::worker {
 
 void Worker::setupSignals()
 {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGHUP);
-    ::sigprocmask(SIG_BLOCK, &set, nullptr);
-    signals_.reset(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
-    ::signal(SIGPIPE, SIG_IGN);
+    signals_ = blockStopSignals();
 }
 
 // Reads pending stop signals; true when one arrived now.
 bool Worker::drainSignals()
 {
-    bool got = false;
-    signalfd_siginfo info;
-    while (signals_.valid() && ::read(signals_.get(), &info, sizeof info) == sizeof info)
-        got = true;
+    const bool got = drainStopSignals(signals_);
     if (got && !stopRequested_) {
         stopRequested_ = true;
         state_.stopping = true;
