@@ -95,4 +95,37 @@ TEST_F(AboutPane, AToolThatCannotBeStartedReadsUnknown)
     EXPECT_EQ(controller.AboutEngine->text(), "Backup engine: unknown");
 }
 
+// Where the tool is the bundled stand-in there is no helper to install: the pane does not
+// offer it, and its engine line still names the stand-in and its engine.
+TEST(AboutPaneOffers, TheHelperInstallOnlyWhereTheToolIsNotTheStandIn)
+{
+    for (const bool standIn : {false, true}) {
+        SCOPED_TRACE(standIn);
+        TestPlatform test;
+        FakeTmutil tmutil;
+        tmutil.setAnswer({"version"}, "brindlewick-tmutil 0.1\nrestic 0.14.0\n", 0);
+        Platform platform = test.platform();
+        platform.toolIsStandIn = standIn;
+        test.defaults->setBool(false, PreferenceKey::FirstStart);
+        tmutil.setStatus(propertyListDocument("<key>Running</key><integer>0</integer>"));
+        tmutil.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
+        HWAppDelegate controller(platform);
+        controller.loadMainInterface();
+        controller.applicationDidFinishLaunching();
+        controller.showPreferences();
+        auto *install = controller.window()->findChild<QPushButton *>("AboutInstallHelperScript");
+        ASSERT_NE(install, nullptr);
+        EXPECT_EQ(install->isHidden(), standIn);
+        ASSERT_TRUE(controller.AboutEngine);
+        EXPECT_TRUE(waitForText(controller.AboutEngine, "Backup engine: …"));
+        EXPECT_EQ(controller.AboutEngine->text(),
+                  "Backup engine: brindlewick-tmutil 0.1, restic 0.14.0");
+        if (standIn) {
+            install->click(); // even reached another way, it neither asks nor quits
+            EXPECT_TRUE(test.alert.shown.empty());
+            EXPECT_EQ(test.application.terminations, 0);
+        }
+    }
+}
+
 } // namespace
