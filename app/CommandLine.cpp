@@ -6,7 +6,9 @@ CommandLine readCommandLine(const QStringList &arguments)
 {
     CommandLine line;
     for (const QString &argument : arguments) {
-        if (argument == QLatin1String("--version"))
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            line.printHelp = true;
+        else if (argument == QLatin1String("--version"))
             line.printVersion = true;
         else
             line.ignored.append(argument);
@@ -17,6 +19,19 @@ CommandLine readCommandLine(const QStringList &arguments)
 QString versionLine()
 {
     return QStringLiteral("Brindlewick " BRINDLEWICK_VERSION);
+}
+
+QString usageText()
+{
+    return QStringLiteral("Usage: brindlewick [--help] [--version]\n"
+                          "\n"
+                          "Brindlewick sits in the tray, decides when a backup is due and starts "
+                          "it.\n"
+                          "Started again while it runs, it opens its settings window.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help  Show this help and exit.\n"
+                          "  --version   Show the version and exit.\n");
 }
 
 QString ignoredArgumentsLine(const QStringList &ignored)

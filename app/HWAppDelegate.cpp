@@ -1,5 +1,7 @@
 #include "app/HWAppDelegate.h"
 
+#include "app/FirstRun.h"
+
 #include "platform/InstanceGuard.h"
 #include "platform/RenderedIcon.h"
 #include "platform/SleepMonitor.h"
@@ -51,6 +53,12 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
         destinationSetup = std::make_unique<DestinationSetup>(*this);
         backupBrowser = std::make_unique<BackupBrowser>(this->platform);
     }
+    firstRun = std::make_unique<FirstRun>(
+        FirstRun::Parts{platform.alert, platform.application, platform.workspace, preferences,
+                        platform.log},
+        platform.tmutilPath, &HWAppDelegate::applicationIconImage, platform.toolIsStandIn);
+    connect(firstRun.get(), &FirstRun::toolFound, this, [this] { FoundScript = true; });
+    connect(firstRun.get(), &FirstRun::startUpDue, this, &HWAppDelegate::initFinalize);
     platform.instanceGuard.setHandoverHandler([this] { showPreferences(); });
 }
 
@@ -95,6 +103,11 @@ void HWAppDelegate::onStartAtLoginTriggered()
     // mark as it stood before the click is the confirmed choice it mirrors.
     if (MenuStartAtLogin)
         startAtLogin->setWanted(!startAtLogin->enabled());
+}
+
+void HWAppDelegate::onInstallHelperClicked()
+{
+    firstRun->offerHelperInstall();
 }
 
 void HWAppDelegate::destinationChanged()

@@ -33,6 +33,7 @@ class StartConditions;
 class ToolGate;
 class BackupBrowser;
 class DestinationSetup;
+class FirstRun;
 
 // The executable every tmutil command runs; set once by the launch sequence.
 extern QUrl scriptURL;
@@ -59,16 +60,10 @@ public:
     static QIcon applicationIconImage();
     static QIcon windowIconImage();
 
-    void showWelcomeAlert();
-    void runMissingScriptFlow();
-    void showInstallationInstructions();
     // A health notification was clicked: the Info pane.
     void showHealthDetails();
     // A destination was set or removed.
     void destinationChanged();
-    void downloadDidFinish(QObject *download);
-    void downloadDidFailWithError(QObject *download, const QString &localizedDescription,
-                                  const QString &failingUrl);
     void onInstallHelperClicked();
 
     // --- scheduler/ -----------------------------------------------------------------------
@@ -166,6 +161,7 @@ public:
     std::unique_ptr<HealthLine> healthLine;     // after the health it shows
     std::unique_ptr<CopyStatistics> statistics;
     std::unique_ptr<StartAtLogin> startAtLogin;
+    std::unique_ptr<FirstRun> firstRun; // the welcome and the missing-tool flow
 
     QPointer<QAction> RunTimeMachineItem;
     QPointer<QAction> StatusLine2;
@@ -199,9 +195,6 @@ public:
     QPointer<QLabel> AboutImage;
     QPointer<QLabel> AboutVersion;
     QPointer<QLabel> AboutEngine;
-    QPointer<QWidget> InstructionView;
-    std::unique_ptr<QWidget> AskScriptView;
-    std::unique_ptr<QWidget> TimeMachineSystemView;
 
     // Where the tool is the stand-in (null elsewhere): destination set-up in the Info pane,
     // "Browse Backups..." in the status menu.

@@ -1,7 +1,6 @@
-#include "app/HelperInstall.h"
+#include "app/FirstRun.h"
 
 #include "BuildSettings.h"
-#include "app/HWAppDelegate.h"
 #include "app/HelperDownload.h"
 #include "platform/Alert.h"
 #include "platform/Application.h"
@@ -13,7 +12,7 @@
 
 namespace {
 
-AlertSpec setupFailedAlert()
+AlertSpec setupFailedAlert(const QIcon &icon)
 {
     AlertSpec content;
     content.message = QStringLiteral("Setup not Successful!");
@@ -22,62 +21,62 @@ AlertSpec setupFailedAlert()
         QStringLiteral("Please restart your Mac and try again.\n\nIf this Error keeps reoccuring "
                        "please do not hesitate to contact the Developer at ") +
         QStringLiteral(BRINDLEWICK_SUPPORT_EMAIL);
-    content.icon = HWAppDelegate::applicationIconImage();
+    content.icon = icon;
     return content;
 }
 
 } // namespace
 
-HelperDownload *startHelperDownload(HWAppDelegate &controller)
+// Fetches the helper from the build's HTTPS address to the tool's path, verified against the
+// build's digest; its end reaches onDownloadFinished() or onDownloadFailed().
+HelperDownload *FirstRun::startHelperDownload()
 {
-    auto *download = new HelperDownload({QStringLiteral("https")}, &controller);
-    QObject::connect(download, &HelperDownload::finished, &controller, [&controller, download] {
+    auto *download = new HelperDownload({QStringLiteral("https")}, this);
+    connect(download, &HelperDownload::finished, this, [this, download] {
         download->deleteLater();
-        controller.downloadDidFinish(download);
+        onDownloadFinished();
     });
-    QObject::connect(download, &HelperDownload::failed, &controller,
-                     [&controller, download](const QString &description, const QString &url) {
-                         download->deleteLater();
-                         controller.downloadDidFailWithError(download, description, url);
-                     });
-    download->start(QUrl(QStringLiteral(BRINDLEWICK_HELPER_URL)), scriptURL.toLocalFile(),
+    connect(download, &HelperDownload::failed, this,
+            [this, download](const QString &description, const QString &url) {
+                download->deleteLater();
+                onDownloadFailed(description, url);
+            });
+    download->start(QUrl(QStringLiteral(BRINDLEWICK_HELPER_URL)), toolPath,
                     QByteArrayLiteral(BRINDLEWICK_HELPER_SHA256));
     return download;
 }
 
-void HWAppDelegate::downloadDidFinish(QObject *)
+void FirstRun::onDownloadFinished()
 {
-    platform.log.info(lcApp(), QStringLiteral("downloadDidFinish"));
-    const QString path = scriptURL.toLocalFile();
-    if (QFileInfo::exists(path)) {
-        platform.log.info(lcApp(), QStringLiteral("Script successfully installed"));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                        QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                        QFileDevice::ExeOther);
+    parts.log.info(lcApp(), QStringLiteral("downloadDidFinish"));
+    if (QFileInfo::exists(toolPath)) {
+        parts.log.info(lcApp(), QStringLiteral("Script successfully installed"));
+        QFile::setPermissions(toolPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther);
         AlertSpec done;
         done.message = QStringLiteral("Setup Successful!");
         done.defaultButton = QStringLiteral("OK");
         done.informativeText = QStringLiteral(
             "Brindlewick will now quit. Just start it again and everything will be set up.");
-        done.icon = applicationIconImage();
-        platform.alert.runModal(done);
-        FoundScript = true;
-        initFinalize();
+        done.icon = icon();
+        parts.alert.runModal(done);
+        markToolFound();
+        emit startUpDue();
     } else {
-        platform.log.info(lcApp(), QStringLiteral("Error installing script"));
-        platform.alert.runModal(setupFailedAlert());
+        parts.log.info(lcApp(), QStringLiteral("Error installing script"));
+        parts.alert.runModal(setupFailedAlert(icon()));
     }
-    platform.application.terminate();
+    parts.application.terminate();
 }
 
-void HWAppDelegate::downloadDidFailWithError(QObject *, const QString &localizedDescription,
-                                             const QString &failingUrl)
+void FirstRun::onDownloadFailed(const QString &localizedDescription, const QString &failingUrl)
 {
-    platform.log.info(
+    parts.log.info(
         lcApp(),
         QStringLiteral("Download failed! Error - %1 %2").arg(localizedDescription, failingUrl));
-    platform.log.info(lcApp(), QStringLiteral("Error installing script"));
-    platform.alert.runModal(setupFailedAlert());
-    platform.application.terminate();
+    parts.log.info(lcApp(), QStringLiteral("Error installing script"));
+    parts.alert.runModal(setupFailedAlert(icon()));
+    parts.application.terminate();
 }

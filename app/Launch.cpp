@@ -1,3 +1,4 @@
+#include "app/FirstRun.h"
 #include "app/HWAppDelegate.h"
 #include "settings/StartAtLogin.h"
 
@@ -10,14 +11,11 @@
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
 
-#include <QFileInfo>
-
 using namespace std::chrono_literals;
 
 void HWAppDelegate::applicationDidFinishLaunching()
 {
-    if (platform.defaults.boolForKey(PreferenceKey::FirstStart))
-        showWelcomeAlert();
+    firstRun->welcomeOnFirstStart();
 
     platform.application.activate();
     if (window())
@@ -25,16 +23,8 @@ void HWAppDelegate::applicationDidFinishLaunching()
 
     FoundScript = false;
     scriptURL = QUrl::fromLocalFile(platform.tmutilPath);
-
-    // exists() follows symbolic links: a dangling link counts as missing.
-    if (QFileInfo::exists(scriptURL.toLocalFile())) {
-        platform.log.info(lcApp(),
-                          QStringLiteral("Symlink found at: %1").arg(scriptURL.toLocalFile()));
-        FoundScript = true;
-        initFinalize();
-        return;
-    }
-    runMissingScriptFlow();
+    // Ends in toolFound() and startUpDue(), in startUpDue() alone, or in quitting.
+    firstRun->lookForTool();
 }
 
 void HWAppDelegate::initFinalize()

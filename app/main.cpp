@@ -11,11 +11,17 @@
 
 int main(int argc, char **argv)
 {
-    // Answered before Qt starts: printing the version needs no display.
+    // Answered before Qt starts: printing needs no display, and a request for help is no
+    // second start to hand over to the running copy.
     QStringList arguments;
     for (int index = 1; index < argc; ++index)
         arguments.append(QString::fromLocal8Bit(argv[index]));
-    if (readCommandLine(arguments).printVersion) {
+    const CommandLine line = readCommandLine(arguments);
+    if (line.printHelp) {
+        std::fputs(usageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (line.printVersion) {
         std::printf("%s\n", qPrintable(versionLine()));
         return 0;
     }

@@ -2,9 +2,9 @@
 # One file a line (source and header); new files are appended here.
 set(app_sources
     app/CommandLine.cpp app/CommandLine.h
-    app/FirstRunDialogs.cpp
+    app/FirstRun.cpp app/FirstRun.h
     app/HWAppDelegate.cpp app/HWAppDelegate.h
     app/HelperDownload.cpp app/HelperDownload.h
-    app/HelperInstall.cpp app/HelperInstall.h
+    app/HelperInstall.cpp
     app/Launch.cpp
 )

@@ -87,6 +87,8 @@ void HWAppDelegate::loadSettingsWindow()
                   &HWAppDelegate::onShowDocumentationClicked);
     connectAction(this, ui.AboutInstallHelperScript, &QPushButton::clicked,
                   &HWAppDelegate::onInstallHelperClicked);
+    // The stand-in comes with the program: nothing to install; the engine line says which.
+    ui.AboutInstallHelperScript->setHidden(platform.toolIsStandIn);
 }
 
 QWidget *HWAppDelegate::ensureSettingsWindow()

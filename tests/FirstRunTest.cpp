@@ -1,5 +1,7 @@
+#include "app/FirstRun.h"
 #include "BuildSettings.h"
 #include "app/HWAppDelegate.h"
+#include "platform/Preferences.h"
 #include "tests/support/TestPlatform.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 // The icon lives in the core library's resources, whose initialiser a static link drops.
 static void loadCoreResources()
@@ -25,7 +28,7 @@ using PreferenceKey::ScriptRemind;
 const QString welcome = QStringLiteral("Welcome to Brindlewick!");
 const QString setupFailed = QStringLiteral("Setup not Successful!");
 
-class FirstRun : public testing::Test
+class FirstRunFlow : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { loadCoreResources(); }
@@ -37,11 +40,24 @@ protected:
         test.tmutilPath = test.directory.filePath(QStringLiteral("bin/tmutil"));
     }
     void notFirstStart() { test.defaults->setBool(false, FirstStart); }
-    // Launches a fresh controller, as the next start of the program would.
+    // A fresh flow, as the next start of the program would make.
+    void make(bool toolIsStandIn = false)
+    {
+        flow.reset();
+        preferences = std::make_unique<Preferences>(*test.defaults);
+        flow = std::make_unique<FirstRun>(
+            FirstRun::Parts{test.alert, test.application, test.workspace, *preferences, test.log},
+            test.tmutilPath, [] { return HWAppDelegate::applicationIconImage(); }, toolIsStandIn);
+        toolFinds = startUps = 0;
+        QObject::connect(flow.get(), &FirstRun::toolFound, [this] { ++toolFinds; });
+        QObject::connect(flow.get(), &FirstRun::startUpDue, [this] { ++startUps; });
+    }
+    // What the launch asks of the flow.
     void launch()
     {
-        controller = std::make_unique<HWAppDelegate>(test.platform());
-        controller->applicationDidFinishLaunching();
+        make();
+        flow->welcomeOnFirstStart();
+        flow->lookForTool();
     }
     QStringList messages() const
     {
@@ -62,37 +78,39 @@ protected:
     }
     void expectStartedUp() const
     {
-        EXPECT_EQ(test.runLoop.scheduledTimerCount(), 2);
+        EXPECT_EQ(startUps, 1);
         EXPECT_EQ(test.application.terminations, 0);
     }
     void expectQuitWithoutStartUp() const
     {
-        EXPECT_EQ(test.runLoop.scheduledTimerCount(), 0);
-        EXPECT_EQ(controller->backupScheduler, nullptr);
+        EXPECT_EQ(startUps, 0);
         EXPECT_EQ(test.application.terminations, 1);
     }
 
     TestPlatform test;
-    std::unique_ptr<HWAppDelegate> controller;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<FirstRun> flow;
+    int toolFinds = 0;
+    int startUps = 0;
 };
 
-TEST_F(FirstRun, FirstStartWelcomesWithTheSystemViewThenStartsUp)
+TEST_F(FirstRunFlow, FirstStartWelcomesWithTheSystemViewThenStartsUp)
 {
     test.alert.answerNext(Alert::DefaultButton);
-    test.alert.answerNext(Alert::AlternateButton); // "Start at Login?"
     launch();
 
-    EXPECT_EQ(messages(), QStringList({welcome, QStringLiteral("Start at Login?")}));
+    EXPECT_EQ(messages(), QStringList{welcome});
     const AlertSpec &content = test.alert.shown.front();
     EXPECT_EQ(content.defaultButton, "Ok");
     EXPECT_TRUE(content.alternateButton.isEmpty() && content.otherButton.isEmpty());
     EXPECT_TRUE(content.informativeText.isEmpty());
     EXPECT_FALSE(content.icon.isNull());
     EXPECT_EQ(test.alert.accessoryObjectNames.front(), "TimeMachineSystem");
+    EXPECT_EQ(toolFinds, 1);
     expectStartedUp();
 }
 
-TEST_F(FirstRun, MissingToolWithoutReminderStartsUpSilently)
+TEST_F(FirstRunFlow, MissingToolWithoutReminderStartsUpSilently)
 {
     removeTool();
     notFirstStart();
@@ -102,7 +120,7 @@ TEST_F(FirstRun, MissingToolWithoutReminderStartsUpSilently)
     EXPECT_TRUE(test.alert.shown.empty());
     EXPECT_TRUE(test.log.contains("Finalize called"));
     EXPECT_FALSE(test.log.contains("Script Remind is ON"));
-    EXPECT_FALSE(controller->FoundScript);
+    EXPECT_EQ(toolFinds, 0);
     expectStartedUp();
 }
 
@@ -113,7 +131,7 @@ struct AskAnswer
     bool remindAfter;
 };
 
-class MissingTool : public FirstRun, public testing::WithParamInterface<AskAnswer>
+class MissingTool : public FirstRunFlow, public testing::WithParamInterface<AskAnswer>
 {
 };
 
@@ -149,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, MissingTool,
                                          AskAnswer{"Skip", Alert::AlternateButton, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(FirstRun, InstructionsOpenTheWebPageAndQuitBeforeStartUp)
+TEST_F(FirstRunFlow, InstructionsOpenTheWebPageAndQuitBeforeStartUp)
 {
     removeTool();
     test.alert.answerNext(Alert::DefaultButton); // welcome
@@ -166,11 +184,9 @@ TEST_F(FirstRun, InstructionsOpenTheWebPageAndQuitBeforeStartUp)
     EXPECT_EQ(test.workspace.openedUrls,
               QList<QUrl>{QUrl(BRINDLEWICK_WEBSITE "/Brindlewick/en/instructions")});
     expectQuitWithoutStartUp();
-    // Start-up never ran, so the next launch welcomes again.
-    EXPECT_TRUE(test.defaults->boolForKey(FirstStart));
 }
 
-TEST_F(FirstRun, DownloadFinishingWhileAskingCompletesStartUpOnceAndQuits)
+TEST_F(FirstRunFlow, DownloadFinishingWhileAskingCompletesStartUpOnceAndQuits)
 {
     removeTool();
     test.alert.answerNext(Alert::DefaultButton); // welcome
@@ -181,14 +197,12 @@ TEST_F(FirstRun, DownloadFinishingWhileAskingCompletesStartUpOnceAndQuits)
         tool.write("#!/bin/sh\n");
         tool.close();
         tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        controller->downloadDidFinish(nullptr);
+        flow->onDownloadFinished();
     });
-    test.alert.answerNext(Alert::DefaultButton);   // "Setup Successful!"
-    test.alert.answerNext(Alert::AlternateButton); // "Start at Login?"
+    test.alert.answerNext(Alert::DefaultButton); // "Setup Successful!"
     launch();
 
-    EXPECT_EQ(messages(), QStringList({welcome, welcome, QStringLiteral("Setup Successful!"),
-                                       QStringLiteral("Start at Login?")}));
+    EXPECT_EQ(messages(), QStringList({welcome, welcome, QStringLiteral("Setup Successful!")}));
     const AlertSpec &done = shown(QStringLiteral("Setup Successful!"));
     EXPECT_EQ(done.defaultButton, "OK");
     EXPECT_EQ(done.informativeText,
@@ -197,8 +211,8 @@ TEST_F(FirstRun, DownloadFinishingWhileAskingCompletesStartUpOnceAndQuits)
     EXPECT_TRUE(test.log.contains("Script successfully installed"));
     EXPECT_EQ(std::filesystem::status(test.tmutilPath.toStdString()).permissions(),
               std::filesystem::perms(0755));
-    EXPECT_TRUE(controller->FoundScript);
-    EXPECT_EQ(test.runLoop.scheduledTimerCount(), 2); // start-up ran exactly once
+    EXPECT_EQ(toolFinds, 1);
+    EXPECT_EQ(startUps, 1); // exactly once, though the answer would start up too
     EXPECT_TRUE(test.defaults->boolForKey(ScriptRemind));
     EXPECT_EQ(test.application.terminations, 1);
 }
@@ -206,21 +220,20 @@ TEST_F(FirstRun, DownloadFinishingWhileAskingCompletesStartUpOnceAndQuits)
 struct DownloadEnd
 {
     const char *name;
-    void (*end)(HWAppDelegate &);
+    void (*end)(FirstRun &);
     QStringList log;
 };
 
-class FailedDownload : public FirstRun, public testing::WithParamInterface<DownloadEnd>
+class FailedDownload : public FirstRunFlow, public testing::WithParamInterface<DownloadEnd>
 {
 };
 
 TEST_P(FailedDownload, ShowsTheFailureAlertAndQuitsWithoutStartingUp)
 {
     removeTool();
-    controller = std::make_unique<HWAppDelegate>(test.platform());
-    scriptURL = QUrl::fromLocalFile(test.tmutilPath);
+    make();
     test.alert.answerNext(Alert::DefaultButton);
-    GetParam().end(*controller);
+    GetParam().end(*flow);
 
     ASSERT_EQ(messages(), QStringList{setupFailed});
     const AlertSpec &failure = test.alert.shown.front();
@@ -231,33 +244,35 @@ TEST_P(FailedDownload, ShowsTheFailureAlertAndQuitsWithoutStartingUp)
               "do not hesitate to contact the Developer at " BRINDLEWICK_SUPPORT_EMAIL);
     EXPECT_FALSE(failure.icon.isNull());
     EXPECT_EQ(test.log.lines, GetParam().log);
-    EXPECT_FALSE(controller->FoundScript);
+    EXPECT_EQ(toolFinds, 0);
     expectQuitWithoutStartUp();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, FailedDownload,
     testing::Values(DownloadEnd{"FinishedButNoFile",
-                                [](HWAppDelegate &c) { c.downloadDidFinish(nullptr); },
+                                [](FirstRun &flow) { flow.onDownloadFinished(); },
                                 {"downloadDidFinish", "Error installing script"}},
                     DownloadEnd{
                         "Failed",
-                        [](HWAppDelegate &c) {
-                            c.downloadDidFailWithError(nullptr, "Connection refused",
-                                                       "https://example.org/tmutil");
+                        [](FirstRun &flow) {
+                            flow.onDownloadFailed("Connection refused",
+                                                  "https://example.org/tmutil");
                         },
                         {"Download failed! Error - Connection refused https://example.org/tmutil",
                          "Error installing script"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(FirstRun, DownloadButtonWithoutABuiltInDigestFailsAndTheLaunchEndsThere)
+TEST_F(FirstRunFlow, DownloadButtonWithoutABuiltInDigestFailsAndTheLaunchEndsThere)
 {
     if (!QByteArray(BRINDLEWICK_HELPER_SHA256).isEmpty())
         GTEST_SKIP() << "built with a helper digest: the button would reach the network";
     removeTool();
     test.alert.answerNext(Alert::DefaultButton); // welcome
     test.alert.answerNext(Alert::AlternateButton, 0ms, [this] {
-        auto *button = controller->AskScriptView->findChild<QPushButton *>("downloadButton");
+        QWidget *view = test.alert.shown.back().accessoryView;
+        ASSERT_NE(view, nullptr);
+        auto *button = view->findChild<QPushButton *>("downloadButton");
         ASSERT_NE(button, nullptr);
         button->click();
         EXPECT_FALSE(button->isEnabled());
@@ -281,28 +296,51 @@ TEST_F(FirstRun, DownloadButtonWithoutABuiltInDigestFailsAndTheLaunchEndsThere)
                     .isEmpty());
     // "Skip Installation" came after the failure: the launch does not go on to start up.
     expectQuitWithoutStartUp();
-    EXPECT_TRUE(test.defaults->boolForKey(FirstStart));
 }
 
-TEST_F(FirstRun, InstallHelperCommandTurnsTheOfferBackOnAndQuits)
+TEST_F(FirstRunFlow, InstallHelperTurnsTheOfferBackOnAndQuitsOnlyWhenConfirmed)
 {
-    notFirstStart();
-    test.defaults->setBool(false, ScriptRemind);
-    launch();
-    test.alert.answerNext(Alert::DefaultButton);
-    controller->onInstallHelperClicked();
+    struct Case
+    {
+        const char *name;
+        bool toolIsStandIn;
+        std::optional<int> answer; // none: no alert is shown
+        bool confirmed;
+    };
+    // Escape and the close button answer with the alternate button.
+    const std::vector<Case> cases = {
+        {"OK", false, Alert::DefaultButton, true},
+        {"ClosedOrCancelled", false, Alert::AlternateButton, false},
+        {"BundledStandIn", true, std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPlatform fresh;
+        fresh.defaults->setBool(false, ScriptRemind);
+        Preferences preferences(*fresh.defaults);
+        FirstRun flow(
+            {fresh.alert, fresh.application, fresh.workspace, preferences, fresh.log},
+            fresh.tmutilPath, [] { return QIcon(); }, c.toolIsStandIn);
+        if (c.answer)
+            fresh.alert.answerNext(*c.answer);
+        flow.offerHelperInstall();
 
-    ASSERT_EQ(messages(), QStringList{QStringLiteral("Install the Helper Script")});
-    const AlertSpec &restart = test.alert.shown.front();
-    EXPECT_EQ(restart.defaultButton, "OK");
-    EXPECT_EQ(restart.informativeText,
-              "In order to install the Script Brindlewick must be restarted.\n\nTherefore after "
-              "clicking the OK Button Brindlewick will quit.\n\nPlease start it again manually "
-              "after that and follow the Instructions.\n");
-    EXPECT_TRUE(restart.icon.isNull());
-    test.reopenDefaults();
-    EXPECT_TRUE(test.defaults->boolForKey(ScriptRemind));
-    EXPECT_EQ(test.application.terminations, 1);
+        ASSERT_EQ(fresh.alert.shown.size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            const AlertSpec &restart = fresh.alert.shown.front();
+            EXPECT_EQ(restart.message, "Install the Helper Script");
+            EXPECT_EQ(restart.defaultButton, "OK");
+            EXPECT_FALSE(restart.alternateButton.isEmpty());
+            EXPECT_EQ(restart.informativeText,
+                      "In order to install the Script Brindlewick must be restarted.\n\nTherefore "
+                      "after clicking the OK Button Brindlewick will quit.\n\nPlease start it "
+                      "again manually after that and follow the Instructions.\n");
+            EXPECT_TRUE(restart.icon.isNull());
+        }
+        fresh.reopenDefaults();
+        EXPECT_EQ(fresh.defaults->boolForKey(ScriptRemind), c.confirmed);
+        EXPECT_EQ(fresh.application.terminations, c.confirmed ? 1 : 0);
+    }
 }
 
 } // namespace

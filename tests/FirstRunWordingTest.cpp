@@ -1,4 +1,5 @@
-#include "app/HWAppDelegate.h"
+#include "app/FirstRun.h"
+#include "platform/Preferences.h"
 #include "tests/support/TestPlatform.h"
 
 #include <QLabel>
@@ -27,8 +28,12 @@ struct FirstRunViews : testing::Test
         test.tmutilPath = test.directory.filePath("no-such-tmutil");
         for (int answer = 0; answer < 3; ++answer) // welcome, "Install the Script", "OK"
             test.alert.answerNext(Alert::DefaultButton, {}, [this] { captureView(); });
-        HWAppDelegate controller(test.platform());
-        controller.applicationDidFinishLaunching();
+        Preferences preferences(*test.defaults);
+        FirstRun flow(
+            {test.alert, test.application, test.workspace, preferences, test.log}, test.tmutilPath,
+            [] { return QIcon(); }, false);
+        flow.welcomeOnFirstStart();
+        flow.lookForTool();
         ASSERT_EQ(texts.size(), 3u);
     }
 };

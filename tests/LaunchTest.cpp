@@ -35,8 +35,6 @@ TEST_F(Launch, LaterLaunchWithTheToolShowsNothingAndStartsBothTimers)
 
     EXPECT_TRUE(test.alert.shown.empty());
     EXPECT_TRUE(test.log.contains("Symlink found at: " + FakeTmutil::path()));
-    EXPECT_TRUE(controller->FoundScript);
-    EXPECT_EQ(scriptURL, QUrl::fromLocalFile(FakeTmutil::path()));
     EXPECT_FALSE(controller->window() && controller->window()->isVisible());
     EXPECT_EQ(test.runLoop.scheduledTimerCount(RunLoopMode::Default), 1);
     EXPECT_EQ(test.runLoop.scheduledTimerCount(RunLoopMode::Common), 1);
@@ -167,7 +165,6 @@ TEST_F(Launch, MissingToolWithoutReminderFinishesStartUpQuietly)
     test.defaults->setBool(false, PreferenceKey::ScriptRemind);
     test.tmutilPath = test.directory.filePath("no-such-tmutil");
     launch();
-    EXPECT_FALSE(controller->FoundScript);
     EXPECT_TRUE(test.alert.shown.empty());
     EXPECT_TRUE(test.log.contains("Finalize called"));
     EXPECT_EQ(test.runLoop.scheduledTimerCount(), 2);

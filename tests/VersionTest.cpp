@@ -20,18 +20,23 @@ TEST(CommandLine, VersionIsAskedForAndEverythingElseIsIgnored)
     struct Case
     {
         QStringList arguments;
+        bool printHelp;
         bool printVersion;
         QStringList ignored;
     };
     const std::vector<Case> cases = {
-        {{}, false, {}},
-        {{"--version"}, true, {}},
-        {{"--verbose", "--version"}, true, {"--verbose"}},
-        {{"-v", "file.txt"}, false, {"-v", "file.txt"}},
+        {{}, false, false, {}},
+        {{"--version"}, false, true, {}},
+        {{"--verbose", "--version"}, false, true, {"--verbose"}},
+        {{"-v", "file.txt"}, false, false, {"-v", "file.txt"}},
+        {{"--help"}, true, false, {}},
+        {{"-h", "--version"}, true, true, {}},
+        {{"--helpme", "help"}, false, false, {"--helpme", "help"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const CommandLine line = readCommandLine(c.arguments);
+        EXPECT_EQ(line.printHelp, c.printHelp);
         EXPECT_EQ(line.printVersion, c.printVersion);
         EXPECT_EQ(line.ignored, c.ignored);
     }
@@ -42,19 +47,39 @@ TEST(CommandLine, VersionIsAskedForAndEverythingElseIsIgnored)
     EXPECT_TRUE(line.endsWith("\"a b\" \"--x\"")) << line.toStdString();
 }
 
-TEST(CommandLine, TheProgramPrintsItsVersionAndEndsWithoutADisplay)
+// Without a display the program could not start its interface: an answer with exit status 0
+// shows that it ended before it, and so before it could hand over to a running copy.
+TEST(CommandLine, TheProgramAnswersHelpAndVersionAndEndsWithoutADisplay)
 {
-    QProcess app;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
-    app.setProcessEnvironment(environment);
-    app.start(QStringLiteral(BRINDLEWICK_APP), {"--version"});
-    ASSERT_TRUE(app.waitForFinished(10'000));
-    EXPECT_EQ(app.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(app.readAllStandardOutput()), versionLine() + '\n');
+    struct Case
+    {
+        QStringList arguments;
+        QString output;
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, versionLine() + '\n'},
+        {{"--help"}, usageText()},
+        {{"-h"}, usageText()},
+        {{"--version", "--help"}, usageText()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.remove("QT_QPA_PLATFORM");
+        app.setProcessEnvironment(environment);
+        app.start(QStringLiteral(BRINDLEWICK_APP), c.arguments);
+        ASSERT_TRUE(app.waitForFinished(30'000));
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 0);
+        EXPECT_EQ(QString::fromUtf8(app.readAllStandardOutput()), c.output);
+        EXPECT_EQ(app.readAllStandardError(), "");
+    }
     EXPECT_TRUE(versionLine().startsWith("Brindlewick "));
+    EXPECT_TRUE(usageText().startsWith("Usage: brindlewick"));
+    EXPECT_TRUE(usageText().contains("--version"));
 }
 
 using AboutPane = SettingsWindowTest;
@@ -93,6 +118,39 @@ TEST_F(AboutPane, AToolThatCannotBeStartedReadsUnknown)
     controller.fillSettingsWindow();
     EXPECT_TRUE(waitForText(controller.AboutEngine, "Backup engine: …"));
     EXPECT_EQ(controller.AboutEngine->text(), "Backup engine: unknown");
+}
+
+// Where the tool is the bundled stand-in there is no helper to install: the pane does not
+// offer it, and its engine line still names the stand-in and its engine.
+TEST(AboutPaneOffers, TheHelperInstallOnlyWhereTheToolIsNotTheStandIn)
+{
+    for (const bool standIn : {false, true}) {
+        SCOPED_TRACE(standIn);
+        TestPlatform test;
+        FakeTmutil tmutil;
+        tmutil.setAnswer({"version"}, "brindlewick-tmutil 0.1\nrestic 0.14.0\n", 0);
+        Platform platform = test.platform();
+        platform.toolIsStandIn = standIn;
+        test.defaults->setBool(false, PreferenceKey::FirstStart);
+        tmutil.setStatus(propertyListDocument("<key>Running</key><integer>0</integer>"));
+        tmutil.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
+        HWAppDelegate controller(platform);
+        controller.loadMainInterface();
+        controller.applicationDidFinishLaunching();
+        controller.showPreferences();
+        auto *install = controller.window()->findChild<QPushButton *>("AboutInstallHelperScript");
+        ASSERT_NE(install, nullptr);
+        EXPECT_EQ(install->isHidden(), standIn);
+        ASSERT_TRUE(controller.AboutEngine);
+        EXPECT_TRUE(waitForText(controller.AboutEngine, "Backup engine: …"));
+        EXPECT_EQ(controller.AboutEngine->text(),
+                  "Backup engine: brindlewick-tmutil 0.1, restic 0.14.0");
+        if (standIn) {
+            install->click(); // even reached another way, it neither asks nor quits
+            EXPECT_TRUE(test.alert.shown.empty());
+            EXPECT_EQ(test.application.terminations, 0);
+        }
+    }
 }
 
 } // namespace

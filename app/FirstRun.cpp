@@ -1,17 +1,20 @@
+#include "app/FirstRun.h"
+
 #include "BuildSettings.h"
-#include "app/HWAppDelegate.h"
 #include "app/HelperDownload.h"
-#include "app/HelperInstall.h"
 #include "platform/Alert.h"
 #include "platform/Application.h"
 #include "platform/FirstRunTexts.h"
 #include "platform/Log.h"
 #include "platform/LogCategories.h"
+#include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 #include "ui_AskScript.h"
 #include "ui_Instructions.h"
 #include "ui_TimeMachineSystem.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -25,36 +28,65 @@ template <typename Form> std::unique_ptr<QWidget> loadAccessoryView(Form &form)
 
 } // namespace
 
-void HWAppDelegate::showWelcomeAlert()
+FirstRun::FirstRun(const Parts &parts, const QString &toolPath, std::function<QIcon()> icon,
+                   bool toolIsStandIn, QObject *parent)
+    : QObject(parent), parts(parts), toolPath(toolPath), icon(std::move(icon)),
+      toolIsStandIn(toolIsStandIn)
 {
+}
+
+FirstRun::~FirstRun() = default;
+
+void FirstRun::welcomeOnFirstStart()
+{
+    if (!parts.preferences.store().boolForKey(PreferenceKey::FirstStart))
+        return;
     Ui::TimeMachineSystem form;
-    TimeMachineSystemView = loadAccessoryView(form);
+    const std::unique_ptr<QWidget> view = loadAccessoryView(form);
     form.engineAndDestination->setText(FirstRunTexts::engineAndDestination());
 
     AlertSpec welcome;
     welcome.message = QStringLiteral("Welcome to Brindlewick!");
     welcome.defaultButton = QStringLiteral("Ok");
-    welcome.accessoryView = TimeMachineSystemView.get();
-    welcome.icon = applicationIconImage();
-    platform.alert.runModal(welcome);
+    welcome.accessoryView = view.get();
+    welcome.icon = icon();
+    parts.alert.runModal(welcome);
 }
 
-void HWAppDelegate::runMissingScriptFlow()
+void FirstRun::lookForTool()
 {
-    if (!platform.defaults.boolForKey(PreferenceKey::ScriptRemind)) {
-        platform.log.info(lcApp(), QStringLiteral("Finalize called"));
-        initFinalize();
+    found = false;
+    // exists() follows symbolic links: a dangling link counts as missing.
+    if (QFileInfo::exists(toolPath)) {
+        parts.log.info(lcApp(), QStringLiteral("Symlink found at: %1").arg(toolPath));
+        markToolFound();
+        emit startUpDue();
         return;
     }
-    platform.log.info(lcApp(), QStringLiteral("Script Remind is ON"));
-    platform.log.info(lcApp(),
-                      QStringLiteral("No Script found at: %1").arg(scriptURL.toLocalFile()));
+    runMissingToolFlow();
+}
+
+void FirstRun::markToolFound()
+{
+    found = true;
+    emit toolFound();
+}
+
+void FirstRun::runMissingToolFlow()
+{
+    if (!parts.preferences.store().boolForKey(PreferenceKey::ScriptRemind)) {
+        parts.log.info(lcApp(), QStringLiteral("Finalize called"));
+        emit startUpDue();
+        return;
+    }
+    parts.log.info(lcApp(), QStringLiteral("Script Remind is ON"));
+    parts.log.info(lcApp(), QStringLiteral("No Script found at: %1").arg(toolPath));
 
     Ui::AskScript form;
-    AskScriptView = loadAccessoryView(form);
+    const std::unique_ptr<QWidget> view = loadAccessoryView(form);
     form.toolMissing->setText(FirstRunTexts::toolMissing());
     form.howToInstall->setText(FirstRunTexts::howToInstall());
-    form.toolPath->setText(scriptURL.toLocalFile());
+    form.toolPath->setText(toolPath);
     form.downloadButton->setVisible(FirstRunTexts::offersHelperDownload());
 
     // A download started from the view belongs to this alert: its end finishes the launch
@@ -65,7 +97,7 @@ void HWAppDelegate::runMissingScriptFlow()
     connect(form.downloadButton, &QPushButton::clicked, &alertScope, [&] {
         form.downloadButton->setEnabled(false);
         form.downloadStatus->setText(tr("Downloading the helper script…"));
-        download = startHelperDownload(*this);
+        download = startHelperDownload();
         connect(download, &HelperDownload::finished, &alertScope, [&] { downloadEnded = true; });
         connect(download, &HelperDownload::failed, &alertScope, [&] { downloadEnded = true; });
     });
@@ -75,21 +107,21 @@ void HWAppDelegate::runMissingScriptFlow()
     ask.defaultButton = QStringLiteral("Install the Script");
     ask.alternateButton = QStringLiteral("Skip Installation");
     ask.otherButton = QStringLiteral("Do not remind me again!");
-    ask.accessoryView = AskScriptView.get();
-    ask.icon = applicationIconImage();
-    const int answer = platform.alert.runModal(ask);
+    ask.accessoryView = view.get();
+    ask.icon = icon();
+    const int answer = parts.alert.runModal(ask);
     if (!downloadEnded)
         delete download;
 
-    if (FoundScript || downloadEnded)
+    if (found || downloadEnded)
         return;
     switch (answer) {
     case Alert::OtherButton:
-        platform.defaults.setBool(false, PreferenceKey::ScriptRemind);
-        initFinalize();
+        parts.preferences.store().setBool(false, PreferenceKey::ScriptRemind);
+        emit startUpDue();
         break;
     case Alert::AlternateButton:
-        initFinalize();
+        emit startUpDue();
         break;
     case Alert::DefaultButton:
         showInstallationInstructions();
@@ -97,38 +129,40 @@ void HWAppDelegate::runMissingScriptFlow()
     }
 }
 
-void HWAppDelegate::showInstallationInstructions()
+void FirstRun::showInstallationInstructions()
 {
     Ui::Instructions form;
-    // The alert only borrows the view: the field is a weak reference.
     const std::unique_ptr<QWidget> view = loadAccessoryView(form);
-    InstructionView = view.get();
     form.steps->setText(FirstRunTexts::installationSteps());
-    form.toolPath->setText(scriptURL.toLocalFile());
+    form.toolPath->setText(toolPath);
 
     AlertSpec instructions;
     instructions.message = QStringLiteral("Helper Script Installation Instructions");
     instructions.defaultButton = QStringLiteral("OK");
-    instructions.accessoryView = InstructionView;
-    instructions.icon = applicationIconImage();
-    if (platform.alert.runModal(instructions) != Alert::DefaultButton)
+    instructions.accessoryView = view.get();
+    instructions.icon = icon();
+    if (parts.alert.runModal(instructions) != Alert::DefaultButton)
         return;
-    platform.workspace.openUrl(
+    parts.workspace.openUrl(
         QUrl(QStringLiteral(BRINDLEWICK_WEBSITE) + QStringLiteral("/Brindlewick/en/instructions")));
-    platform.application.terminate();
+    parts.application.terminate();
 }
 
-void HWAppDelegate::onInstallHelperClicked()
+void FirstRun::offerHelperInstall()
 {
-    platform.defaults.setBool(true, PreferenceKey::ScriptRemind);
-
+    if (toolIsStandIn)
+        return;
     AlertSpec restart;
     restart.message = QStringLiteral("Install the Helper Script");
     restart.defaultButton = QStringLiteral("OK");
+    // Escape and the close button choose this: closing the alert must not quit.
+    restart.alternateButton = tr("Cancel");
     restart.informativeText = QStringLiteral(
         "In order to install the Script Brindlewick must be restarted.\n\nTherefore after "
         "clicking the OK Button Brindlewick will quit.\n\nPlease start it again manually after "
         "that and follow the Instructions.\n");
-    platform.alert.runModal(restart);
-    platform.application.terminate();
+    if (parts.alert.runModal(restart) != Alert::DefaultButton)
+        return;
+    parts.preferences.store().setBool(true, PreferenceKey::ScriptRemind);
+    parts.application.terminate();
 }
