@@ -5,6 +5,7 @@
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
 #include "scheduler/CatchUp.h"
+#include "scheduler/DiskWait.h"
 #include "scheduler/StartConditions.h"
 #include "settings/DestinationSetup.h"
 #include "settings/StartAtLogin.h"
@@ -26,6 +27,8 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
                                                         [this] { return getDestinationInfo(); })),
       toolGate(std::make_unique<ToolGate>())
 {
+    diskWait = std::make_unique<DiskWait>(platform.diskMonitor, platform.log,
+                                          platform.toolIsStandIn, [this] { startWhenDiskBack(); });
     backupHealth =
         std::make_unique<BackupHealth>(platform.defaults, platform.clock, platform.notifier,
                                        [this] { return getDestinationInfo(); });

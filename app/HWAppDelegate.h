@@ -30,6 +30,7 @@ class CopyStatistics;
 class StartAtLogin;
 class CatchUp;
 class StartConditions;
+class DiskWait;
 class ToolGate;
 class BackupBrowser;
 class DestinationSetup;
@@ -82,6 +83,8 @@ public:
     qint64 getIdleTime();
     // The system woke: catch up on what its sleep skipped, then show the new plan.
     void systemDidWake();
+    // A disk was mounted while a start waited for its disk.
+    void startWhenDiskBack();
 
     // --- timemachine/ ---------------------------------------------------------------------
     TaskResult runScriptTask(const QStringList &arguments, bool captureStandardError);
@@ -143,6 +146,7 @@ public:
     NaturalDateReader naturalDateReader;
     std::unique_ptr<CatchUp> catchUp;
     std::unique_ptr<StartConditions> startConditions;
+    std::unique_ptr<DiskWait> diskWait; // a backup waiting for its disk
 
     std::unique_ptr<QWidget> settingsWindow; // `window`: strong, see window()/setWindow()
     std::unique_ptr<QMenu> statusMenu;

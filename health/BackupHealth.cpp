@@ -95,6 +95,8 @@ void BackupHealth::applyResult(const LastResult &result)
         break;
     case LastResult::Outcome::Stopped:
         // The user's own doing: neither a failure nor a cure for one.
+    case LastResult::Outcome::Waiting:
+        // Waiting for a disk that is away: no failure either; the overdue reminder counts on.
         break;
     }
 }

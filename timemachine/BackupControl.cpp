@@ -2,6 +2,7 @@
 #include "statusmenu/BackupBrowser.h"
 
 #include "health/BackupHealth.h"
+#include "scheduler/DiskWait.h"
 #include "platform/Alert.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -98,7 +99,9 @@ void HWAppDelegate::runTimeMachineBackup()
     // not the one an earlier start kept.
     const TaskResult started =
         runControlCommand(*this, QStringLiteral("startbackup"), QStringLiteral("startbackup"));
-    backupHealth->startRequestEnded(started, scriptURL.toLocalFile());
+    // A disk that is away makes the start wait for it, which is no failure.
+    if (!diskWait->startEnded(started))
+        backupHealth->startRequestEnded(started, scriptURL.toLocalFile());
     if (started.succeeded())
         recordBackupStart(*this);
     else

@@ -43,6 +43,8 @@ std::optional<LastResult::Outcome> outcomeOf(qint64 exitStatus)
         return LastResult::Outcome::Failed;
     case 3:
         return LastResult::Outcome::Unreadable;
+    case 4:
+        return LastResult::Outcome::Waiting;
     case 130:
         return LastResult::Outcome::Stopped;
     default:

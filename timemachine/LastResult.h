@@ -8,7 +8,8 @@
 // How the last backup ended, as the engine reports it in the status document's "LastResult".
 struct LastResult
 {
-    enum class Outcome { Done, Failed, Unreadable, Stopped };
+    // Waiting: not started because the destination's disk is not connected.
+    enum class Outcome { Done, Failed, Unreadable, Stopped, Waiting };
 
     Outcome outcome = Outcome::Done;
     QDateTime date;              // when it ended
