@@ -111,5 +111,11 @@ std::optional<LastResult> readLastResult(const QVariant &value, const QDateTime 
     }
     if (const auto success = pastDate(record.value(QStringLiteral("LastSuccessDate")), now))
         result.lastSuccess = *success;
+    const QVariantMap madeRoom = record.value(QStringLiteral("DeletedToMakeRoom")).toMap();
+    const auto first = pastDate(madeRoom.value(QStringLiteral("FirstDate")), now);
+    const auto last = pastDate(madeRoom.value(QStringLiteral("LastDate")), now);
+    const auto count = integerValue(madeRoom.value(QStringLiteral("Count")));
+    if (first && last && count && *count > 0 && *first <= *last)
+        result.madeRoom = {*first, *last, *count};
     return result;
 }
