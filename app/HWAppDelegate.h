@@ -31,6 +31,7 @@ class StartAtLogin;
 class CatchUp;
 class StartConditions;
 class DiskWait;
+class Verification;
 class ToolGate;
 class BackupBrowser;
 class DestinationSetup;
@@ -147,6 +148,7 @@ public:
     std::unique_ptr<CatchUp> catchUp;
     std::unique_ptr<StartConditions> startConditions;
     std::unique_ptr<DiskWait> diskWait; // a backup waiting for its disk
+    std::unique_ptr<Verification> verification; // checks that the backups read back
 
     std::unique_ptr<QWidget> settingsWindow; // `window`: strong, see window()/setWindow()
     std::unique_ptr<QMenu> statusMenu;

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "scheduler/DiskWait.h"
+#include "scheduler/Verification.h"
 #include "statistics/CopyStatistics.h"
 #include "statusmenu/HealthLine.h"
 #include "statusmenu/StatusImages.h"
@@ -197,6 +198,9 @@ void showPhase(HWAppDelegate &controller, const QVariantMap &status, bool wasRun
         showTotals(controller, status, QStringLiteral("Finishing ..."));
     } else if (phase == QLatin1String("ThinningPostBackup")) {
         showTotals(controller, status, QStringLiteral("Cleaning Up ..."));
+    } else if (phase == QLatin1String("VerifyingChecksums")) {
+        setTitle(controller.StatusLine2, QStringLiteral("Checking Backups ..."));
+        controller.HideUnusedStatusLines(3);
     } else if (phase == QLatin1String("MountingBackupVol")) {
         setTitle(controller.StatusLine2, QStringLiteral("Mounting Backup Volume ..."));
         controller.HideUnusedStatusLines(3);
@@ -214,6 +218,7 @@ bool HWAppDelegate::updateMenuStatus()
         record ? record->value(QStringLiteral("Status")).toString() : QStringLiteral("NoScript");
     backupHealth->statusRefreshed(record);
     diskWait->statusRefreshed(record);
+    verification->statusRefreshed(record);
     const bool answered = record && !record->value(QStringLiteral("NoAnswer")).toBool();
     const std::optional<LastResult> result =
         answered ? readLastResult(record->value(QStringLiteral("LastResult")), platform.clock.now())
