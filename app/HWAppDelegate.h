@@ -147,7 +147,7 @@ public:
     NaturalDateReader naturalDateReader;
     std::unique_ptr<CatchUp> catchUp;
     std::unique_ptr<StartConditions> startConditions;
-    std::unique_ptr<DiskWait> diskWait; // a backup waiting for its disk
+    std::unique_ptr<DiskWait> diskWait;         // a backup waiting for its disk
     std::unique_ptr<Verification> verification; // checks that the backups read back
 
     std::unique_ptr<QWidget> settingsWindow; // `window`: strong, see window()/setWindow()
