@@ -7,7 +7,9 @@
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
 #include "scheduler/CatchUp.h"
+#include "scheduler/DiskWait.h"
 #include "scheduler/StartConditions.h"
+#include "scheduler/Verification.h"
 #include "settings/DestinationSetup.h"
 #include "settings/StartAtLogin.h"
 #include "statistics/CopyStatistics.h"
@@ -16,6 +18,7 @@
 #include "statusmenu/BackupBrowser.h"
 #include "statusmenu/HealthLine.h"
 #include "timemachine/ToolGate.h"
+#include <QProcess>
 #include <QTabWidget>
 
 QUrl scriptURL;
@@ -28,6 +31,21 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
                                                         [this] { return getDestinationInfo(); })),
       toolGate(std::make_unique<ToolGate>())
 {
+    diskWait = std::make_unique<DiskWait>(platform.diskMonitor, platform.log,
+                                          platform.toolIsStandIn, [this] { startWhenDiskBack(); });
+    // The check runs for minutes to hours at low priority: it is started apart and followed
+    // through the status, so that no tick waits for it.
+    verification = std::make_unique<Verification>(
+        platform.defaults, platform.clock, platform.powerSource, platform.log,
+        platform.toolIsStandIn, [](const QStringList &arguments) {
+            QProcess tool;
+            tool.setProgram(scriptURL.toLocalFile());
+            tool.setArguments(arguments);
+            tool.setStandardInputFile(QProcess::nullDevice());
+            tool.setStandardOutputFile(QProcess::nullDevice());
+            tool.setStandardErrorFile(QProcess::nullDevice());
+            return tool.startDetached();
+        });
     backupHealth =
         std::make_unique<BackupHealth>(platform.defaults, platform.clock, platform.notifier,
                                        [this] { return getDestinationInfo(); });

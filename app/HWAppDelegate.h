@@ -30,6 +30,8 @@ class CopyStatistics;
 class StartAtLogin;
 class CatchUp;
 class StartConditions;
+class DiskWait;
+class Verification;
 class ToolGate;
 class BackupBrowser;
 class DestinationSetup;
@@ -77,6 +79,8 @@ public:
     qint64 getIdleTime();
     // The system woke: catch up on what its sleep skipped, then show the new plan.
     void systemDidWake();
+    // A disk was mounted while a start waited for its disk.
+    void startWhenDiskBack();
 
     // --- timemachine/ ---------------------------------------------------------------------
     TaskResult runScriptTask(const QStringList &arguments, bool captureStandardError);
@@ -138,6 +142,8 @@ public:
     NaturalDateReader naturalDateReader;
     std::unique_ptr<CatchUp> catchUp;
     std::unique_ptr<StartConditions> startConditions;
+    std::unique_ptr<DiskWait> diskWait;         // a backup waiting for its disk
+    std::unique_ptr<Verification> verification; // checks that the backups read back
 
     std::unique_ptr<QWidget> settingsWindow; // `window`: strong, see window()/setWindow()
     std::unique_ptr<QMenu> statusMenu;

@@ -1,10 +1,12 @@
 #include "health/BackupHealth.h"
 
+#include "health/MadeRoomText.h"
 #include "platform/Clock.h"
 #include "platform/Notifier.h"
 #include "platform/Preferences.h"
 #include "platform/UnixTask.h"
 #include "platform/UserDefaults.h"
+#include "timemachine/LastVerification.h"
 
 using namespace PreferenceKey;
 
@@ -62,6 +64,8 @@ void BackupHealth::statusRefreshed(const std::optional<QVariantMap> &record)
         record ? readLastResult(record->value(QStringLiteral("LastResult")), now) : std::nullopt;
     if (latestResult)
         applyResult(*latestResult);
+    if (record)
+        applyVerification(record->value(QStringLiteral("LastVerification")), now);
     overdue_ = computeOverdueDays();
     tellNews();
     emit changed();
@@ -95,8 +99,30 @@ void BackupHealth::applyResult(const LastResult &result)
         break;
     case LastResult::Outcome::Stopped:
         // The user's own doing: neither a failure nor a cure for one.
+    case LastResult::Outcome::Waiting:
+        // Waiting for a disk that is away: no failure either; the overdue reminder counts on.
         break;
     }
+}
+
+void BackupHealth::applyVerification(const QVariant &record, const QDateTime &now)
+{
+    const std::optional<LastVerification> check = readLastVerification(record, now);
+    if (!check || check->date == seenVerificationDate)
+        return;
+    seenVerificationDate = check->date;
+    if (check->clean) {
+        checkFailure_.reset();
+        return;
+    }
+    if (!isConfigured(check->destinationId))
+        return;
+    const QString detail = check->message.isEmpty()
+                               ? QStringLiteral("The check ended with an error.")
+                               : check->message;
+    checkFailure_ = Problem{
+        check->date, QStringLiteral("Some backed-up data could not be read back: %1").arg(detail),
+        false, check->destinationId, true};
 }
 
 void BackupHealth::startRequestEnded(const TaskResult &result, const QString &toolPath)
@@ -153,6 +179,8 @@ void BackupHealth::forgetRemovedDestinations()
 {
     if (failure_ && !isConfigured(failure_->destinationId))
         failure_.reset();
+    if (checkFailure_ && !isConfigured(checkFailure_->destinationId))
+        checkFailure_.reset();
     if (unreadable_ && !isConfigured(unreadable_->destinationId))
         unreadable_.reset();
 }
@@ -226,6 +254,26 @@ void BackupHealth::tellNews()
     } else if (failure_->message != toldFailure) {
         defaults.setString(failure_->message, NotifiedFailure);
         notifier.notify(failedTitle, failure_->message);
+    }
+
+    const QString toldCheck = defaults.stringForKey(NotifiedVerification);
+    if (!checkFailure_) {
+        if (!toldCheck.isEmpty())
+            defaults.removeObject(NotifiedVerification);
+    } else if (checkFailure_->message != toldCheck) {
+        defaults.setString(checkFailure_->message, NotifiedVerification);
+        notifier.notify(QStringLiteral("Backup check failed"), checkFailure_->message);
+    }
+
+    // Each making of room is told once, by the date of the backup that needed it.
+    if (latestResult && latestResult->madeRoom.count > 0 &&
+        latestResult->date != defaults.dateForKey(NotifiedMadeRoom)) {
+        defaults.setDate(latestResult->date, NotifiedMadeRoom);
+        const LastResult::MadeRoom &madeRoom = latestResult->madeRoom;
+        notifier.notify(QStringLiteral("Old backups deleted"),
+                        madeRoomText(madeRoom.firstDate.toLocalTime().date(),
+                                     madeRoom.lastDate.toLocalTime().date(), madeRoom.count,
+                                     clock.now().date()));
     }
 
     if (unreadable_ && unreadable_->date != defaults.dateForKey(NotifiedUnreadable)) {

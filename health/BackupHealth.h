@@ -23,8 +23,8 @@ struct TaskResult;
 // Whether backups are happening: the last one failed, the program's own start request
 // failed, some files could not be read, or none has ended well for too long. Tells the user
 // once per new failure, also across restarts ("NotifiedFailure", "NotifiedUnreadable",
-// "NotifiedOverdue" keep what was told), and forgets what was about a destination that is no
-// longer configured.
+// "NotifiedOverdue", "NotifiedVerification", "NotifiedMadeRoom" keep what was told), and forgets
+// what was about a destination that is no longer configured.
 class BackupHealth : public QObject
 {
     Q_OBJECT
@@ -38,7 +38,8 @@ public:
         QDateTime date;
         QString message;
         bool fromStartRequest = false;
-        QString destinationId; // empty: not about one destination
+        QString destinationId;  // empty: not about one destination
+        bool fromCheck = false; // the check that the backups read back found it
     };
 
     BackupHealth(UserDefaults &defaults, const Clock &clock, Notifier &notifier,
@@ -54,8 +55,9 @@ public:
     // A destination was set or removed: what was about another one no longer holds.
     void destinationsChanged();
 
-    bool failing() const { return failure_.has_value(); }
-    const std::optional<Problem> &failure() const { return failure_; }
+    // A failed backup, or else a failed check that the backups read back.
+    bool failing() const { return failure().has_value(); }
+    const std::optional<Problem> &failure() const { return failure_ ? failure_ : checkFailure_; }
     // Days without a backup that ended well, once past the reminder's threshold.
     std::optional<qint64> overdueDays() const { return overdue_; }
     // The latest result, when it left files out.
@@ -71,6 +73,7 @@ signals:
 
 private:
     void applyResult(const LastResult &result);
+    void applyVerification(const QVariant &record, const QDateTime &now);
     void noteStartProblem(const QString &message);
     std::optional<qint64> computeOverdueDays();
     QDateTime lastGoodEnd() const;
@@ -85,6 +88,8 @@ private:
     Notifier &notifier;
     DestinationQuery destinations;
     std::optional<Problem> failure_;
+    std::optional<Problem> checkFailure_; // the latest check found damage or could not check
+    QDateTime seenVerificationDate;
     std::optional<LastResult> latestResult; // as last read; nothing when the engine tells none
     QDateTime seenResultDate;
     std::optional<LastResult> unreadable_; // the latest result, when it left files out

@@ -2,4 +2,5 @@
 # One file a line (source and header); new files are appended here.
 set(health_sources
     health/BackupHealth.cpp health/BackupHealth.h
+    health/MadeRoomText.cpp health/MadeRoomText.h
 )

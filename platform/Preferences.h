@@ -40,6 +40,8 @@ inline const QString RetentionLimit = QStringLiteral("RetentionLimit");
 inline const QString NotifiedFailure = QStringLiteral("NotifiedFailure");
 inline const QString NotifiedUnreadable = QStringLiteral("NotifiedUnreadable");
 inline const QString NotifiedOverdue = QStringLiteral("NotifiedOverdue");
+inline const QString NotifiedMadeRoom = QStringLiteral("NotifiedMadeRoom");
+inline const QString NotifiedVerification = QStringLiteral("NotifiedVerification");
 } // namespace PreferenceKey
 
 // "No backup recorded yet": 1987-03-24 10:45:32 +0600, built afresh on every call.

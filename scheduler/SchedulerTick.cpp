@@ -1,6 +1,7 @@
 #include "app/HWAppDelegate.h"
 
 #include "scheduler/CatchUp.h"
+#include "scheduler/DiskWait.h"
 #include "scheduler/StartConditions.h"
 
 #include "platform/Clock.h"
@@ -69,7 +70,8 @@ void HWAppDelegate::updateBackupScheduler(bool trigger)
     if (trigger) {
         catchUp->ticked();
         const bool missed = catchUp->takeMissedRequest();
-        owed = startConditions->takeOwedRequest() || missed;
+        const bool diskBack = diskWait->takeReturnedRequest();
+        owed = startConditions->takeOwedRequest() || missed || diskBack;
     }
 
     // A scheduled start request; a condition may hold it back to a later tick. Held, only a

@@ -3,6 +3,8 @@
 set(scheduler_sources
     scheduler/CatchUp.cpp scheduler/CatchUp.h
     scheduler/StartConditions.cpp scheduler/StartConditions.h
+    scheduler/DiskWait.cpp scheduler/DiskWait.h
+    scheduler/Verification.cpp scheduler/Verification.h
 )
 # The controller's operations of this concern, built with the app until they become
 # components of this layer.

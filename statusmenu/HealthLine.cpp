@@ -51,7 +51,9 @@ void HealthLine::show()
     QString shown;
     QString full;
     if (failure) {
-        const QString prefix = QStringLiteral("Last backup failed: ");
+        // A failed check's message says what it is about.
+        const QString prefix =
+            failure->fromCheck ? QString() : QStringLiteral("Last backup failed: ");
         const QString suffix = QStringLiteral(" (%1)").arg(dateText(failure->date));
         const QFontMetrics metrics(menuLine->font());
         shown = prefix +

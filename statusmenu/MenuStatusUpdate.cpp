@@ -3,6 +3,8 @@
 #include "health/BackupHealth.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
+#include "scheduler/DiskWait.h"
+#include "scheduler/Verification.h"
 #include "statistics/CopyStatistics.h"
 #include "statusmenu/HealthLine.h"
 #include "statusmenu/StatusImages.h"
@@ -17,6 +19,8 @@ namespace {
 // onBackupCommandTriggered tells a start from a cancel by this very title.
 const QString cancelTitle = QStringLiteral("Cancel currently running Backup");
 const QString stoppingTitle = QStringLiteral("Backup stopping...");
+// Set on the time-remaining line once this backup has given an estimate.
+const char *const estimateShownKey = "estimateShown";
 
 void setTitle(QAction *item, const QString &title)
 {
@@ -83,7 +87,10 @@ void showLastAndNextBackup(HWAppDelegate &controller)
     // No next backup is promised while the tool names no destination.
     if (!controller.nextBackupDateMenuString.isEmpty() &&
         !controller.backupHealth->destinationMissing()) {
-        showLine(controller.StatusLine4, controller.nextBackupDateMenuString);
+        // A disk that is away is known at each refresh, not only at the tick.
+        const QString waiting = controller.diskWait->waitingLine();
+        showLine(controller.StatusLine4,
+                 waiting.isEmpty() ? controller.nextBackupDateMenuString : waiting);
         controller.HideUnusedStatusLines(5);
     } else {
         controller.HideUnusedStatusLines(4);
@@ -118,11 +125,16 @@ void showCopying(HWAppDelegate &controller, const QVariantMap &status)
              QStringLiteral("Data Copied: %1 of %2")
                  .arg(formatBytes(controller, bytes), formatBytes(controller, totalBytes)));
     // A negative estimate means none yet: the earlier one stays.
-    if (timeRemaining >= 0)
+    if (timeRemaining >= 0 && controller.StatusLine6) {
         setTitle(controller.StatusLine6,
                  QStringLiteral("Time Remaining: %1 Seconds").arg(timeRemaining));
+        controller.StatusLine6->setProperty(estimateShownKey, true);
+    }
+    // Unknown so far in this backup (-1 until restic has an estimate): no line rather than
+    // an earlier backup's.
     if (controller.StatusLine6)
-        controller.StatusLine6->setVisible(true);
+        controller.StatusLine6->setVisible(
+            controller.StatusLine6->property(estimateShownKey).toBool());
 
     controller.statistics->sampleCopied(files, bytes);
 }
@@ -186,6 +198,9 @@ void showPhase(HWAppDelegate &controller, const QVariantMap &status, bool wasRun
         showTotals(controller, status, QStringLiteral("Finishing ..."));
     } else if (phase == QLatin1String("ThinningPostBackup")) {
         showTotals(controller, status, QStringLiteral("Cleaning Up ..."));
+    } else if (phase == QLatin1String("VerifyingChecksums")) {
+        setTitle(controller.StatusLine2, QStringLiteral("Checking Backups ..."));
+        controller.HideUnusedStatusLines(3);
     } else if (phase == QLatin1String("MountingBackupVol")) {
         setTitle(controller.StatusLine2, QStringLiteral("Mounting Backup Volume ..."));
         controller.HideUnusedStatusLines(3);
@@ -202,6 +217,8 @@ bool HWAppDelegate::updateMenuStatus()
     const QString status =
         record ? record->value(QStringLiteral("Status")).toString() : QStringLiteral("NoScript");
     backupHealth->statusRefreshed(record);
+    diskWait->statusRefreshed(record);
+    verification->statusRefreshed(record);
     const bool answered = record && !record->value(QStringLiteral("NoAnswer")).toBool();
     const std::optional<LastResult> result =
         answered ? readLastResult(record->value(QStringLiteral("LastResult")), platform.clock.now())
@@ -230,6 +247,9 @@ bool HWAppDelegate::updateMenuStatus()
         statistics->backupRunning(result);
         // Only a running backup gives the command this title.
         const bool wasRunning = std::exchange(showsRunningBackup, true);
+        // An estimate of an earlier backup says nothing of this one.
+        if (!wasRunning && StatusLine6)
+            StatusLine6->setProperty(estimateShownKey, false);
         showImages(*this, busyStatusImages());
         setTitle(RunTimeMachineItem, cancelTitle);
         showPhase(*this, *record, wasRunning);

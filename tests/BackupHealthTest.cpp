@@ -1,7 +1,7 @@
 // Failures, unreadable files and overdue backups, seen through the real status menu and the
 // real notifier, which talks to a fake notification service on a private session bus.
-#include "app/HWAppDelegate.h"
 #include "health/BackupHealth.h"
+#include "app/HWAppDelegate.h"
 #include "platform/SystemNotifier.h"
 #include "platform/UserDefaults.h"
 #include "statusmenu/StatusImages.h"
@@ -81,11 +81,11 @@ protected:
     void start()
     {
         const Platform base = test.platform();
-        controller = std::make_unique<HWAppDelegate>(Platform{
-            base.clock, base.runLoop, base.defaults, base.alert, base.unixTask, base.idleSource,
-            base.loginItems, base.workspace, base.log, base.application, base.powerSource,
-            base.networkState, base.sleepMonitor, base.diskMonitor, notifier, base.instanceGuard,
-            base.tmutilPath});
+        controller = std::make_unique<HWAppDelegate>(
+            Platform{base.clock, base.runLoop, base.defaults, base.alert, base.unixTask,
+                     base.idleSource, base.loginItems, base.workspace, base.log, base.application,
+                     base.powerSource, base.networkState, base.sleepMonitor, base.diskMonitor,
+                     notifier, base.instanceGuard, base.tmutilPath});
         controller->FoundScript = true;
         controller->dateFormatter = std::make_unique<DateFormatter>(test.clock);
         controller->byteFormatter = std::make_unique<ByteFormatter>();
@@ -357,3 +357,95 @@ TEST_F(BackupHealthTest, LongMessagesAreElidedInTheMenuAndWholeInTheTooltip)
 }
 
 } // namespace
+
+namespace {
+
+class CheckAndRoomHealth : public BackupHealthTest
+{
+protected:
+    // An idle status after a good backup an hour ago, with the given further keys.
+    void reportGoodBackupWith(const QByteArray &lastResultExtra, const QByteArray &topLevel = {})
+    {
+        tool.setStatus(propertyListDocument("<key>Running</key><integer>0</integer>"
+                                            "<key>LastResult</key><dict>" +
+                                            result(0, "Saved.") + lastResultExtra + "</dict>" +
+                                            topLevel));
+    }
+    QByteArray verification(int exitStatus, const QString &message, const QDateTime &date) const
+    {
+        return "<key>LastVerification</key><dict>" + dateKey("Date", date) +
+               "<key>ExitStatus</key><integer>" + QByteArray::number(exitStatus) +
+               "</integer><key>Message</key><string>" + escaped(message) +
+               "</string><key>DestinationID</key><string>D</string></dict>";
+    }
+    QByteArray madeRoom(const QDate &first, const QDate &last, int count) const
+    {
+        return "<key>DeletedToMakeRoom</key><dict>" +
+               dateKey("FirstDate", QDateTime(first, QTime(12, 0))) +
+               dateKey("LastDate", QDateTime(last, QTime(12, 0))) + "<key>Count</key><integer>" +
+               QByteArray::number(count) + "</integer></dict>";
+    }
+};
+
+} // namespace
+
+// A check that found damage is shown like a failed backup, told once (also across a restart),
+// and a later clean check clears it.
+TEST_F(CheckAndRoomHealth, AFailedCheckShowsLikeAFailedBackupUntilACleanCheck)
+{
+    const QString damage = "restic check found damaged data in part 2 of the backups on \"Disk\".";
+    const QString shown = "Some backed-up data could not be read back: " + damage;
+    reportGoodBackupWith({}, verification(1, damage, test.clock.now().addSecs(-1800)));
+    refresh(3);
+    EXPECT_TRUE(showsImage("TMWarning"));
+    EXPECT_TRUE(shownLine().startsWith("Some backed-up data could not be read back: "));
+    EXPECT_EQ(healthLine()->toolTip(), shown + " (Today, 9:30\u202fAM)");
+    EXPECT_EQ(titles(), QStringList{"Backup check failed: " + shown});
+
+    // The next check finds the same damage; a restart: nothing new to tell.
+    test.clock.advance(24h);
+    reportGoodBackupWith({}, verification(1, damage, test.clock.now().addSecs(-60)));
+    freshHealth();
+    refresh(2);
+    EXPECT_TRUE(showsImage("TMWarning"));
+    EXPECT_EQ(titles().size(), 1);
+
+    test.clock.advance(24h);
+    reportGoodBackupWith({}, verification(0, "Verified part 3 of 4.", test.clock.now()));
+    refresh();
+    EXPECT_TRUE(showsImage("TMRotatingArrow"));
+    EXPECT_EQ(shownLine(), "");
+    EXPECT_EQ(titles().size(), 1);
+}
+
+// Each making of room is told once, in the user's locale, with the year only where it is not
+// this year; a restart does not tell it again.
+TEST_F(CheckAndRoomHealth, MakingRoomIsToldOnce)
+{
+    // The clock stands at 2026-06-15.
+    reportGoodBackupWith(madeRoom(QDate(2026, 3, 3), QDate(2026, 4, 2), 5));
+    refresh(3);
+    freshHealth();
+    refresh(2);
+    EXPECT_EQ(titles(),
+              QStringList{"Old backups deleted: Backups from March 3 to April 2 were deleted to "
+                          "make room"});
+    EXPECT_TRUE(showsImage("TMRotatingArrow"));
+
+    test.clock.advance(2h);
+    tool.setStatus(
+        propertyListDocument("<key>Running</key><integer>0</integer><key>LastResult</key><dict>" +
+                             result(0, "Saved.", test.clock.now().addSecs(-60)) +
+                             madeRoom(QDate(2025, 12, 20), QDate(2026, 1, 4), 3) + "</dict>"));
+    refresh();
+    test.clock.advance(1h);
+    tool.setStatus(
+        propertyListDocument("<key>Running</key><integer>0</integer><key>LastResult</key><dict>" +
+                             result(0, "Saved.", test.clock.now().addSecs(-60)) +
+                             madeRoom(QDate(2026, 5, 1), QDate(2026, 5, 1), 1) + "</dict>"));
+    refresh();
+    EXPECT_EQ(titles().mid(1),
+              QStringList({"Old backups deleted: Backups from December 20, 2025 to January 4, "
+                           "2026 were deleted to make room",
+                           "Old backups deleted: The backup from May 1 was deleted to make room"}));
+}

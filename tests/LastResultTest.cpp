@@ -67,6 +67,7 @@ TEST(LastResult, ExitStatusesAndOptionalFields)
     for (const Case &c :
          {Case{0, LastResult::Outcome::Done, true}, Case{1, LastResult::Outcome::Failed, false},
           Case{3, LastResult::Outcome::Unreadable, true},
+          Case{4, LastResult::Outcome::Waiting, false},
           Case{130, LastResult::Outcome::Stopped, false}}) {
         const auto result =
             readLastResult(parsed(record(anHourAgo, "<integer>" + QByteArray::number(c.exitStatus) +

@@ -110,7 +110,8 @@ std::vector<UpdateCase> updateCases()
                  progress(7, 20, 900, 5000, "<integer>-1</integer>")),
          {}, {}, "TMBackingUp", cancel, true, true,
          {titled("Copying Data ..."), unchanged, shown("Files Copied: 7 of 20"),
-          shown("Data Copied: " + bytes(900) + " of " + bytes(5000)), {std::nullopt, true}},
+          // No estimate yet for this backup: no line rather than an empty or an earlier one.
+          shown("Data Copied: " + bytes(900) + " of " + bytes(5000)), hidden},
          Statistics::Recorded},
         {"CopyingWithoutEstimate", true,
          running(phase("Copying") + percent("<real>0.1</real>") + progress(7, 20, 900, 5000, {})),

@@ -1,15 +1,16 @@
 #include "app/HWAppDelegate.h"
+#include "health/BackupHealth.h"
 #include "platform/UserDefaults.h"
 #include "statusmenu/StatusImages.h"
 #include "tests/support/TestPlatform.h"
 
+#include "statistics/CopyStatistics.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
-#include "statistics/CopyStatistics.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,82 @@ TEST_F(StandIn, FailedBackupIsShownUntilTheNextOneEndsWell)
     ASSERT_TRUE(refreshUntil([&] { return !healthLine->isVisible(); }));
     EXPECT_TRUE(shows("TMRotatingArrow"));
     EXPECT_EQ(test.notifier.notifications.size(), 1u);
+}
+
+// The next backup's disk is unplugged: the app waits for it without a failure, and the
+// disk's mount starts the owed backup.
+TEST_F(StandIn, AnUnpluggedDiskIsWaitedForAndBackedUpToOnceMounted)
+{
+    const QString image = world.filePath("disk.img");
+    const QString mountPoint = world.filePath("BackupDisk");
+    QDir().mkpath(mountPoint);
+    const auto run = [](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(60'000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    };
+    const bool mounted = run("/usr/bin/truncate", {"-s", "24M", image}) &&
+                         run("/sbin/mkfs.ext4", {"-q", "-F", image}) &&
+                         run("/bin/mount", {"-o", "loop", image, mountPoint});
+    if (!mounted)
+        GTEST_SKIP() << "mounting a loop image needs root, mkfs.ext4 and a loop device";
+    struct Unmount
+    {
+        QString mountPoint;
+        ~Unmount() { QProcess::execute("/bin/umount", {mountPoint}); }
+    } unmountAtEnd{mountPoint};
+    ASSERT_EQ(
+        standIn({"setdestination", "-p", mountPoint + "/brindlewick"}, "a long test password\n"),
+        0);
+    ASSERT_EQ(standIn({"setuploadlimit", "0"}), 0);
+    ASSERT_EQ(standIn({"startbackup", "--block"}), 0);
+    ASSERT_TRUE(run("/bin/umount", {mountPoint}));
+
+    TestPlatform test;
+    test.clock.setNow(QDateTime::currentDateTime()); // the stand-in dates its results for real
+    test.tmutilPath = QStringLiteral(BRINDLEWICK_STANDIN_TMUTIL);
+    test.defaults->setBool(false, PreferenceKey::FirstStart);
+    test.defaults->setInteger(0, PreferenceKey::MinutesUntilNextBackup);
+    Platform platform = test.platform();
+    platform.toolIsStandIn = true;
+    HWAppDelegate controller(platform);
+    controller.loadMainInterface();
+    controller.awakeFromNib();
+    controller.applicationDidFinishLaunching();
+    ASSERT_TRUE(controller.FoundScript);
+
+    test.runLoop.advance(60s); // the due backup is refused: its disk is away
+    controller.updateStatus();
+    EXPECT_EQ(controller.StatusLine4->text(), "Next Backup: waiting for brindlewick")
+        << test.log.lines.join('\n').toStdString();
+    EXPECT_FALSE(controller.backupHealth->failing());
+    EXPECT_TRUE(test.notifier.notifications.empty());
+    EXPECT_EQ(test.defaults->dateForKey(PreferenceKey::LastBackup), LastBackupSentinelDate());
+
+    ASSERT_TRUE(run("/bin/mount", {"-o", "loop", image, mountPoint}));
+    test.diskMonitor.mount(mountPoint);
+    EXPECT_NE(test.defaults->dateForKey(PreferenceKey::LastBackup), LastBackupSentinelDate())
+        << test.log.lines.join('\n').toStdString();
+    const auto backups = [] {
+        QProcess process;
+        process.start(QStringLiteral(BRINDLEWICK_STANDIN_TMUTIL), {"listbackups"});
+        process.waitForFinished(60'000);
+        return process.readAllStandardOutput().trimmed().split('\n').size();
+    };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 90'000 &&
+           (controller.StatusLine2->text() != "No Backup running" || backups() < 2)) {
+        controller.updateStatus();
+        QThread::msleep(200);
+    }
+    EXPECT_EQ(backups(), 2);
+    EXPECT_EQ(controller.StatusLine2->text(), "No Backup running");
+    EXPECT_NE(controller.StatusLine4->text(), "Next Backup: waiting for brindlewick");
+    EXPECT_FALSE(controller.backupHealth->failing());
+    EXPECT_TRUE(test.notifier.notifications.empty());
+    standIn({"stopbackup"});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/TimeMachineApplication.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
+#include "scheduler/DiskWait.h"
 
 #include <QScopedValueRollback>
 
@@ -98,7 +99,9 @@ void HWAppDelegate::runTimeMachineBackup()
     // not the one an earlier start kept.
     const TaskResult started =
         runControlCommand(*this, QStringLiteral("startbackup"), QStringLiteral("startbackup"));
-    backupHealth->startRequestEnded(started, scriptURL.toLocalFile());
+    // A disk that is away makes the start wait for it, which is no failure.
+    if (!diskWait->startEnded(started))
+        backupHealth->startRequestEnded(started, scriptURL.toLocalFile());
     if (started.succeeded())
         recordBackupStart(*this);
     else
@@ -110,13 +113,19 @@ void HWAppDelegate::runTimeMachineBackup()
 
 void HWAppDelegate::cancelTimeMachineBackup()
 {
-    if (!FoundScript || backupStatusText(*this) != QLatin1String("Running"))
+    if (!FoundScript)
         return;
+    const QVariantMap status = BackupStatus().value_or(QVariantMap());
+    if (status.value(QStringLiteral("Status")).toString() != QLatin1String("Running"))
+        return;
+    // A check of the backups stops like a backup, but the backup before it stays made.
+    const bool checking = status.value(QStringLiteral("BackupPhase")).toString() ==
+                          QLatin1String("VerifyingChecksums");
     // Only a backup that really stopped gives back the start this process recorded; one
     // started before a restart or by another program leaves the stored date alone.
     if (runControlCommand(*this, QStringLiteral("stopbackup"), QStringLiteral("cancelbackup"))
             .succeeded() &&
-        lastBackupDate.isValid()) {
+        !checking && lastBackupDate.isValid()) {
         platform.defaults.setDate(lastBackupDate, PreferenceKey::LastBackup);
         lastBackupDate = QDateTime();
     }

@@ -70,8 +70,11 @@ QVariantMap HWAppDelegate::backupStatusFromOutput(const QByteArray &output)
     liftNestedPercent(document);
     // How the last backup ended, for the health line; read, and checked, by the status menu.
     const auto withLastResult = [&document](QVariantMap record) {
-        if (document.contains(lastResultKey))
-            record.insert(lastResultKey, document.value(lastResultKey));
+        for (const QString &key :
+             {lastResultKey, QStringLiteral("DestinationAway"),
+              QStringLiteral("DestinationAwayName"), QStringLiteral("LastVerification")})
+            if (document.contains(key))
+                record.insert(key, document.value(key));
         return record;
     };
 

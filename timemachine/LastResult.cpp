@@ -43,6 +43,8 @@ std::optional<LastResult::Outcome> outcomeOf(qint64 exitStatus)
         return LastResult::Outcome::Failed;
     case 3:
         return LastResult::Outcome::Unreadable;
+    case 4:
+        return LastResult::Outcome::Waiting;
     case 130:
         return LastResult::Outcome::Stopped;
     default:
@@ -109,5 +111,11 @@ std::optional<LastResult> readLastResult(const QVariant &value, const QDateTime 
     }
     if (const auto success = pastDate(record.value(QStringLiteral("LastSuccessDate")), now))
         result.lastSuccess = *success;
+    const QVariantMap madeRoom = record.value(QStringLiteral("DeletedToMakeRoom")).toMap();
+    const auto first = pastDate(madeRoom.value(QStringLiteral("FirstDate")), now);
+    const auto last = pastDate(madeRoom.value(QStringLiteral("LastDate")), now);
+    const auto count = integerValue(madeRoom.value(QStringLiteral("Count")));
+    if (first && last && count && *count > 0 && *first <= *last)
+        result.madeRoom = {*first, *last, *count};
     return result;
 }

@@ -8,7 +8,8 @@
 // How the last backup ended, as the engine reports it in the status document's "LastResult".
 struct LastResult
 {
-    enum class Outcome { Done, Failed, Unreadable, Stopped };
+    // Waiting: not started because the destination's disk is not connected.
+    enum class Outcome { Done, Failed, Unreadable, Stopped, Waiting };
 
     Outcome outcome = Outcome::Done;
     QDateTime date;              // when it ended
@@ -19,6 +20,13 @@ struct LastResult
     // The backup's own counts, for one that saved a snapshot; -1: the engine tells none.
     qint64 filesCopied = -1;
     qint64 bytesCopied = -1;
+    // The oldest backups deleted before this one to make room on its disk; count 0: none.
+    struct MadeRoom
+    {
+        QDateTime firstDate;
+        QDateTime lastDate;
+        qint64 count = 0;
+    } madeRoom;
 
     bool endedWell() const { return outcome == Outcome::Done || outcome == Outcome::Unreadable; }
 };

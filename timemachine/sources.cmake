@@ -2,6 +2,7 @@
 # One file a line (source and header); new files are appended here.
 set(timemachine_sources
     timemachine/LastResult.cpp timemachine/LastResult.h
+    timemachine/LastVerification.cpp timemachine/LastVerification.h
     timemachine/PropertyList.cpp timemachine/PropertyList.h
     timemachine/ToolFailure.cpp timemachine/ToolFailure.h
     timemachine/ToolGate.cpp timemachine/ToolGate.h
