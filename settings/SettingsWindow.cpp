@@ -77,6 +77,11 @@ void HWAppDelegate::loadSettingsWindow()
         {ui.SettingsRetentionLimit, ui.SettingsVerifyEveryDays, ui.InfoRetention,
          ui.InfoVerification},
         window);
+    // The Info pane is read afresh whenever it is chosen: a backup may have ended meanwhile.
+    connect(ui.tabs, &QTabWidget::currentChanged, this, [this, tabs = ui.tabs, info = ui.infoTab] {
+        if (tabs->currentWidget() == info)
+            updateInfo();
+    });
     // What the system says of the login item, beside the choice (approval pending, unknown).
     QLabel *note = ui.SettingsAutostartNote;
     const auto showLoginNote = [this, note] {

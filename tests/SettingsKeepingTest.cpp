@@ -257,6 +257,23 @@ TEST_F(InfoRoom, WhereTheBackupsGoAndHowMuchRoomTheyHave)
     EXPECT_EQ(text("InfoVolumeFree"), "-");
 }
 
+TEST_F(InfoRoom, ChoosingTheInfoPaneReadsTheDestinationAfresh)
+{
+    controller.window()->show();
+    auto *tabs = controller.window()->findChild<QTabWidget *>();
+    tabs->setCurrentIndex(0);
+    // A backup ended meanwhile and the tool now reports what the backups use.
+    tmutil.setDestinations(propertyListDocument(
+        "<key>Destinations</key><array><dict><key>Kind</key><string>Local</string>"
+        "<key>MountPoint</key><string>/media/me/Disk/Backups</string>"
+        "<key>UsedBytes</key><integer>603000</integer>"
+        "<key>LastDestination</key><integer>1</integer></dict></array>"));
+    tabs->setCurrentWidget(control<QWidget>("infoTab"));
+    EXPECT_EQ(control<QLineEdit>("InfoVolumeUsed")->text(),
+              controller.byteFormatter->stringFromByteCount(603000));
+    EXPECT_EQ(control<QLineEdit>("InfoVolumeURL")->text(), "/media/me/Disk/Backups");
+}
+
 TEST_F(InfoRoom, ApplesToolShowsItsOwnRetentionAndNoBoundToChoose)
 {
     auto *list = control<QComboBox>("SettingsRetentionLimit");
