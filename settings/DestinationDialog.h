@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QProcess>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -35,6 +36,10 @@ public:
     bool isRunning() const;
 
     void reject() override;
+
+    // Asked before a folder destination is stored, with the folder: false keeps the dialog
+    // open and stores nothing.
+    std::function<bool(const QString &folder)> roomCheck;
 
 private:
     QString tmutilPath;

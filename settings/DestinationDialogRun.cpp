@@ -4,6 +4,7 @@
 #include "timemachine/ToolFailure.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace {
@@ -37,6 +38,8 @@ void DestinationDialog::apply()
         showMessage(problem);
         return;
     }
+    if (localChoice->isChecked() && roomCheck && !roomCheck(target()))
+        return;
     cancelled = false;
     process = new QProcess(this);
     connect(process, &QProcess::finished, this, &DestinationDialog::runFinished);

@@ -3,8 +3,10 @@
 #include "platform/UserDefaults.h"
 #include "settings/AddressMasking.h"
 #include "settings/DestinationSetup.h"
+#include "settings/KeepingPanel.h"
 #include "settings/SettingsResources.h"
 #include "statistics/CopyStatistics.h"
+#include "timemachine/DestinationRoom.h"
 #include "timemachine/PropertyList.h"
 
 #include <QIcon>
@@ -24,9 +26,14 @@ QPixmap destinationIcon(const QString &kind, qreal devicePixelRatio)
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(name)).pixmap(iconSize, devicePixelRatio);
 }
 
-// A network address may carry the account's password; the panel never shows it.
+// Where the backups go: a folder's full path, or the server address, whose password the panel
+// never shows.
 QString displayedAddress(const QVariantMap &record)
 {
+    const QString kind = record.value(QStringLiteral("Kind")).toString();
+    const QString where = destinationRoomFrom(record).where;
+    if (kind == QLatin1String("Local") && !where.isEmpty())
+        return where;
     if (!record.contains(QStringLiteral("URL")))
         return QStringLiteral("-");
     return maskedAddress(record.value(QStringLiteral("URL")).toString());
@@ -38,11 +45,33 @@ void setText(QLineEdit *field, const QString &text)
         field->setText(text);
 }
 
+QLineEdit *field(const QWidget *window, const char *name)
+{
+    return window ? window->findChild<QLineEdit *>(QLatin1String(name)) : nullptr;
+}
+
+// Free and used space and the backups' dates; "-" for what is not known (yet).
+void showRoom(const QWidget *window, const DestinationRoom &room, const ByteFormatter &bytes,
+              const DateFormatter &dates)
+{
+    const auto size = [&](qint64 count) {
+        return count < 0 ? QStringLiteral("-") : bytes.stringFromByteCount(count);
+    };
+    const auto date = [&](const QDateTime &when) {
+        return when.isValid() ? dates.stringFromDate(when) : QStringLiteral("-");
+    };
+    setText(field(window, "InfoVolumeFree"), size(room.freeBytes));
+    setText(field(window, "InfoVolumeUsed"), size(room.usedBytes));
+    setText(field(window, "InfoOldestBackup"), date(room.oldestBackup));
+    setText(field(window, "InfoLatestBackup"), date(room.latestBackup));
+}
+
 } // namespace
 
 void HWAppDelegate::updateInfo()
 {
     const std::optional<QVariantList> destinations = getDestinationInfo();
+    std::optional<DestinationRoom> room;
     if (destinations && !destinations->isEmpty()) {
         if (InfoDestinationBox)
             InfoDestinationBox->setTitle(destinations->size() == 1
@@ -61,17 +90,24 @@ void HWAppDelegate::updateInfo()
             setText(InfoVolumeName, record.value(QStringLiteral("Name")).toString());
             setText(InfoVolumeID, record.value(QStringLiteral("ID")).toString());
             setText(InfoVolumeURL, displayedAddress(record));
+            room = destinationRoomFrom(record);
             if (destinationSetup)
                 destinationSetup->showDestination(record.value(QStringLiteral("ID")).toString(),
                                                   record.value(QStringLiteral("Name")).toString());
         }
-    } else if (destinations && destinationSetup) {
-        destinationSetup->showDestination({}, {});
+    } else if (destinations) {
+        if (destinationSetup)
+            destinationSetup->showDestination({}, {});
+        room = DestinationRoom();
     }
+    if (auto *keeping = window() ? window()->findChild<KeepingPanel *>() : nullptr)
+        keeping->refreshVerification();
 
     // Before start-up has created the formatters there is nothing to render with.
     if (!dateFormatter || !byteFormatter)
         return;
+    if (room)
+        showRoom(window(), *room, *byteFormatter, *dateFormatter);
     const QDateTime lastBackup = platform.defaults.dateForKey(PreferenceKey::LastBackup);
     if (InfoLastBox && lastBackup != LastBackupSentinelDate())
         InfoLastBox->setTitle(

@@ -3,6 +3,9 @@
 #include "app/HWAppDelegate.h"
 #include "platform/Alert.h"
 #include "settings/DestinationDialog.h"
+#include "settings/FilesPane.h"
+#include "settings/RoomCheck.h"
+#include "timemachine/FilesClient.h"
 #include "timemachine/ToolFailure.h"
 
 #include <QBoxLayout>
@@ -13,6 +16,7 @@ DestinationSetup::DestinationSetup(HWAppDelegate &controller) : controller(contr
 
 DestinationSetup::~DestinationSetup()
 {
+    estimator.reset();
     if (removal) {
         removal->disconnect(this);
         removal->waitForFinished(5000);
@@ -56,7 +60,37 @@ void DestinationSetup::chooseDestination()
     dialog = new DestinationDialog(controller.platform.tmutilPath, controller.window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, &DestinationSetup::destinationSet);
+    dialog->roomCheck = [this](const QString &folder) { return confirmRoomFor(folder); };
+    connect(dialog, &QDialog::finished, this, [this] {
+        if (estimator)
+            estimator->cancel();
+        estimator.reset();
+    });
+    // The warning about a small disk needs the first backup's size: counted while the user
+    // fills in the dialog, unless the Files pane already knows it.
+    estimatedBytes = -1;
+    const FilesPane *pane =
+        controller.window() ? controller.window()->findChild<FilesPane *>() : nullptr;
+    if (!pane || pane->estimatedBytes() < 0) {
+        estimator = makeStandInFilesClient(controller.platform.tmutilPath);
+        connect(estimator.get(), &FilesClient::estimateReady, this,
+                [this](const FilesEstimate &estimate) { estimatedBytes = estimate.total.bytes; });
+        estimator->estimate();
+    }
     dialog->open();
+}
+
+qint64 DestinationSetup::firstBackupBytes() const
+{
+    const FilesPane *pane =
+        controller.window() ? controller.window()->findChild<FilesPane *>() : nullptr;
+    return pane && pane->estimatedBytes() >= 0 ? pane->estimatedBytes() : estimatedBytes;
+}
+
+bool DestinationSetup::confirmRoomFor(const QString &folder)
+{
+    return confirmRoom(controller.platform.alert, freeBytesForFolder(folder).value_or(-1),
+                       firstBackupBytes());
 }
 
 void DestinationSetup::destinationSet()

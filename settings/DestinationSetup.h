@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QProcess>
+#include <memory>
 
 class DestinationDialog;
+class FilesClient;
 class HWAppDelegate;
 class QGroupBox;
 class QPushButton;
@@ -26,6 +28,9 @@ public:
     void showDestination(const QString &id, const QString &name);
 
     void chooseDestination();
+    // What the first backup needs as far as known (the Files pane's estimate, else the one
+    // counted while the dialog is open); -1 while unknown, when no warning can be given.
+    qint64 firstBackupBytes() const;
     void removeDestination();
 
     QPointer<QPushButton> chooseButton;
@@ -37,6 +42,11 @@ private:
     QString shownId;
     QString shownName;
     QPointer<QProcess> removal;
+    // While the dialog is open and the Files pane knows no estimate: one of its own.
+    std::unique_ptr<FilesClient> estimator;
+    qint64 estimatedBytes = -1;
+
+    bool confirmRoomFor(const QString &folder);
 
     void destinationSet();
     void removalFinished(int exitCode, QProcess::ExitStatus status);

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/LogCategories.h"
 #include "platform/UserDefaults.h"
+#include "settings/KeepingPanel.h"
 #include "settings/OverdueDaysPopUp.h"
 #include "settings/PopUpEntries.h"
 #include "settings/SettingsResources.h"
@@ -92,6 +93,8 @@ void HWAppDelegate::setSettingsWindow()
         SettingsAutostart->setChecked(defaults.boolForKey(AutoStart));
     setScheduleOptionBoxes();
     showOverdueDays(SettingsOverdueDays, *this);
+    if (auto *keeping = window() ? window()->findChild<KeepingPanel *>() : nullptr)
+        keeping->showStored();
 
     const QString andOr = defaults.stringForKey(AndOr);
     platform.log.info(lcSettings(), QStringLiteral("AndOr: %1").arg(andOr));

@@ -1,11 +1,18 @@
 #include "app/HWAppDelegate.h"
 
+#include "platform/LoginItems.h"
 #include "settings/DestinationSetup.h"
 #include "settings/EngineVersion.h"
+#include "settings/FilesTab.h"
+#include "settings/KeepingPanel.h"
 #include "settings/OverdueDaysPopUp.h"
+#include "settings/StartAtLogin.h"
+#include "timemachine/FilesClient.h"
 
 #include "BuildSettings.h"
 #include "ui_SettingsWindow.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -55,6 +62,36 @@ void HWAppDelegate::loadSettingsWindow()
         destinationSetup->attach(ui.InfoDestinationBox);
     AboutVersion = ui.AboutVersion;
     AboutEngine = ui.AboutEngine;
+
+    fillFilesTabOnFirstShow(ui.filesTab, [this]() -> std::unique_ptr<FilesClient> {
+        if (platform.toolIsStandIn)
+            return makeStandInFilesClient(platform.tmutilPath);
+        return makeAppleFilesClient(platform.tmutilPath, platform.defaults);
+    });
+    new KeepingPanel(
+        preferences, platform.alert, platform.clock, platform.tmutilPath, platform.toolIsStandIn,
+        [this](const QDateTime &date) {
+            return dateFormatter ? dateFormatter->stringFromDate(date)
+                                 : DateFormatter(platform.clock).stringFromDate(date);
+        },
+        {ui.SettingsRetentionLimit, ui.SettingsVerifyEveryDays, ui.InfoRetention,
+         ui.InfoVerification},
+        window);
+    // The Info pane is read afresh whenever it is chosen: a backup may have ended meanwhile.
+    connect(ui.tabs, &QTabWidget::currentChanged, this, [this, tabs = ui.tabs, info = ui.infoTab] {
+        if (tabs->currentWidget() == info)
+            updateInfo();
+    });
+    // What the system says of the login item, beside the choice (approval pending, unknown).
+    QLabel *note = ui.SettingsAutostartNote;
+    const auto showLoginNote = [this, note] {
+        const QString text = loginItemStateNote(
+            platform.loginItems.state(QStringLiteral(BRINDLEWICK_LOGIN_ITEM_ID)));
+        note->setText(text);
+        note->setVisible(!text.isEmpty());
+    };
+    showLoginNote();
+    connect(startAtLogin.get(), &StartAtLogin::changed, note, showLoginNote);
 
     // Designer entries carry no item data; the layout lists "and" first, "or" second.
     for (int index = 0; index < ui.SettingsAndOr->count(); ++index)

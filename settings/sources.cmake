@@ -13,6 +13,9 @@ set(settings_sources
     settings/FilesPane.cpp settings/FilesPane.h
     settings/FilesTexts.cpp settings/FilesTexts.h
     settings/RoomCheck.cpp settings/RoomCheck.h
+    settings/KeepingTexts.cpp settings/KeepingTexts.h
+    settings/KeepingPanel.cpp settings/KeepingPanel.h
+    settings/FilesTab.cpp settings/FilesTab.h
 )
 # The controller's operations of this concern, built with the app until they become
 # components of this layer.

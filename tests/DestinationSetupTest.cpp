@@ -137,6 +137,35 @@ TEST_F(StandInSetup, ASetDestinationRefreshesThePanelAndOffersTheFirstBackup)
     EXPECT_TRUE(tmutil.calls().contains(QStringLiteral("startbackup")));
 }
 
+TEST_F(StandInSetup, AFolderOnADiskSmallerThanTheEstimateIsStoredOnlyOnceTheUserGoesOn)
+{
+    // The first backup would need more than any disk has: counted while the dialog is open.
+    tmutil.setAnswer({"estimate", "-X", "--sizes", "--progress"},
+                     propertyListDocument("<key>Files</key><integer>12</integer>"
+                                          "<key>Bytes</key><integer>900000000000000000</integer>"));
+    DestinationDialog *d = openDialog();
+    ASSERT_TRUE(waitUntil([&] { return controller.destinationSetup->firstBackupBytes() > 0; }));
+    const QString folder = scratch.filePath(QStringLiteral("Backups"));
+    fillFolder(d, folder, QStringLiteral("pw"), QStringLiteral("pw"));
+    answer(QStringLiteral("setdestination"), {}, 0);
+
+    // "Choose Another" keeps the dialog open and runs nothing.
+    test.alert.answerNext(Alert::DefaultButton);
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_EQ(test.alert.shown.size(), 1u);
+    EXPECT_EQ(test.alert.shown.back().message, QStringLiteral("The destination may be too small"));
+    EXPECT_TRUE(test.alert.shown.back().informativeText.startsWith("This disk has "));
+    EXPECT_FALSE(d->isRunning());
+    EXPECT_TRUE(recorded("setdestination.args").isEmpty());
+
+    // "Use Anyway" stores it.
+    test.alert.answerNext(Alert::AlternateButton);
+    test.alert.answerNext(Alert::AlternateButton); // later, no first backup
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    EXPECT_EQ(recorded("setdestination.args"), "setdestination\n-p\n" + folder.toUtf8() + "\n");
+}
+
 TEST_F(StandInSetup, TheToolsLineIsShownAndNothingElseHappensOnFailure)
 {
     const std::vector<std::pair<QByteArray, int>> failures = {

@@ -123,7 +123,15 @@ TEST_F(StandIn, ScheduledBackupIsShownWhileCopyingAndCountedAfterwards)
     ASSERT_NE(controller.ensureSettingsWindow(), nullptr);
     EXPECT_EQ(controller.InfoVolumeType->text(), "Local");
     EXPECT_EQ(controller.InfoVolumeName->text(), "main"); // the repository folder
-    EXPECT_EQ(controller.InfoVolumeURL->text(), "-");
+    // Where the backups go, how much room is left and what they use, as the stand-in measured.
+    EXPECT_EQ(controller.InfoVolumeURL->text(), repository);
+    const auto shown = [&](const char *name) {
+        return controller.window()->findChild<QLineEdit *>(name)->text();
+    };
+    EXPECT_NE(shown("InfoVolumeFree"), "-");
+    EXPECT_NE(shown("InfoVolumeUsed"), "-");
+    EXPECT_NE(shown("InfoOldestBackup"), "-");
+    EXPECT_NE(shown("InfoLatestBackup"), "-");
     EXPECT_EQ(controller.InfoDestinationBox->title(), "Backup Destination Info");
 }
 
