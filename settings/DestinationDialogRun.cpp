@@ -1,9 +1,11 @@
 #include "settings/DestinationDialog.h"
 
 #include "settings/AddressMasking.h"
+#include "settings/DestinationPasswordNote.h"
 #include "timemachine/ToolFailure.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 constexpr int killAfterMs = 5000;
 // setdestination --existing: the place holds no repository, and none was made.
 constexpr int noRepositoryYet = 15;
+constexpr int wrongPassword = 10;
 
 } // namespace
 
@@ -33,8 +36,14 @@ void DestinationDialog::apply()
 {
     if (process)
         return;
-    if (const QString problem = inputProblem(); !problem.isEmpty()) {
-        showMessage(problem);
+    if (passwordNote->isVisible()) {
+        accept();
+        return;
+    }
+    if (const Problem fault = problem(); !fault.text.isEmpty()) {
+        showMessage(fault.text);
+        if (fault.field)
+            fault.field->setFocus();
         return;
     }
     cancelled = false;
@@ -64,6 +73,11 @@ void DestinationDialog::apply()
 
 void DestinationDialog::reject()
 {
+    // The destination is set by now: closing the note is no cancel.
+    if (passwordNote->isVisible()) {
+        accept();
+        return;
+    }
     if (process) {
         cancelRun();
         return;
@@ -87,6 +101,7 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
     QProcess *done = process;
     process = nullptr;
     const QByteArray errors = done->readAllStandardError();
+    const QByteArray said = done->readAllStandardOutput();
     done->deleteLater();
     setBusy(false);
     if (cancelled) {
@@ -94,7 +109,13 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
         return;
     }
     if (status == QProcess::NormalExit && exitCode == 0) {
-        accept();
+        // The tool says "Created the restic repository ..." or "Opened ...".
+        created = said.contains("\nCreated the restic repository") ||
+                  said.startsWith("Created the restic repository");
+        if (created)
+            showPasswordNote();
+        else
+            accept();
         return;
     }
     if (status == QProcess::NormalExit && exitCode == noRepositoryYet) {
@@ -103,6 +124,14 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
         confirmField->setFocus();
         return;
     }
+    // A password that does not open the repository is the password's fault; anything else
+    // (unreachable, refused, not a repository, no parent folder) is the place's.
+    if (status == QProcess::NormalExit && exitCode == wrongPassword)
+        passwordField->setFocus();
+    else if (localChoice->isChecked())
+        folderField->setFocus();
+    else
+        addressField->setFocus();
     const QString line = lastToolLine(errors);
     showMessage(line.isEmpty() ? QStringLiteral("The destination could not be set (the tool %1).")
                                      .arg(toolEndText(exitCode, status))

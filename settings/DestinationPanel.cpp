@@ -62,11 +62,10 @@ void HWAppDelegate::updateInfo()
             setText(InfoVolumeID, record.value(QStringLiteral("ID")).toString());
             setText(InfoVolumeURL, displayedAddress(record));
             if (destinationSetup)
-                destinationSetup->showDestination(record.value(QStringLiteral("ID")).toString(),
-                                                  record.value(QStringLiteral("Name")).toString());
+                destinationSetup->showDestination(record);
         }
     } else if (destinations && destinationSetup) {
-        destinationSetup->showDestination({}, {});
+        destinationSetup->showDestination({});
     }
 
     // Before start-up has created the formatters there is nothing to render with.

@@ -17,6 +17,11 @@ DestinationSetup::~DestinationSetup()
         removal->disconnect(this);
         removal->waitForFinished(5000);
     }
+    if (backupsQuery) {
+        backupsQuery->disconnect(this);
+        backupsQuery->kill();
+        backupsQuery->waitForFinished(1000);
+    }
 }
 
 void DestinationSetup::attach(QGroupBox *box)
@@ -38,12 +43,13 @@ void DestinationSetup::attach(QGroupBox *box)
     connect(removeButton, &QPushButton::clicked, this, &DestinationSetup::removeDestination);
 }
 
-void DestinationSetup::showDestination(const QString &id, const QString &name)
+void DestinationSetup::showDestination(const QVariantMap &record)
 {
-    shownId = id;
-    shownName = name;
+    shownRecord = record;
+    shownId = record.value(QStringLiteral("ID")).toString();
+    shownName = record.value(QStringLiteral("Name")).toString();
     if (removeButton)
-        removeButton->setVisible(!id.isEmpty());
+        removeButton->setVisible(!shownId.isEmpty());
 }
 
 void DestinationSetup::chooseDestination()
@@ -55,14 +61,63 @@ void DestinationSetup::chooseDestination()
     }
     dialog = new DestinationDialog(controller.platform.tmutilPath, controller.window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!shownId.isEmpty())
+        dialog->startFrom(shownRecord);
     connect(dialog, &QDialog::accepted, this, &DestinationSetup::destinationSet);
     dialog->open();
 }
 
 void DestinationSetup::destinationSet()
 {
+    const bool created = dialog && dialog->createdRepository();
     controller.updateInfo();
     controller.destinationChanged();
+    if (created)
+        offerFirstBackup();
+    else
+        askWhetherItHoldsBackups();
+}
+
+void DestinationSetup::askWhetherItHoldsBackups()
+{
+    if (backupsQuery)
+        return;
+    backupsQuery = new QProcess(this);
+    connect(backupsQuery, &QProcess::finished, this,
+            [this](int exitCode, QProcess::ExitStatus status) {
+                QProcess *done = backupsQuery;
+                backupsQuery = nullptr;
+                const bool holdsBackups = status == QProcess::NormalExit && exitCode == 0 &&
+                                          !done->readAllStandardOutput().trimmed().isEmpty();
+                done->deleteLater();
+                if (!holdsBackups) {
+                    offerFirstBackup();
+                    return;
+                }
+                // Reconnected: the backups there go on, on the schedule.
+                AlertSpec note;
+                note.message = tr("The backup destination is set");
+                note.informativeText =
+                    tr("It already holds backups of this computer. The next backup follows "
+                       "the schedule you chose.");
+                note.defaultButton = tr("OK");
+                controller.platform.alert.runModal(note);
+            });
+    // Not knowing is no reason to keep quiet: the offer stands.
+    connect(backupsQuery, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || !backupsQuery)
+            return;
+        backupsQuery->deleteLater();
+        backupsQuery = nullptr;
+        offerFirstBackup();
+    });
+    backupsQuery->start(controller.platform.tmutilPath, {QStringLiteral("listbackups")});
+    if (backupsQuery)
+        backupsQuery->closeWriteChannel();
+}
+
+void DestinationSetup::offerFirstBackup()
+{
     AlertSpec offer;
     offer.message = QStringLiteral("The backup destination is set");
     offer.informativeText =
@@ -80,11 +135,14 @@ void DestinationSetup::removeDestination()
     AlertSpec confirm;
     confirm.message = QStringLiteral("Remove the backup destination \"%1\"?").arg(shownName);
     confirm.informativeText =
-        QStringLiteral("Brindlewick no longer backs up there. The backups themselves are kept; "
-                       "choose the same destination again to reach them.");
-    confirm.defaultButton = QStringLiteral("Remove");
-    confirm.alternateButton = QStringLiteral("Cancel");
-    if (controller.platform.alert.runModal(confirm) != Alert::DefaultButton)
+        tr("Brindlewick no longer backs up there, and this computer forgets the repository's "
+           "password. The backups themselves stay where they are; to reach them again, choose "
+           "the same destination and type that password.");
+    // Cancel is the default and what Escape and the close button mean; removing takes a
+    // deliberate click.
+    confirm.defaultButton = tr("Cancel");
+    confirm.otherButton = tr("Remove");
+    if (controller.platform.alert.runModal(confirm) != Alert::OtherButton)
         return;
     removal = new QProcess(this);
     connect(removal, &QProcess::finished, this, &DestinationSetup::removalFinished);
@@ -128,7 +186,7 @@ void DestinationSetup::removalFinished(int exitCode, QProcess::ExitStatus status
             field->clear();
     if (controller.InfoVolumeImage)
         controller.InfoVolumeImage->clear();
-    showDestination({}, {});
+    showDestination({});
     controller.updateInfo();
     controller.destinationChanged();
 }

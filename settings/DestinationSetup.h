@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QProcess>
+#include <QVariantMap>
 
 class DestinationDialog;
 class HWAppDelegate;
@@ -22,8 +23,9 @@ public:
 
     // Adds the two buttons to the box.
     void attach(QGroupBox *box);
-    // What the panel shows now: the destination's ID, empty when none is set.
-    void showDestination(const QString &id, const QString &name);
+    // What the panel shows now: the destination's record of `destinationinfo -X`, empty when
+    // none is set.
+    void showDestination(const QVariantMap &record);
 
     void chooseDestination();
     void removeDestination();
@@ -36,9 +38,14 @@ private:
     HWAppDelegate &controller;
     QString shownId;
     QString shownName;
+    QVariantMap shownRecord;
     QPointer<QProcess> removal;
+    QPointer<QProcess> backupsQuery;
 
     void destinationSet();
+    // An opened repository: the first backup is offered only when it holds none of ours.
+    void askWhetherItHoldsBackups();
+    void offerFirstBackup();
     void removalFinished(int exitCode, QProcess::ExitStatus status);
     void tell(const QString &message, const QString &detail);
 };

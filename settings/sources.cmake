@@ -13,6 +13,7 @@ set(settings_sources
     settings/FilesPane.cpp settings/FilesPane.h
     settings/FilesTexts.cpp settings/FilesTexts.h
     settings/RoomCheck.cpp settings/RoomCheck.h
+    settings/DestinationPasswordNote.cpp settings/DestinationPasswordNote.h
 )
 # The controller's operations of this concern, built with the app until they become
 # components of this layer.

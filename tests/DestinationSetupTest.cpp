@@ -11,9 +11,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -132,9 +134,66 @@ TEST_F(StandInSetup, ASetDestinationRefreshesThePanelAndOffersTheFirstBackup)
     EXPECT_EQ(recorded("setdestination.stdin"), "pass word\n");
     EXPECT_EQ(controller.InfoVolumeName->text(), QStringLiteral("Backups"));
     EXPECT_FALSE(controller.destinationSetup->removeButton->isHidden());
-    ASSERT_EQ(test.alert.shown.size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return !test.alert.shown.empty(); }));
     EXPECT_EQ(test.alert.shown[0].defaultButton, QStringLiteral("Back Up Now"));
-    EXPECT_TRUE(tmutil.calls().contains(QStringLiteral("startbackup")));
+    EXPECT_TRUE(waitUntil([&] { return tmutil.calls().contains(QStringLiteral("startbackup")); }));
+}
+
+// The first backup is offered for a new repository, or one that holds none of this computer's
+// backups; reconnecting to backups only says that they go on.
+TEST_F(StandInSetup, TheFirstBackupIsOfferedOnlyWhereThereAreNoBackupsYet)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray said;    // setdestination's standard output
+        QByteArray backups; // listbackups' output
+        bool noteShown, offered;
+    };
+    const Case cases[] = {
+        {"made anew",
+         "Created the restic repository 1a2b3c4d.\nDestination set.\n",
+         {},
+         true,
+         true},
+        {"opened, empty", "Opened the restic repository 1a2b3c4d.\n", {}, false, true},
+        {"opened, holds backups", "Opened the restic repository 1a2b3c4d.\n",
+         "2026-12-01-101500  1a2b3c4d\n2026-12-02-101500  5e6f7a8b\n", false, false},
+    };
+    tmutil.setDestinations(oneDestination);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test.alert.shown.clear();
+        tmutil.setAnswer({QStringLiteral("listbackups")}, c.backups);
+        DestinationDialog *d = openDialog();
+        fillFolder(d, scratch.filePath(QStringLiteral("b")), QStringLiteral("pw"),
+                   QStringLiteral("pw"));
+        answer(QStringLiteral("setdestination"), {}, 0, 0, c.said);
+        test.alert.answerNext(Alert::AlternateButton);
+        part<QPushButton>(d, "ApplyButton")->click();
+        if (c.noteShown) {
+            auto *note = part<QWidget>(d, "PasswordNote");
+            ASSERT_TRUE(waitUntil([&] { return note->isVisible(); }));
+            EXPECT_TRUE(d->isVisible());
+            const QString text = part<QLabel>(d, "PasswordNoteText")->text();
+            EXPECT_TRUE(text.contains(QStringLiteral("cannot be read"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("keyring"))) << text.toStdString();
+            EXPECT_TRUE(test.alert.shown.empty());
+            part<QPushButton>(d, "CopyPasswordButton")->click();
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pw"));
+            d->reject(); // Escape: the destination is set all the same
+        }
+        ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+        ASSERT_TRUE(waitUntil([&] { return !test.alert.shown.empty(); }));
+        const AlertSpec &said = test.alert.shown[0];
+        EXPECT_EQ(said.defaultButton == QStringLiteral("Back Up Now"), c.offered);
+        EXPECT_EQ(said.informativeText.contains(QStringLiteral("Make the first backup now?")),
+                  c.offered)
+            << said.informativeText.toStdString();
+        if (!c.offered)
+            EXPECT_TRUE(said.informativeText.contains(QStringLiteral("already holds backups")));
+    }
+    EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("startbackup")));
 }
 
 TEST_F(StandInSetup, TheToolsLineIsShownAndNothingElseHappensOnFailure)
@@ -230,7 +289,7 @@ TEST_F(StandInSetup, AnExistingRepositoryAsksForItsPasswordOnce)
     config.close();
     DestinationDialog *d = openDialog();
     fillFolder(d, scratch.filePath(QStringLiteral("repo")), QStringLiteral("pw"), QString());
-    EXPECT_TRUE(part<QLineEdit>(d, "ConfirmField")->isHidden());
+    EXPECT_FALSE(part<QLineEdit>(d, "ConfirmField")->isEnabled());
     EXPECT_TRUE(d->inputProblem().isEmpty()) << d->inputProblem().toStdString();
     part<QCheckBox>(d, "ShowPassword")->setChecked(true);
     EXPECT_EQ(part<QLineEdit>(d, "PasswordField")->echoMode(), QLineEdit::Normal);
@@ -287,14 +346,21 @@ TEST_F(StandInSetup, RemoveAsksFirstThenRemovesTheShownDestination)
     QPushButton *remove = controller.destinationSetup->removeButton;
     ASSERT_FALSE(remove->isHidden());
 
-    test.alert.answerNext(Alert::AlternateButton);
+    // Enter, Escape and the close button all keep it: Cancel is the default, Remove is apart.
+    test.alert.answerNext(Alert::DefaultButton);
     remove->click();
     ASSERT_EQ(test.alert.shown.size(), 1u);
-    EXPECT_TRUE(test.alert.shown[0].informativeText.contains(QStringLiteral("kept")));
+    const AlertSpec &asked = test.alert.shown[0];
+    EXPECT_EQ(asked.defaultButton, QStringLiteral("Cancel"));
+    EXPECT_TRUE(asked.alternateButton.isEmpty());
+    EXPECT_EQ(asked.otherButton, QStringLiteral("Remove"));
+    EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("forgets the repository's password")))
+        << asked.informativeText.toStdString();
+    EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("stay where they are")));
     EXPECT_TRUE(recorded("removedestination.args").isEmpty());
 
     tmutil.setDestinations(noDestination);
-    test.alert.answerNext(Alert::DefaultButton);
+    test.alert.answerNext(Alert::OtherButton);
     remove->click();
     ASSERT_TRUE(waitUntil([&] { return remove->isHidden(); }));
     EXPECT_EQ(recorded("removedestination.args"), "removedestination\n0B6F1C2E-1111\n");
@@ -326,7 +392,7 @@ TEST_F(StandInSetup, RemovingTheDestinationForgetsWhatWasAboutIt)
     ASSERT_TRUE(controller.StatusLine4->text().startsWith("Next Backup"));
 
     tmutil.setDestinations(noDestination);
-    test.alert.answerNext(Alert::DefaultButton);
+    test.alert.answerNext(Alert::OtherButton);
     QPushButton *remove = controller.destinationSetup->removeButton;
     remove->click();
     ASSERT_TRUE(waitUntil([&] { return remove->isHidden(); }));
@@ -397,7 +463,7 @@ TEST_F(StandInSetup, BrowseAndRemoveSayWhenTheToolCannotStart)
         EXPECT_TRUE(
             test.alert.shown[0].informativeText.contains(QStringLiteral("could not be run")));
 
-        test.alert.answerNext(Alert::DefaultButton); // remove
+        test.alert.answerNext(Alert::OtherButton);   // remove
         test.alert.answerNext(Alert::DefaultButton); // the failure
         remove->click();
         ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 3; }));
@@ -441,7 +507,7 @@ TEST_F(StandInSetup, AToolThatFailsSilentlySaysHowItEnded)
         EXPECT_EQ(message(d),
                   QStringLiteral("The destination could not be set (the tool %1).").arg(c.ended));
 
-        test.alert.answerNext(Alert::DefaultButton); // remove
+        test.alert.answerNext(Alert::OtherButton);   // remove
         test.alert.answerNext(Alert::DefaultButton); // the failure
         remove->click();
         ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 2; }));
