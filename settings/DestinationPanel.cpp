@@ -67,6 +67,8 @@ void HWAppDelegate::updateInfo()
     } else if (destinations && destinationSetup) {
         destinationSetup->showDestination({});
     }
+    if (destinationSetup)
+        destinationSetup->showStatus(BackupStatus());
 
     // Before start-up has created the formatters there is nothing to render with.
     if (!dateFormatter || !byteFormatter)

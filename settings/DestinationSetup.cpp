@@ -3,6 +3,7 @@
 #include "app/HWAppDelegate.h"
 #include "platform/Alert.h"
 #include "settings/DestinationDialog.h"
+#include "settings/PasswordEntryDialog.h"
 #include "timemachine/ToolFailure.h"
 
 #include <QBoxLayout>
@@ -35,12 +36,60 @@ void DestinationSetup::attach(QGroupBox *box)
     removeButton = new QPushButton(QStringLiteral("Remove Destination"), box);
     removeButton->setObjectName(QStringLiteral("RemoveDestinationButton"));
     removeButton->setVisible(!shownId.isEmpty());
+    passwordButton = new QPushButton(tr("Enter &Password..."), box);
+    passwordButton->setObjectName(QStringLiteral("EnterPasswordButton"));
+    passwordButton->setToolTip(
+        tr("The password of the backups was changed elsewhere: type the current one"));
+    passwordButton->setVisible(passwordFailed);
     column->addWidget(chooseButton);
     column->addWidget(removeButton);
+    column->addWidget(passwordButton);
     column->addStretch();
     layout->addLayout(column);
     connect(chooseButton, &QPushButton::clicked, this, &DestinationSetup::chooseDestination);
     connect(removeButton, &QPushButton::clicked, this, &DestinationSetup::removeDestination);
+    connect(passwordButton, &QPushButton::clicked, this, &DestinationSetup::enterPassword);
+}
+
+void DestinationSetup::showStatus(const std::optional<QVariantMap> &record)
+{
+    // A record without an answer, or without a last result, says nothing new.
+    if (!record || record->value(QStringLiteral("NoAnswer")).toBool())
+        return;
+    const QVariantMap last = record->value(QStringLiteral("LastResult")).toMap();
+    passwordFailed =
+        last.value(QStringLiteral("Reason")).toString() == QLatin1String("WrongPassword");
+    wrongPasswordId =
+        passwordFailed ? last.value(QStringLiteral("DestinationID")).toString() : QString();
+    if (passwordButton)
+        passwordButton->setVisible(passwordFailed);
+}
+
+void DestinationSetup::enterPassword()
+{
+    if (passwordDialog) {
+        passwordDialog->raise();
+        passwordDialog->activateWindow();
+        return;
+    }
+    // The shown destination's name, when it is the one whose password failed.
+    const QString name =
+        wrongPasswordId.isEmpty() || wrongPasswordId == shownId ? shownName : QString();
+    passwordDialog = new PasswordEntryDialog(controller.platform.tmutilPath, wrongPasswordId, name,
+                                             controller.window());
+    passwordDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(passwordDialog, &QDialog::accepted, this, &DestinationSetup::passwordStored);
+    passwordDialog->open();
+}
+
+void DestinationSetup::passwordStored()
+{
+    // The failure stays the last result until a backup ends: start one to clear it.
+    passwordFailed = false;
+    wrongPasswordId.clear();
+    if (passwordButton)
+        passwordButton->hide();
+    controller.runTimeMachineBackup();
 }
 
 void DestinationSetup::showDestination(const QVariantMap &record)

@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QProcess>
 #include <QVariantMap>
+#include <optional>
 
 class DestinationDialog;
+class PasswordEntryDialog;
 class HWAppDelegate;
 class QGroupBox;
 class QPushButton;
@@ -27,18 +29,32 @@ public:
     // none is set.
     void showDestination(const QVariantMap &record);
 
+    // The status record of `status -X` (nothing: none read): "Enter Password..." shows while
+    // the last backup failed because the stored password no longer opens the repository.
+    void showStatus(const std::optional<QVariantMap> &record);
+
     void chooseDestination();
     void removeDestination();
 
+public slots:
+    // "Enter Password...", also for a notification's action: asks for the repository's
+    // changed password, stores it once it opens the repository, then starts a backup.
+    void enterPassword();
+
+public:
     QPointer<QPushButton> chooseButton;
     QPointer<QPushButton> removeButton;
+    QPointer<QPushButton> passwordButton;
     QPointer<DestinationDialog> dialog;
+    QPointer<PasswordEntryDialog> passwordDialog;
 
 private:
     HWAppDelegate &controller;
     QString shownId;
     QString shownName;
     QVariantMap shownRecord;
+    bool passwordFailed = false;
+    QString wrongPasswordId; // the destination whose password failed, when the tool names it
     QPointer<QProcess> removal;
     QPointer<QProcess> backupsQuery;
 
@@ -46,6 +62,7 @@ private:
     // An opened repository: the first backup is offered only when it holds none of ours.
     void askWhetherItHoldsBackups();
     void offerFirstBackup();
+    void passwordStored();
     void removalFinished(int exitCode, QProcess::ExitStatus status);
     void tell(const QString &message, const QString &detail);
 };

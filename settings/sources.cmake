@@ -14,6 +14,7 @@ set(settings_sources
     settings/FilesTexts.cpp settings/FilesTexts.h
     settings/RoomCheck.cpp settings/RoomCheck.h
     settings/DestinationPasswordNote.cpp settings/DestinationPasswordNote.h
+    settings/PasswordEntryDialog.cpp settings/PasswordEntryDialog.h
 )
 # The controller's operations of this concern, built with the app until they become
 # components of this layer.

@@ -4,6 +4,7 @@
 #include "settings/DestinationSetup.h"
 #include "app/HWAppDelegate.h"
 #include "settings/DestinationDialog.h"
+#include "settings/PasswordEntryDialog.h"
 #include "statusmenu/BackupBrowser.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeTmutil.h"
@@ -521,6 +522,54 @@ TEST_F(StandInSetup, AToolThatFailsSilentlySaysHowItEnded)
         EXPECT_EQ(test.alert.shown[2].informativeText,
                   QStringLiteral("tmutil browse %1.").arg(c.ended));
     }
+}
+
+// "Enter Password..." shows only while the last backup failed for the password, also reached
+// by the slot a notification's action calls; the password goes on standard input only.
+TEST_F(StandInSetup, EnterPasswordIsOfferedForAWrongPasswordOnlyAndPassesItOnStandardInput)
+{
+    const auto lastResult = [&](const QByteArray &reason) {
+        return propertyListDocument(
+            "<key>Running</key><integer>0</integer><key>LastResult</key><dict><key>Date</key>"
+            "<date>" +
+            test.clock.now().addSecs(-60).toUTC().toString(Qt::ISODate).toUtf8() +
+            "</date><key>ExitStatus</key><integer>1</integer><key>Message</key><string>No."
+            "</string>" +
+            (reason.isEmpty() ? QByteArray() : "<key>Reason</key><string>" + reason + "</string>") +
+            "<key>DestinationID</key><string>0B6F1C2E-1111</string></dict>");
+    };
+    tmutil.setDestinations(oneDestination);
+    QPushButton *button = controller.destinationSetup->passwordButton;
+    ASSERT_NE(button, nullptr);
+    for (const auto &[reason, shown] : std::vector<std::pair<QByteArray, bool>>{
+             {"WrongPassword", true}, {"DiskFull", false}, {"", false}, {"WrongPassword", true}}) {
+        SCOPED_TRACE(reason.toStdString());
+        tmutil.setStatus(lastResult(reason));
+        controller.updateInfo();
+        EXPECT_EQ(!button->isHidden(), shown);
+    }
+
+    controller.destinationSetup->enterPassword();
+    PasswordEntryDialog *d = controller.destinationSetup->passwordDialog;
+    ASSERT_NE(d, nullptr);
+    part<QLineEdit>(d, "PasswordField")->setText(QStringLiteral("new pw"));
+    answer(QStringLiteral("setpassword"),
+           "tmutil: The repository at /media/me/Disk/Backups is missing (is its disk mounted?); "
+           "nothing was changed.\n",
+           11);
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }));
+    EXPECT_TRUE(message(d).contains(QStringLiteral("is its disk mounted")))
+        << message(d).toStdString();
+    EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("startbackup")));
+
+    answer(QStringLiteral("setpassword"), {}, 0);
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->passwordDialog; }));
+    EXPECT_EQ(recorded("setpassword.args"), "setpassword\n--destination\n0B6F1C2E-1111\n");
+    EXPECT_EQ(recorded("setpassword.stdin"), "new pw\n");
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_TRUE(tmutil.calls().contains(QStringLiteral("startbackup")));
 }
 
 TEST(AppleTool, NeitherSetUpButtonsNorBrowsing)
