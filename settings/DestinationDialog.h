@@ -91,5 +91,5 @@ private:
     void showMessage(const QString &text);
     void kindChanged();
     // A new repository: before accepting, say what its password is for and offer to keep it.
-    void showPasswordNote();
+    void showPasswordNote(bool inKeyring);
 };

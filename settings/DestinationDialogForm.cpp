@@ -255,9 +255,9 @@ void DestinationDialog::startFrom(const QVariantMap &current)
     updateMode();
 }
 
-void DestinationDialog::showPasswordNote()
+void DestinationDialog::showPasswordNote(bool inKeyring)
 {
-    passwordNote->setPassword(passwordField->text(), target());
+    passwordNote->setPassword(passwordField->text(), target(), inKeyring);
     formPage->hide();
     passwordNote->show();
     showMessage({});

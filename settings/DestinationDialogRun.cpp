@@ -112,8 +112,9 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
         // The tool says "Created the restic repository ..." or "Opened ...".
         created = said.contains("\nCreated the restic repository") ||
                   said.startsWith("Created the restic repository");
+        // Without a Secret Service the tool keeps the password in a private file instead.
         if (created)
-            showPasswordNote();
+            showPasswordNote(!said.contains("No Secret Service answered"));
         else
             accept();
         return;

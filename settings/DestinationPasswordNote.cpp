@@ -48,12 +48,7 @@ DestinationPasswordNote::DestinationPasswordNote(QWidget *parent) : QWidget(pare
     bold.setBold(true);
     title->setFont(bold);
     layout->addWidget(title);
-    auto *text = new QLabel(
-        tr("Without this password the backups cannot be read, not even by you. Brindlewick "
-           "keeps it in this computer's keyring; if this computer is lost or its keyring is "
-           "reset, you need it to reach the backups again. Write it down, or keep a copy "
-           "somewhere other than this computer."),
-        this);
+    text = new QLabel(this);
     text->setObjectName(QStringLiteral("PasswordNoteText"));
     text->setWordWrap(true);
     layout->addWidget(text);
@@ -75,8 +70,19 @@ DestinationPasswordNote::DestinationPasswordNote(QWidget *parent) : QWidget(pare
     connect(save, &QPushButton::clicked, this, &DestinationPasswordNote::savePassword);
 }
 
-void DestinationPasswordNote::setPassword(const QString &newPassword, const QString &newPlace)
+void DestinationPasswordNote::setPassword(const QString &newPassword, const QString &newPlace,
+                                          bool inKeyring)
 {
+    text->setText(
+        inKeyring
+            ? tr("Without this password the backups cannot be read, not even by you. "
+                 "Brindlewick keeps it in this computer's keyring; if this computer is lost or "
+                 "its keyring is reset, you need it to reach the backups again. Write it down, "
+                 "or keep a copy somewhere other than this computer.")
+            : tr("Without this password the backups cannot be read, not even by you. No "
+                 "keyring answered, so Brindlewick keeps it on this computer in a file only you "
+                 "can read; if this computer is lost, you need it to reach the backups again. "
+                 "Write it down, or keep a copy somewhere other than this computer."));
     password = newPassword;
     place = maskedAddress(newPlace);
     outcome->clear();

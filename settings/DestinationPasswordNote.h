@@ -15,8 +15,9 @@ class DestinationPasswordNote : public QWidget
 public:
     explicit DestinationPasswordNote(QWidget *parent = nullptr);
 
-    // The password and where it opens backups (shown masked in the saved file).
-    void setPassword(const QString &password, const QString &place);
+    // The password and where it opens backups (shown masked in the saved file); inKeyring:
+    // the tool kept it in the desktop's keyring, else in a private file on this computer.
+    void setPassword(const QString &password, const QString &place, bool inKeyring = true);
     void copyPassword();
     // Asks for a file and writes the password there.
     void savePassword();
@@ -27,5 +28,6 @@ public:
 private:
     QString password;
     QString place;
+    QLabel *text = nullptr;
     QLabel *outcome = nullptr;
 };

@@ -150,16 +150,30 @@ TEST_F(StandInSetup, TheFirstBackupIsOfferedOnlyWhereThereAreNoBackupsYet)
         QByteArray said;    // setdestination's standard output
         QByteArray backups; // listbackups' output
         bool noteShown, offered;
+        QString kept; // where the note says the password is kept
     };
     const Case cases[] = {
         {"made anew",
-         "Created the restic repository 1a2b3c4d.\nDestination set.\n",
+         "The password is kept in the desktop's Secret Service.\nCreated the restic repository "
+         "1a2b3c4d.\nDestination set.\n",
          {},
          true,
-         true},
-        {"opened, empty", "Opened the restic repository 1a2b3c4d.\n", {}, false, true},
-        {"opened, holds backups", "Opened the restic repository 1a2b3c4d.\n",
-         "2026-12-01-101500  1a2b3c4d\n2026-12-02-101500  5e6f7a8b\n", false, false},
+         true,
+         QStringLiteral("this computer's keyring")},
+        {"made anew, no keyring",
+         "No Secret Service answered; the password is kept in /home/me/.config/p (mode "
+         "0600).\nCreated the restic repository 1a2b3c4d.\n",
+         {},
+         true,
+         true,
+         QStringLiteral("in a file only you can read")},
+        {"opened, empty", "Opened the restic repository 1a2b3c4d.\n", {}, false, true, {}},
+        {"opened, holds backups",
+         "Opened the restic repository 1a2b3c4d.\n",
+         "2026-12-01-101500  1a2b3c4d\n2026-12-02-101500  5e6f7a8b\n",
+         false,
+         false,
+         {}},
     };
     tmutil.setDestinations(oneDestination);
     for (const Case &c : cases) {
@@ -178,7 +192,7 @@ TEST_F(StandInSetup, TheFirstBackupIsOfferedOnlyWhereThereAreNoBackupsYet)
             EXPECT_TRUE(d->isVisible());
             const QString text = part<QLabel>(d, "PasswordNoteText")->text();
             EXPECT_TRUE(text.contains(QStringLiteral("cannot be read"))) << text.toStdString();
-            EXPECT_TRUE(text.contains(QStringLiteral("keyring"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.kept)) << text.toStdString();
             EXPECT_TRUE(test.alert.shown.empty());
             part<QPushButton>(d, "CopyPasswordButton")->click();
             EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pw"));
@@ -220,6 +234,8 @@ TEST_F(StandInSetup, TheToolsLineIsShownAndNothingElseHappensOnFailure)
         part<QPushButton>(d, "ApplyButton")->click();
         ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }));
         EXPECT_EQ(message(d), QString::fromUtf8(line));
+        // The field at fault has the focus: the password for a wrong one, else the place.
+        EXPECT_EQ(d->focusWidget(), part<QWidget>(d, code == 10 ? "PasswordField" : "FolderField"));
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(part<QPushButton>(d, "ApplyButton")->isEnabled());
         EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("destinationinfo -X")));
