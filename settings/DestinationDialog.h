@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <functional>
+#include <QVariantMap>
 
 class QCheckBox;
 class QComboBox;
@@ -29,8 +30,21 @@ public:
     DestinationDialog(const QString &tmutilPath, QWidget *parent = nullptr);
     ~DestinationDialog() override;
 
+    // Starts from the destination set now, a record of `destinationinfo -X`: its kind and
+    // place are filled in, and the dialog says that a new one replaces it.
+    void startFrom(const QVariantMap &current);
+    // Once accepted: whether the tool made a new repository (rather than opening one).
+    bool createdRepository() const { return created; }
+
     // Why the input cannot be applied as it is; empty when it can.
     QString inputProblem() const;
+    // The same, with the field at fault (may be null).
+    struct Problem
+    {
+        QString text;
+        QWidget *field = nullptr;
+    };
+    Problem problem() const;
     // The argument setdestination receives.
     QString target() const;
     bool isRunning() const;
@@ -45,6 +59,7 @@ private:
     QString tmutilPath;
     QPointer<QProcess> process;
     bool cancelled = false;
+    bool created = false;
     QTimer *killTimer = nullptr;
 
     QRadioButton *localChoice = nullptr;
@@ -53,6 +68,9 @@ private:
     QLineEdit *folderField = nullptr;
     QPushButton *chooseFolderButton = nullptr;
     QLineEdit *addressField = nullptr;
+    QLabel *replaceNote = nullptr;
+    QWidget *formPage = nullptr;
+    class DestinationPasswordNote *passwordNote = nullptr;
     QLabel *passwordLabel = nullptr;
     QLineEdit *passwordField = nullptr;
     QLabel *confirmLabel = nullptr;
@@ -76,4 +94,7 @@ private:
     void runFailedToStart(QProcess::ProcessError error);
     void setBusy(bool busy);
     void showMessage(const QString &text);
+    void kindChanged();
+    // A new repository: before accepting, say what its password is for and offer to keep it.
+    void showPasswordNote(bool inKeyring);
 };

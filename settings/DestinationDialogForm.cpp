@@ -1,5 +1,8 @@
 #include "settings/DestinationDialog.h"
 
+#include "settings/AddressMasking.h"
+#include "settings/DestinationPasswordNote.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -35,82 +38,104 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
     setMinimumWidth(540);
 
     auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel(
-        QStringLiteral("Choose where the backups go. A folder or address that holds no backups "
-                       "yet gets a new repository, locked with the password you give here."),
-        this);
+    formPage = new QWidget(this);
+    auto *page = new QVBoxLayout(formPage);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto *intro =
+        new QLabel(tr("Choose where the backups go. A folder or address that holds no backups "
+                      "yet gets a new repository, locked with the password you give here."),
+                   formPage);
     intro->setWordWrap(true);
-    layout->addWidget(intro);
+    page->addWidget(intro);
+    replaceNote = new QLabel(formPage);
+    replaceNote->setObjectName(QStringLiteral("ReplaceNote"));
+    replaceNote->setWordWrap(true);
+    replaceNote->hide();
+    page->addWidget(replaceNote);
 
-    localChoice = new QRadioButton(QStringLiteral("A folder on this computer or a disk"), this);
+    // One form for both kinds, every row always present: switching kind or typing only
+    // enables and disables fields and rewords hints, so nothing moves under the pointer.
+    auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    localChoice = new QRadioButton(tr("A &folder on this computer or a disk"), formPage);
     localChoice->setObjectName(QStringLiteral("LocalChoice"));
     localChoice->setChecked(true);
-    layout->addWidget(localChoice);
-    auto *localForm = new QFormLayout;
-    diskList = new QComboBox(this);
+    form->addRow(localChoice);
+    diskList = new QComboBox(formPage);
     diskList->setObjectName(QStringLiteral("DiskList"));
-    localForm->addRow(QStringLiteral("Disk:"), diskList);
+    form->addRow(tr("&Disk"), diskList);
     auto *folderRow = new QHBoxLayout;
-    folderField = new QLineEdit(this);
+    folderField = new QLineEdit(formPage);
     folderField->setObjectName(QStringLiteral("FolderField"));
     folderField->setPlaceholderText(QStringLiteral("/media/me/BackupDisk/Backups"));
-    chooseFolderButton = new QPushButton(QStringLiteral("Choose Folder..."), this);
+    chooseFolderButton = new QPushButton(tr("C&hoose Folder..."), formPage);
     chooseFolderButton->setObjectName(QStringLiteral("ChooseFolderButton"));
     folderRow->addWidget(folderField, 1);
     folderRow->addWidget(chooseFolderButton);
-    localForm->addRow(QStringLiteral("Folder:"), folderRow);
-    layout->addLayout(localForm);
+    auto *folderLabel = new QLabel(tr("F&older"), formPage);
+    folderLabel->setBuddy(folderField);
+    form->addRow(folderLabel, folderRow);
 
-    remoteChoice = new QRadioButton(QStringLiteral("A repository on a server"), this);
+    remoteChoice = new QRadioButton(tr("A repository on a &server"), formPage);
     remoteChoice->setObjectName(QStringLiteral("RemoteChoice"));
-    layout->addWidget(remoteChoice);
-    auto *remoteForm = new QFormLayout;
-    addressField = new QLineEdit(this);
+    form->addRow(remoteChoice);
+    addressField = new QLineEdit(formPage);
     addressField->setObjectName(QStringLiteral("AddressField"));
-    remoteForm->addRow(QStringLiteral("Address:"), addressField);
-    auto *example = new QLabel(
-        QStringLiteral("For example sftp:me@nas.local:/srv/backups/laptop, "
-                       "rest:https://nas.local:8000/laptop or s3:s3.amazonaws.com/bucket/laptop"),
-        this);
+    form->addRow(tr("&Address"), addressField);
+    auto *example =
+        new QLabel(tr("For example sftp:me@nas.local:/srv/backups/laptop, "
+                      "rest:https://nas.local:8000/laptop or s3:s3.amazonaws.com/bucket/laptop"),
+                   formPage);
     example->setWordWrap(true);
     QFont small = example->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     example->setFont(small);
-    remoteForm->addRow(QString(), example);
-    layout->addLayout(remoteForm);
+    form->addRow(QString(), example);
 
-    auto *passwordForm = new QFormLayout;
-    passwordField = new QLineEdit(this);
+    passwordField = new QLineEdit(formPage);
     passwordField->setObjectName(QStringLiteral("PasswordField"));
     passwordField->setEchoMode(QLineEdit::Password);
-    passwordLabel = new QLabel(QStringLiteral("Password:"), this);
-    passwordForm->addRow(passwordLabel, passwordField);
-    confirmField = new QLineEdit(this);
+    passwordLabel = new QLabel(tr("&Password"), formPage);
+    passwordLabel->setBuddy(passwordField);
+    form->addRow(passwordLabel, passwordField);
+    confirmField = new QLineEdit(formPage);
     confirmField->setObjectName(QStringLiteral("ConfirmField"));
     confirmField->setEchoMode(QLineEdit::Password);
-    confirmLabel = new QLabel(QStringLiteral("Again:"), this);
-    passwordForm->addRow(confirmLabel, confirmField);
-    showPassword = new QCheckBox(QStringLiteral("Show password"), this);
+    confirmLabel = new QLabel(tr("&Repeat password"), formPage);
+    confirmLabel->setBuddy(confirmField);
+    form->addRow(confirmLabel, confirmField);
+    showPassword = new QCheckBox(tr("Sho&w password"), formPage);
     showPassword->setObjectName(QStringLiteral("ShowPassword"));
-    passwordForm->addRow(QString(), showPassword);
-    layout->addLayout(passwordForm);
+    form->addRow(QString(), showPassword);
+    page->addLayout(form);
+    layout->addWidget(formPage);
 
+    passwordNote = new DestinationPasswordNote(this);
+    passwordNote->hide();
+    layout->addWidget(passwordNote);
+
+    // The message's room is kept while it is empty, so that an error appearing does not
+    // push the fields about; the busy bar likewise.
     messageLabel = new QLabel(this);
     messageLabel->setObjectName(QStringLiteral("MessageLabel"));
     messageLabel->setWordWrap(true);
     messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    messageLabel->hide();
+    messageLabel->setMinimumHeight(3 * messageLabel->fontMetrics().lineSpacing());
+    messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(messageLabel);
     busyIndicator = new QProgressBar(this);
     busyIndicator->setObjectName(QStringLiteral("BusyIndicator"));
     busyIndicator->setRange(0, 0);
     busyIndicator->setTextVisible(false);
+    QSizePolicy keepRoom = busyIndicator->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    busyIndicator->setSizePolicy(keepRoom);
     busyIndicator->hide();
     layout->addWidget(busyIndicator);
+    layout->addStretch(1);
 
     auto *buttons = new QDialogButtonBox(this);
-    applyButton =
-        buttons->addButton(QStringLiteral("Set Destination"), QDialogButtonBox::AcceptRole);
+    applyButton = buttons->addButton(tr("Set Destinatio&n"), QDialogButtonBox::AcceptRole);
     applyButton->setObjectName(QStringLiteral("ApplyButton"));
     applyButton->setDefault(true);
     cancelButton = buttons->addButton(QDialogButtonBox::Cancel);
@@ -127,7 +152,7 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
             process->kill();
     });
 
-    connect(localChoice, &QRadioButton::toggled, this, &DestinationDialog::updateMode);
+    connect(localChoice, &QRadioButton::toggled, this, &DestinationDialog::kindChanged);
     connect(folderField, &QLineEdit::textChanged, this, &DestinationDialog::updateMode);
     connect(diskList, &QComboBox::activated, this, [this](int index) {
         const QString root = diskList->itemData(index).toString();
@@ -180,22 +205,65 @@ void DestinationDialog::chooseFolder()
 void DestinationDialog::updateMode()
 {
     const bool local = localChoice->isChecked();
-    diskList->setVisible(local);
+    diskList->setEnabled(local && diskList->itemData(0).isValid());
     folderField->setEnabled(local);
     chooseFolderButton->setEnabled(local);
     addressField->setEnabled(!local);
     // A repository that exists is opened with its password; a new one gets it typed twice.
+    // Whether a server holds one shows only once it is asked: the password is repeated only
+    // when the answer is that there is none yet.
     const bool existing = targetHoldsRepository();
-    passwordLabel->setText(existing ? QStringLiteral("Its password:")
-                                    : QStringLiteral("Password:"));
-    confirmLabel->setVisible(!existing);
-    confirmField->setVisible(!existing);
-    // Whether a server holds a repository shows only once it is asked: the password is typed
-    // again only when the answer is that there is none yet.
-    confirmLabel->setText(local ? QStringLiteral("Again:")
-                                : QStringLiteral("Again, for a new one:"));
-    confirmField->setPlaceholderText(
-        local ? QString() : QStringLiteral("not needed for an existing repository"));
+    confirmField->setEnabled(!existing);
+    confirmField->setPlaceholderText(existing
+                                         ? tr("not needed: this folder holds backups")
+                                         : (local ? QString() : tr("only for a new repository")));
+}
+
+void DestinationDialog::kindChanged()
+{
+    // An error about the other kind's field says nothing about this one.
+    showMessage({});
+    updateMode();
+}
+
+void DestinationDialog::startFrom(const QVariantMap &current)
+{
+    const QString kind = current.value(QStringLiteral("Kind")).toString();
+    const QString folder = current.value(QStringLiteral("MountPoint")).toString();
+    // The shown address has its server password masked; without it, setting the same address
+    // again keeps the stored one.
+    QString address = current.value(QStringLiteral("URL")).toString();
+    if (const qsizetype mask = address.indexOf(QStringLiteral(":***@")); mask >= 0)
+        address.remove(mask, 4);
+    address = splitAddressPassword(address).address;
+    if (kind == QLatin1String("Local") && !folder.isEmpty()) {
+        localChoice->setChecked(true);
+        folderField->setText(folder);
+    } else if (!address.isEmpty()) {
+        remoteChoice->setChecked(true);
+        addressField->setText(address);
+    } else {
+        return;
+    }
+    const QString name = current.value(QStringLiteral("Name")).toString();
+    replaceNote->setText(
+        tr("Backups go to \"%1\" now. A destination set here replaces it; the backups "
+           "already made there stay where they are, and choosing it again reaches them.")
+            .arg(name.isEmpty() ? (folder.isEmpty() ? maskedAddress(address) : folder) : name));
+    replaceNote->show();
+    passwordField->setFocus();
+    updateMode();
+}
+
+void DestinationDialog::showPasswordNote(bool inKeyring)
+{
+    passwordNote->setPassword(passwordField->text(), target(), inKeyring);
+    formPage->hide();
+    passwordNote->show();
+    showMessage({});
+    applyButton->setText(tr("&Done"));
+    cancelButton->hide();
+    applyButton->setFocus();
 }
 
 void DestinationDialog::setBusy(bool busy)
@@ -211,5 +279,4 @@ void DestinationDialog::setBusy(bool busy)
 void DestinationDialog::showMessage(const QString &text)
 {
     messageLabel->setText(text);
-    messageLabel->setVisible(!text.isEmpty());
 }

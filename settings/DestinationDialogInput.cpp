@@ -37,34 +37,40 @@ QString DestinationDialog::target() const
 
 QString DestinationDialog::inputProblem() const
 {
+    return problem().text;
+}
+
+DestinationDialog::Problem DestinationDialog::problem() const
+{
     const QString where = target();
+    QWidget *place = localChoice->isChecked() ? static_cast<QWidget *>(folderField) : addressField;
     if (localChoice->isChecked()) {
         if (folderField->text().trimmed().isEmpty())
-            return QStringLiteral("Choose a folder for the backups.");
+            return {tr("Choose a folder for the backups."), place};
         if (!QDir::isAbsolutePath(where))
-            return QStringLiteral("Give the folder's full path, beginning with /.");
+            return {tr("Give the folder's full path, beginning with /."), place};
     } else {
         if (where.isEmpty())
-            return QStringLiteral("Type the address of the repository.");
+            return {tr("Type the address of the repository."), place};
         if (where.startsWith(QLatin1Char('-')))
-            return QStringLiteral("An address cannot begin with a dash.");
+            return {tr("An address cannot begin with a dash."), place};
         if (isAmbiguousAddress(where))
-            return QStringLiteral("The address can be read two ways: write a '/', '?' or '#' in "
-                                  "its password as %2F, %3F or %23, or an '@' in its path as %40.");
+            return {tr("The address can be read two ways: write a '/', '?' or '#' in "
+                       "its password as %2F, %3F or %23, or an '@' in its path as %40."),
+                    place};
     }
     if (hasControlCharacters(where))
-        return QStringLiteral(
-            "The destination contains a line break or another control character.");
+        return {tr("The destination contains a line break or another control character."), place};
     const QString password = passwordField->text();
     if (password.isEmpty())
-        return QStringLiteral("Type the repository's password.");
+        return {tr("Type the repository's password."), passwordField};
     if (password.front().isSpace() || password.back().isSpace())
-        return QStringLiteral(
-            "The password must not begin or end with a blank: restic would drop it.");
+        return {tr("The password must not begin or end with a blank: restic would drop it."),
+                passwordField};
     if (hasControlCharacters(password))
-        return QStringLiteral("The password contains a control character.");
+        return {tr("The password contains a control character."), passwordField};
     if (!targetHoldsRepository() && !opensExistingOnly() && confirmField->text() != password)
-        return QStringLiteral("The two passwords differ.");
+        return {tr("The two passwords differ."), confirmField};
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "settings/DestinationDialog.h"
 
 #include "settings/AddressMasking.h"
+#include "settings/DestinationPasswordNote.h"
 #include "timemachine/ToolFailure.h"
 
 #include <QLineEdit>
@@ -13,6 +14,7 @@ namespace {
 constexpr int killAfterMs = 5000;
 // setdestination --existing: the place holds no repository, and none was made.
 constexpr int noRepositoryYet = 15;
+constexpr int wrongPassword = 10;
 
 } // namespace
 
@@ -34,8 +36,14 @@ void DestinationDialog::apply()
 {
     if (process)
         return;
-    if (const QString problem = inputProblem(); !problem.isEmpty()) {
-        showMessage(problem);
+    if (passwordNote->isVisible()) {
+        accept();
+        return;
+    }
+    if (const Problem fault = problem(); !fault.text.isEmpty()) {
+        showMessage(fault.text);
+        if (fault.field)
+            fault.field->setFocus();
         return;
     }
     if (localChoice->isChecked() && roomCheck && !roomCheck(target()))
@@ -67,6 +75,11 @@ void DestinationDialog::apply()
 
 void DestinationDialog::reject()
 {
+    // The destination is set by now: closing the note is no cancel.
+    if (passwordNote->isVisible()) {
+        accept();
+        return;
+    }
     if (process) {
         cancelRun();
         return;
@@ -90,6 +103,7 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
     QProcess *done = process;
     process = nullptr;
     const QByteArray errors = done->readAllStandardError();
+    const QByteArray said = done->readAllStandardOutput();
     done->deleteLater();
     setBusy(false);
     if (cancelled) {
@@ -97,7 +111,14 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
         return;
     }
     if (status == QProcess::NormalExit && exitCode == 0) {
-        accept();
+        // The tool says "Created the restic repository ..." or "Opened ...".
+        created = said.contains("\nCreated the restic repository") ||
+                  said.startsWith("Created the restic repository");
+        // Without a Secret Service the tool keeps the password in a private file instead.
+        if (created)
+            showPasswordNote(!said.contains("No Secret Service answered"));
+        else
+            accept();
         return;
     }
     if (status == QProcess::NormalExit && exitCode == noRepositoryYet) {
@@ -106,6 +127,14 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
         confirmField->setFocus();
         return;
     }
+    // A password that does not open the repository is the password's fault; anything else
+    // (unreachable, refused, not a repository, no parent folder) is the place's.
+    if (status == QProcess::NormalExit && exitCode == wrongPassword)
+        passwordField->setFocus();
+    else if (localChoice->isChecked())
+        folderField->setFocus();
+    else
+        addressField->setFocus();
     const QString line = lastToolLine(errors);
     showMessage(line.isEmpty() ? QStringLiteral("The destination could not be set (the tool %1).")
                                      .arg(toolEndText(exitCode, status))

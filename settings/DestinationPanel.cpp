@@ -92,14 +92,15 @@ void HWAppDelegate::updateInfo()
             setText(InfoVolumeURL, displayedAddress(record));
             room = destinationRoomFrom(record);
             if (destinationSetup)
-                destinationSetup->showDestination(record.value(QStringLiteral("ID")).toString(),
-                                                  record.value(QStringLiteral("Name")).toString());
+                destinationSetup->showDestination(record);
         }
     } else if (destinations) {
         if (destinationSetup)
-            destinationSetup->showDestination({}, {});
+            destinationSetup->showDestination({});
         room = DestinationRoom();
     }
+    if (destinationSetup)
+        destinationSetup->showStatus(BackupStatus());
     if (auto *keeping = window() ? window()->findChild<KeepingPanel *>() : nullptr)
         keeping->refreshVerification();
 

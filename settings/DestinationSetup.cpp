@@ -6,6 +6,7 @@
 #include "settings/FilesPane.h"
 #include "settings/RoomCheck.h"
 #include "timemachine/FilesClient.h"
+#include "settings/PasswordEntryDialog.h"
 #include "timemachine/ToolFailure.h"
 
 #include <QBoxLayout>
@@ -21,6 +22,11 @@ DestinationSetup::~DestinationSetup()
         removal->disconnect(this);
         removal->waitForFinished(5000);
     }
+    if (backupsQuery) {
+        backupsQuery->disconnect(this);
+        backupsQuery->kill();
+        backupsQuery->waitForFinished(1000);
+    }
 }
 
 void DestinationSetup::attach(QGroupBox *box)
@@ -34,20 +40,69 @@ void DestinationSetup::attach(QGroupBox *box)
     removeButton = new QPushButton(QStringLiteral("Remove Destination"), box);
     removeButton->setObjectName(QStringLiteral("RemoveDestinationButton"));
     removeButton->setVisible(!shownId.isEmpty());
+    passwordButton = new QPushButton(tr("Enter &Password..."), box);
+    passwordButton->setObjectName(QStringLiteral("EnterPasswordButton"));
+    passwordButton->setToolTip(
+        tr("The password of the backups was changed elsewhere: type the current one"));
+    passwordButton->setVisible(passwordFailed);
     column->addWidget(chooseButton);
     column->addWidget(removeButton);
+    column->addWidget(passwordButton);
     column->addStretch();
     layout->addLayout(column);
     connect(chooseButton, &QPushButton::clicked, this, &DestinationSetup::chooseDestination);
     connect(removeButton, &QPushButton::clicked, this, &DestinationSetup::removeDestination);
+    connect(passwordButton, &QPushButton::clicked, this, &DestinationSetup::enterPassword);
 }
 
-void DestinationSetup::showDestination(const QString &id, const QString &name)
+void DestinationSetup::showStatus(const std::optional<QVariantMap> &record)
 {
-    shownId = id;
-    shownName = name;
+    // A record without an answer, or without a last result, says nothing new.
+    if (!record || record->value(QStringLiteral("NoAnswer")).toBool())
+        return;
+    const QVariantMap last = record->value(QStringLiteral("LastResult")).toMap();
+    passwordFailed =
+        last.value(QStringLiteral("Reason")).toString() == QLatin1String("WrongPassword");
+    wrongPasswordId =
+        passwordFailed ? last.value(QStringLiteral("DestinationID")).toString() : QString();
+    if (passwordButton)
+        passwordButton->setVisible(passwordFailed);
+}
+
+void DestinationSetup::enterPassword()
+{
+    if (passwordDialog) {
+        passwordDialog->raise();
+        passwordDialog->activateWindow();
+        return;
+    }
+    // The shown destination's name, when it is the one whose password failed.
+    const QString name =
+        wrongPasswordId.isEmpty() || wrongPasswordId == shownId ? shownName : QString();
+    passwordDialog = new PasswordEntryDialog(controller.platform.tmutilPath, wrongPasswordId, name,
+                                             controller.window());
+    passwordDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(passwordDialog, &QDialog::accepted, this, &DestinationSetup::passwordStored);
+    passwordDialog->open();
+}
+
+void DestinationSetup::passwordStored()
+{
+    // The failure stays the last result until a backup ends: start one to clear it.
+    passwordFailed = false;
+    wrongPasswordId.clear();
+    if (passwordButton)
+        passwordButton->hide();
+    controller.runTimeMachineBackup();
+}
+
+void DestinationSetup::showDestination(const QVariantMap &record)
+{
+    shownRecord = record;
+    shownId = record.value(QStringLiteral("ID")).toString();
+    shownName = record.value(QStringLiteral("Name")).toString();
     if (removeButton)
-        removeButton->setVisible(!id.isEmpty());
+        removeButton->setVisible(!shownId.isEmpty());
 }
 
 void DestinationSetup::chooseDestination()
@@ -59,6 +114,8 @@ void DestinationSetup::chooseDestination()
     }
     dialog = new DestinationDialog(controller.platform.tmutilPath, controller.window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!shownId.isEmpty())
+        dialog->startFrom(shownRecord);
     connect(dialog, &QDialog::accepted, this, &DestinationSetup::destinationSet);
     dialog->roomCheck = [this](const QString &folder) { return confirmRoomFor(folder); };
     connect(dialog, &QDialog::finished, this, [this] {
@@ -95,8 +152,55 @@ bool DestinationSetup::confirmRoomFor(const QString &folder)
 
 void DestinationSetup::destinationSet()
 {
+    const bool created = dialog && dialog->createdRepository();
     controller.updateInfo();
     controller.destinationChanged();
+    if (created)
+        offerFirstBackup();
+    else
+        askWhetherItHoldsBackups();
+}
+
+void DestinationSetup::askWhetherItHoldsBackups()
+{
+    if (backupsQuery)
+        return;
+    backupsQuery = new QProcess(this);
+    connect(backupsQuery, &QProcess::finished, this,
+            [this](int exitCode, QProcess::ExitStatus status) {
+                QProcess *done = backupsQuery;
+                backupsQuery = nullptr;
+                const bool holdsBackups = status == QProcess::NormalExit && exitCode == 0 &&
+                                          !done->readAllStandardOutput().trimmed().isEmpty();
+                done->deleteLater();
+                if (!holdsBackups) {
+                    offerFirstBackup();
+                    return;
+                }
+                // Reconnected: the backups there go on, on the schedule.
+                AlertSpec note;
+                note.message = tr("The backup destination is set");
+                note.informativeText =
+                    tr("It already holds backups of this computer. The next backup follows "
+                       "the schedule you chose.");
+                note.defaultButton = tr("OK");
+                controller.platform.alert.runModal(note);
+            });
+    // Not knowing is no reason to keep quiet: the offer stands.
+    connect(backupsQuery, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || !backupsQuery)
+            return;
+        backupsQuery->deleteLater();
+        backupsQuery = nullptr;
+        offerFirstBackup();
+    });
+    backupsQuery->start(controller.platform.tmutilPath, {QStringLiteral("listbackups")});
+    if (backupsQuery)
+        backupsQuery->closeWriteChannel();
+}
+
+void DestinationSetup::offerFirstBackup()
+{
     AlertSpec offer;
     offer.message = QStringLiteral("The backup destination is set");
     offer.informativeText =
@@ -114,11 +218,14 @@ void DestinationSetup::removeDestination()
     AlertSpec confirm;
     confirm.message = QStringLiteral("Remove the backup destination \"%1\"?").arg(shownName);
     confirm.informativeText =
-        QStringLiteral("Brindlewick no longer backs up there. The backups themselves are kept; "
-                       "choose the same destination again to reach them.");
-    confirm.defaultButton = QStringLiteral("Remove");
-    confirm.alternateButton = QStringLiteral("Cancel");
-    if (controller.platform.alert.runModal(confirm) != Alert::DefaultButton)
+        tr("Brindlewick no longer backs up there, and this computer forgets the repository's "
+           "password. The backups themselves stay where they are; to reach them again, choose "
+           "the same destination and type that password.");
+    // Cancel is the default and what Escape and the close button mean; removing takes a
+    // deliberate click.
+    confirm.defaultButton = tr("Cancel");
+    confirm.otherButton = tr("Remove");
+    if (controller.platform.alert.runModal(confirm) != Alert::OtherButton)
         return;
     removal = new QProcess(this);
     connect(removal, &QProcess::finished, this, &DestinationSetup::removalFinished);
@@ -162,7 +269,7 @@ void DestinationSetup::removalFinished(int exitCode, QProcess::ExitStatus status
             field->clear();
     if (controller.InfoVolumeImage)
         controller.InfoVolumeImage->clear();
-    showDestination({}, {});
+    showDestination({});
     controller.updateInfo();
     controller.destinationChanged();
 }

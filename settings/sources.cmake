@@ -16,6 +16,8 @@ set(settings_sources
     settings/KeepingTexts.cpp settings/KeepingTexts.h
     settings/KeepingPanel.cpp settings/KeepingPanel.h
     settings/FilesTab.cpp settings/FilesTab.h
+    settings/DestinationPasswordNote.cpp settings/DestinationPasswordNote.h
+    settings/PasswordEntryDialog.cpp settings/PasswordEntryDialog.h
 )
 # The controller's operations of this concern, built with the app until they become
 # components of this layer.

@@ -4,6 +4,7 @@
 #include "settings/DestinationSetup.h"
 #include "app/HWAppDelegate.h"
 #include "settings/DestinationDialog.h"
+#include "settings/PasswordEntryDialog.h"
 #include "statusmenu/BackupBrowser.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeTmutil.h"
@@ -11,9 +12,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -132,9 +135,80 @@ TEST_F(StandInSetup, ASetDestinationRefreshesThePanelAndOffersTheFirstBackup)
     EXPECT_EQ(recorded("setdestination.stdin"), "pass word\n");
     EXPECT_EQ(controller.InfoVolumeName->text(), QStringLiteral("Backups"));
     EXPECT_FALSE(controller.destinationSetup->removeButton->isHidden());
-    ASSERT_EQ(test.alert.shown.size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return !test.alert.shown.empty(); }));
     EXPECT_EQ(test.alert.shown[0].defaultButton, QStringLiteral("Back Up Now"));
-    EXPECT_TRUE(tmutil.calls().contains(QStringLiteral("startbackup")));
+    EXPECT_TRUE(waitUntil([&] { return tmutil.calls().contains(QStringLiteral("startbackup")); }));
+}
+
+// The first backup is offered for a new repository, or one that holds none of this computer's
+// backups; reconnecting to backups only says that they go on.
+TEST_F(StandInSetup, TheFirstBackupIsOfferedOnlyWhereThereAreNoBackupsYet)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray said;    // setdestination's standard output
+        QByteArray backups; // listbackups' output
+        bool noteShown, offered;
+        QString kept; // where the note says the password is kept
+    };
+    const Case cases[] = {
+        {"made anew",
+         "The password is kept in the desktop's Secret Service.\nCreated the restic repository "
+         "1a2b3c4d.\nDestination set.\n",
+         {},
+         true,
+         true,
+         QStringLiteral("this computer's keyring")},
+        {"made anew, no keyring",
+         "No Secret Service answered; the password is kept in /home/me/.config/p (mode "
+         "0600).\nCreated the restic repository 1a2b3c4d.\n",
+         {},
+         true,
+         true,
+         QStringLiteral("in a file only you can read")},
+        {"opened, empty", "Opened the restic repository 1a2b3c4d.\n", {}, false, true, {}},
+        {"opened, holds backups",
+         "Opened the restic repository 1a2b3c4d.\n",
+         "2026-12-01-101500  1a2b3c4d\n2026-12-02-101500  5e6f7a8b\n",
+         false,
+         false,
+         {}},
+    };
+    tmutil.setDestinations(oneDestination);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test.alert.shown.clear();
+        tmutil.setAnswer({QStringLiteral("listbackups")}, c.backups);
+        DestinationDialog *d = openDialog();
+        fillFolder(d, scratch.filePath(QStringLiteral("b")), QStringLiteral("pw"),
+                   QStringLiteral("pw"));
+        answer(QStringLiteral("setdestination"), {}, 0, 0, c.said);
+        test.alert.answerNext(Alert::AlternateButton);
+        part<QPushButton>(d, "ApplyButton")->click();
+        if (c.noteShown) {
+            auto *note = part<QWidget>(d, "PasswordNote");
+            ASSERT_TRUE(waitUntil([&] { return note->isVisible(); }));
+            EXPECT_TRUE(d->isVisible());
+            const QString text = part<QLabel>(d, "PasswordNoteText")->text();
+            EXPECT_TRUE(text.contains(QStringLiteral("cannot be read"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.kept)) << text.toStdString();
+            EXPECT_TRUE(test.alert.shown.empty());
+            part<QPushButton>(d, "CopyPasswordButton")->click();
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pw"));
+            d->reject(); // Escape: the destination is set all the same
+        }
+        ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+        ASSERT_TRUE(waitUntil([&] { return !test.alert.shown.empty(); }));
+        const AlertSpec &said = test.alert.shown[0];
+        EXPECT_EQ(said.defaultButton == QStringLiteral("Back Up Now"), c.offered);
+        EXPECT_EQ(said.informativeText.contains(QStringLiteral("Make the first backup now?")),
+                  c.offered)
+            << said.informativeText.toStdString();
+        if (!c.offered)
+            EXPECT_TRUE(said.informativeText.contains(QStringLiteral("already holds backups")));
+    }
+    EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("startbackup")));
 }
 
 TEST_F(StandInSetup, AFolderOnADiskSmallerThanTheEstimateIsStoredOnlyOnceTheUserGoesOn)
@@ -189,6 +263,8 @@ TEST_F(StandInSetup, TheToolsLineIsShownAndNothingElseHappensOnFailure)
         part<QPushButton>(d, "ApplyButton")->click();
         ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }));
         EXPECT_EQ(message(d), QString::fromUtf8(line));
+        // The field at fault has the focus: the password for a wrong one, else the place.
+        EXPECT_EQ(d->focusWidget(), part<QWidget>(d, code == 10 ? "PasswordField" : "FolderField"));
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(part<QPushButton>(d, "ApplyButton")->isEnabled());
         EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("destinationinfo -X")));
@@ -259,7 +335,7 @@ TEST_F(StandInSetup, AnExistingRepositoryAsksForItsPasswordOnce)
     config.close();
     DestinationDialog *d = openDialog();
     fillFolder(d, scratch.filePath(QStringLiteral("repo")), QStringLiteral("pw"), QString());
-    EXPECT_TRUE(part<QLineEdit>(d, "ConfirmField")->isHidden());
+    EXPECT_FALSE(part<QLineEdit>(d, "ConfirmField")->isEnabled());
     EXPECT_TRUE(d->inputProblem().isEmpty()) << d->inputProblem().toStdString();
     part<QCheckBox>(d, "ShowPassword")->setChecked(true);
     EXPECT_EQ(part<QLineEdit>(d, "PasswordField")->echoMode(), QLineEdit::Normal);
@@ -316,14 +392,21 @@ TEST_F(StandInSetup, RemoveAsksFirstThenRemovesTheShownDestination)
     QPushButton *remove = controller.destinationSetup->removeButton;
     ASSERT_FALSE(remove->isHidden());
 
-    test.alert.answerNext(Alert::AlternateButton);
+    // Enter, Escape and the close button all keep it: Cancel is the default, Remove is apart.
+    test.alert.answerNext(Alert::DefaultButton);
     remove->click();
     ASSERT_EQ(test.alert.shown.size(), 1u);
-    EXPECT_TRUE(test.alert.shown[0].informativeText.contains(QStringLiteral("kept")));
+    const AlertSpec &asked = test.alert.shown[0];
+    EXPECT_EQ(asked.defaultButton, QStringLiteral("Cancel"));
+    EXPECT_TRUE(asked.alternateButton.isEmpty());
+    EXPECT_EQ(asked.otherButton, QStringLiteral("Remove"));
+    EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("forgets the repository's password")))
+        << asked.informativeText.toStdString();
+    EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("stay where they are")));
     EXPECT_TRUE(recorded("removedestination.args").isEmpty());
 
     tmutil.setDestinations(noDestination);
-    test.alert.answerNext(Alert::DefaultButton);
+    test.alert.answerNext(Alert::OtherButton);
     remove->click();
     ASSERT_TRUE(waitUntil([&] { return remove->isHidden(); }));
     EXPECT_EQ(recorded("removedestination.args"), "removedestination\n0B6F1C2E-1111\n");
@@ -355,7 +438,7 @@ TEST_F(StandInSetup, RemovingTheDestinationForgetsWhatWasAboutIt)
     ASSERT_TRUE(controller.StatusLine4->text().startsWith("Next Backup"));
 
     tmutil.setDestinations(noDestination);
-    test.alert.answerNext(Alert::DefaultButton);
+    test.alert.answerNext(Alert::OtherButton);
     QPushButton *remove = controller.destinationSetup->removeButton;
     remove->click();
     ASSERT_TRUE(waitUntil([&] { return remove->isHidden(); }));
@@ -426,7 +509,7 @@ TEST_F(StandInSetup, BrowseAndRemoveSayWhenTheToolCannotStart)
         EXPECT_TRUE(
             test.alert.shown[0].informativeText.contains(QStringLiteral("could not be run")));
 
-        test.alert.answerNext(Alert::DefaultButton); // remove
+        test.alert.answerNext(Alert::OtherButton);   // remove
         test.alert.answerNext(Alert::DefaultButton); // the failure
         remove->click();
         ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 3; }));
@@ -470,7 +553,7 @@ TEST_F(StandInSetup, AToolThatFailsSilentlySaysHowItEnded)
         EXPECT_EQ(message(d),
                   QStringLiteral("The destination could not be set (the tool %1).").arg(c.ended));
 
-        test.alert.answerNext(Alert::DefaultButton); // remove
+        test.alert.answerNext(Alert::OtherButton);   // remove
         test.alert.answerNext(Alert::DefaultButton); // the failure
         remove->click();
         ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 2; }));
@@ -484,6 +567,54 @@ TEST_F(StandInSetup, AToolThatFailsSilentlySaysHowItEnded)
         EXPECT_EQ(test.alert.shown[2].informativeText,
                   QStringLiteral("tmutil browse %1.").arg(c.ended));
     }
+}
+
+// "Enter Password..." shows only while the last backup failed for the password, also reached
+// by the slot a notification's action calls; the password goes on standard input only.
+TEST_F(StandInSetup, EnterPasswordIsOfferedForAWrongPasswordOnlyAndPassesItOnStandardInput)
+{
+    const auto lastResult = [&](const QByteArray &reason) {
+        return propertyListDocument(
+            "<key>Running</key><integer>0</integer><key>LastResult</key><dict><key>Date</key>"
+            "<date>" +
+            test.clock.now().addSecs(-60).toUTC().toString(Qt::ISODate).toUtf8() +
+            "</date><key>ExitStatus</key><integer>1</integer><key>Message</key><string>No."
+            "</string>" +
+            (reason.isEmpty() ? QByteArray() : "<key>Reason</key><string>" + reason + "</string>") +
+            "<key>DestinationID</key><string>0B6F1C2E-1111</string></dict>");
+    };
+    tmutil.setDestinations(oneDestination);
+    QPushButton *button = controller.destinationSetup->passwordButton;
+    ASSERT_NE(button, nullptr);
+    for (const auto &[reason, shown] : std::vector<std::pair<QByteArray, bool>>{
+             {"WrongPassword", true}, {"DiskFull", false}, {"", false}, {"WrongPassword", true}}) {
+        SCOPED_TRACE(reason.toStdString());
+        tmutil.setStatus(lastResult(reason));
+        controller.updateInfo();
+        EXPECT_EQ(!button->isHidden(), shown);
+    }
+
+    controller.destinationSetup->enterPassword();
+    PasswordEntryDialog *d = controller.destinationSetup->passwordDialog;
+    ASSERT_NE(d, nullptr);
+    part<QLineEdit>(d, "PasswordField")->setText(QStringLiteral("new pw"));
+    answer(QStringLiteral("setpassword"),
+           "tmutil: The repository at /media/me/Disk/Backups is missing (is its disk mounted?); "
+           "nothing was changed.\n",
+           11);
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !d->isRunning(); }));
+    EXPECT_TRUE(message(d).contains(QStringLiteral("is its disk mounted")))
+        << message(d).toStdString();
+    EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("startbackup")));
+
+    answer(QStringLiteral("setpassword"), {}, 0);
+    part<QPushButton>(d, "ApplyButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->passwordDialog; }));
+    EXPECT_EQ(recorded("setpassword.args"), "setpassword\n--destination\n0B6F1C2E-1111\n");
+    EXPECT_EQ(recorded("setpassword.stdin"), "new pw\n");
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_TRUE(tmutil.calls().contains(QStringLiteral("startbackup")));
 }
 
 TEST(AppleTool, NeitherSetUpButtonsNorBrowsing)

@@ -1,14 +1,20 @@
 #include "app/HWAppDelegate.h"
 #include "health/BackupHealth.h"
 #include "platform/UserDefaults.h"
+#include "settings/DestinationSetup.h"
+#include "settings/PasswordEntryDialog.h"
 #include "statusmenu/StatusImages.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/TestPlatform.h"
 
 #include "statistics/CopyStatistics.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -277,6 +283,79 @@ TEST_F(StandIn, AnUnpluggedDiskIsWaitedForAndBackedUpToOnceMounted)
     EXPECT_FALSE(controller.backupHealth->failing());
     EXPECT_TRUE(test.notifier.notifications.empty());
     standIn({"stopbackup"});
+}
+
+// The password is changed behind the stand-in's back: the Info pane offers "Enter
+// Password...", which says plainly when a password is wrong, stores the right one, and starts
+// the backup that clears the failure.
+TEST_F(StandIn, EnterPasswordTakesTheChangedPasswordAndClearsTheFailure)
+{
+    ASSERT_EQ(standIn({"setuploadlimit", "0"}), 0);
+    QFile oldPassword(world.filePath("old")), newPassword(world.filePath("new"));
+    ASSERT_TRUE(oldPassword.open(QIODevice::WriteOnly) && newPassword.open(QIODevice::WriteOnly));
+    oldPassword.write("a long test password\n");
+    newPassword.write("a changed password\n");
+    oldPassword.close();
+    newPassword.close();
+    QProcess restic;
+    restic.start("restic", {"-q", "-r", repository, "--password-file", oldPassword.fileName(),
+                            "key", "passwd", "--new-password-file", newPassword.fileName()});
+    ASSERT_TRUE(restic.waitForFinished(60'000));
+    ASSERT_EQ(restic.exitCode(), 0) << restic.readAllStandardError().toStdString();
+    ASSERT_NE(standIn({"startbackup", "--block"}), 0);
+
+    TestPlatform test;
+    test.clock.setNow(QDateTime::currentDateTime());
+    test.tmutilPath = QStringLiteral(BRINDLEWICK_STANDIN_TMUTIL);
+    Platform platform = test.platform();
+    platform.toolIsStandIn = true;
+    HWAppDelegate controller(platform);
+    scriptURL = QUrl::fromLocalFile(test.tmutilPath);
+    controller.FoundScript = true;
+    controller.loadSettingsWindow();
+    controller.updateInfo();
+    DestinationSetup &setup = *controller.destinationSetup;
+    ASSERT_TRUE(setup.passwordButton);
+    ASSERT_FALSE(setup.passwordButton->isHidden());
+
+    setup.passwordButton->click();
+    PasswordEntryDialog *dialog = setup.passwordDialog;
+    ASSERT_NE(dialog, nullptr);
+    auto *field = dialog->findChild<QLineEdit *>("PasswordField");
+    auto *apply = dialog->findChild<QPushButton *>("ApplyButton");
+    auto *message = dialog->findChild<QLabel *>("MessageLabel");
+    field->setText("a long test password"); // the old one: opens nothing now
+    apply->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isRunning(); }, 60s));
+    EXPECT_TRUE(message->text().contains("not the password")) << message->text().toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(field->isEnabled());
+
+    field->setText("a changed password");
+    apply->click();
+    ASSERT_TRUE(waitUntil([&] { return !setup.passwordDialog; }, 60s))
+        << message->text().toStdString();
+    EXPECT_TRUE(setup.passwordButton->isHidden());
+
+    // The backup started on success ends well, and the pane no longer offers the password.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVariantMap last;
+    while (elapsed.elapsed() < 90'000) {
+        const QVariantMap status = controller.BackupStatus().value_or(QVariantMap());
+        last = status.value("LastResult").toMap();
+        if (status.value("Status") != "Running" && last.value("ExitStatus").toInt() == 0 &&
+            !last.contains("Reason"))
+            break;
+        QThread::msleep(200);
+    }
+    EXPECT_EQ(last.value("ExitStatus").toInt(), 0)
+        << last.value("Message").toString().toStdString();
+    controller.updateInfo();
+    EXPECT_TRUE(setup.passwordButton->isHidden());
+    QFile log(world.filePath("state/brindlewick-tmutil/backup.log"));
+    if (log.open(QIODevice::ReadOnly))
+        EXPECT_FALSE(log.readAll().contains("a changed password"));
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QProcess>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// "Enter Password...": the repository's password was changed elsewhere, so the stored one
+// opens it no more. Asks for it once, has `tmutil setpassword` check it against the
+// repository and store it (the password on the tool's standard input only), says plainly when
+// it is not the one, and accepts once it is stored. The destination is not typed again.
+class PasswordEntryDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // destinationId: the destination whose password failed; empty lets the tool choose the
+    // one tried last.
+    PasswordEntryDialog(const QString &tmutilPath, const QString &destinationId,
+                        const QString &destinationName, QWidget *parent = nullptr);
+    ~PasswordEntryDialog() override;
+
+    bool isRunning() const { return process != nullptr; }
+    void reject() override;
+
+private:
+    QString tmutilPath;
+    QString destinationId;
+    QString destinationName;
+    QPointer<QProcess> process;
+    bool cancelled = false;
+    QTimer *killTimer = nullptr;
+    QLineEdit *passwordField = nullptr;
+    QCheckBox *showPassword = nullptr;
+    QLabel *messageLabel = nullptr;
+    QPushButton *applyButton = nullptr;
+
+    void apply();
+    void runFinished(int exitCode, QProcess::ExitStatus status);
+    void runFailedToStart(QProcess::ProcessError error);
+    void setBusy(bool busy);
+};
