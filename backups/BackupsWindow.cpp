@@ -41,7 +41,13 @@ BackupsWindow::BackupsWindow(BackupCatalog &catalog, const Clock &clock, UserDef
     connectEngine();
 }
 
-BackupsWindow::~BackupsWindow() = default;
+BackupsWindow::~BackupsWindow()
+{
+    // The views and the model read the formatters, which as members would go before the
+    // children: a shown window would lay out its folder view with freed formatters.
+    while (!children().isEmpty())
+        delete children().constFirst();
+}
 
 void BackupsWindow::connectEngine()
 {

@@ -4,6 +4,7 @@
 #include "backups/BackupsWindow.h"
 #include "backups/TimelineStrip.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -55,13 +56,26 @@ QHBoxLayout *BackupsWindow::buildToolbar()
     searchField->setPlaceholderText(tr("Search"));
     searchField->setAccessibleName(tr("Search by name"));
     searchField->setClearButtonEnabled(true);
+    for (QToolButton *clear : searchField->findChildren<QToolButton *>())
+        clear->setAccessibleName(tr("Clear Search"));
+    auto *find = new QAction(this);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] {
+        searchField->setFocus(Qt::ShortcutFocusReason);
+        searchField->selectAll();
+    });
+    addAction(find);
     searchScope = new QComboBox(this);
     searchScope->addItems({tr("This Backup"), tr("All Backups")});
     searchScope->setAccessibleName(tr("Search in"));
-    stopSearchButton = new QPushButton(tr("Stop"), this);
+    // On Linux a combo box is announced by its text and labelled through its buddy.
+    auto *scopeLabel = new QLabel(tr("&In:"), this);
+    scopeLabel->setBuddy(searchScope);
+    stopSearchButton = new QPushButton(tr("&Stop"), this);
     stopSearchButton->setAccessibleName(tr("Stop Search"));
     stopSearchButton->setEnabled(false);
     top->addWidget(searchField);
+    top->addWidget(scopeLabel);
     top->addWidget(searchScope);
     top->addWidget(stopSearchButton);
     return top;
@@ -112,11 +126,13 @@ QHBoxLayout *BackupsWindow::buildButtons()
         b->setAccessibleName(QString(text).remove(u'&').remove(QStringLiteral("...")));
         bottom->addWidget(b);
     };
-    button(missingToggle, tr("Restore Missing Files"));
+    button(missingToggle, tr("Restore &Missing Files"));
     missingToggle->setCheckable(true);
     missingToggle->setToolTip(tr("Show only the files that are in the backup but missing now"));
     button(versionsButton, tr("&Versions"));
     button(showButton, tr("Show in File Manager"));
+    showButton->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    showButton->setToolTip(showButton->shortcut().toString(QKeySequence::NativeText));
     status = new QLabel(this);
     status->setWordWrap(true);
     status->setAccessibleName(tr("Status"));
@@ -125,10 +141,10 @@ QHBoxLayout *BackupsWindow::buildButtons()
     progressBar->setAccessibleName(tr("Restore progress"));
     progressBar->hide();
     bottom->addWidget(progressBar);
-    button(stopRestoreButton, tr("Stop"));
+    button(stopRestoreButton, tr("Sto&p"));
     stopRestoreButton->setAccessibleName(tr("Stop Restore"));
     stopRestoreButton->hide();
-    button(restoreToButton, tr("Restore To..."));
+    button(restoreToButton, tr("Restore &To..."));
     button(restoreButton, tr("&Restore"));
     restoreButton->setDefault(true);
     return bottom;

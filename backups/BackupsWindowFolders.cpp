@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -104,6 +105,7 @@ void BackupsWindow::rebuildPathBar()
     QStringList prefixes{QStringLiteral("/")};
     for (const QString &p : parts)
         prefixes.append(so += u'/' + p);
+    QWidget *before = upButton; // Tab goes through the path where it is seen
     for (int i = 0; i < prefixes.size(); ++i) {
         auto *b = new QToolButton(pathBar);
         b->setText(i == 0 ? QStringLiteral("/") : parts[i - 1]);
@@ -112,7 +114,10 @@ void BackupsWindow::rebuildPathBar()
         const QString target = prefixes[i];
         connect(b, &QToolButton::clicked, this, [this, target] { openFolder(target); });
         pathLayout->addWidget(b);
+        setTabOrder(before, b);
+        before = b;
     }
+    setTabOrder(before, searchField);
     pathLayout->addStretch(1);
 }
 
