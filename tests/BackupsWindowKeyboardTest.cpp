@@ -233,3 +233,15 @@ TEST_F(BackupsWindowKeyboardTest, EscClosesTheWindowFromEveryControl)
         EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); })) << name;
     }
 }
+
+TEST_F(BackupsWindowKeyboardTest, AShownWindowGoesAwayCleanly)
+{
+    // Its folder view lays itself out while it is taken down; the texts it reads must last.
+    auto other = std::make_unique<BackupsWindow>(catalog, test.clock, *test.defaults,
+                                                 test.workspace, test.trash);
+    other->reload();
+    other->show();
+    ASSERT_TRUE(waitUntil([&] { return other->isVisible(); }));
+    other.reset();
+    SUCCEED();
+}
