@@ -22,6 +22,7 @@ class QStackedWidget;
 class QToolButton;
 class QTreeView;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TimelineStrip;
 class Trash;
 class UserDefaults;
@@ -70,22 +71,45 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Its controls (BackupsWindowControls.cpp) and the engine's answers (BackupsWindow.cpp).
     void build();
-    void fillTimeline();
-    void showFolder(const QString &folder, bool remember);
-    void onBackupsLoaded(const QList<CatalogBackup> &loaded);
-    void onFolderLoaded(const QString &id, const QString &folder, const QList<CatalogEntry> &e);
-    void onFolderFailed(const QString &id, const QString &folder, const QString &message);
-    void onSearchFound(const QList<CatalogHit> &hits);
-    void rebuildPathBar();
+    QHBoxLayout *buildToolbar();
+    QHBoxLayout *buildMiddle();
+    QHBoxLayout *buildButtons();
+    void connectControls();
+    void connectEngine();
     void updateButtons();
     void setStatus(const QString &text);
-    QList<RestoreQueue::Item> selectedItems(const QString &folder) const;
-    void startRestore(const QList<RestoreQueue::Item> &items);
+
+    // The timeline (BackupsWindowTimeline.cpp).
+    void onBackupsLoaded(const QList<CatalogBackup> &loaded);
+    void fillTimeline();
+    void onTimelineItem(QTreeWidgetItem *item);
+    void showInBackup(int index, const QString &folder);
+
+    // The folder view and its navigation (BackupsWindowFolders.cpp).
+    void showFolder(const QString &folder, bool remember);
+    void onFolderLoaded(const QString &id, const QString &folder, const QList<CatalogEntry> &e);
+    void onFolderFailed(const QString &id, const QString &folder, const QString &message);
+    void goBack();
+    void goForward();
+    void goUp();
+    void rebuildPathBar();
     void activate(const QModelIndex &index);
-    void openSearchHit();
     void showInFileManager();
     QString cacheKey(const QString &id, const QString &folder) const;
+
+    // Search (BackupsWindowSearch.cpp).
+    void onSearchFound(const QList<CatalogHit> &hits);
+    void onSearchEnded(bool stopped, const QString &error);
+    void openSearchHit();
+
+    // Restore (BackupsWindowRestore.cpp).
+    QList<RestoreQueue::Item> selectedItems(const QString &folder) const;
+    void startRestore(const QList<RestoreQueue::Item> &items);
+    void chooseRestoreFolder();
+    void onRestoreProgress(qint64 bytes, qint64 total);
+    void onRestoreFinished(const QStringList &restored, const QStringList &problems, bool stopped);
 
     BackupCatalog &catalog;
     UserDefaults &defaults;

@@ -1,5 +1,7 @@
 #include "backups/TimelineStrip.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,10 +11,32 @@
 
 namespace {
 constexpr int kMargin = 10;
+
+// Presented as a slider whose value is the chosen backup's date, so that a screen reader
+// says what moving along the strip does.
+class TimelineStripAccessible : public QAccessibleWidget
+{
+public:
+    explicit TimelineStripAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Slider) {}
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? widget()->accessibleDescription()
+                                       : QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *stripAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TimelineStrip") && object && object->isWidgetType())
+        return new TimelineStripAccessible(static_cast<QWidget *>(object));
+    return nullptr;
 }
+} // namespace
 
 TimelineStrip::TimelineStrip(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(stripAccessible), true);
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Timeline"));
     setMinimumWidth(24);
@@ -30,7 +54,10 @@ void TimelineStrip::setCurrent(int index)
     if (index < 0 || index >= dates.size() || index == currentIndex)
         return;
     currentIndex = index;
-    setAccessibleDescription(dates[index].toLocalTime().toString(Qt::TextDate));
+    const QString date = dates[index].toLocalTime().toString(Qt::TextDate);
+    setAccessibleDescription(date);
+    QAccessibleValueChangeEvent changed(this, date);
+    QAccessible::updateAccessibility(&changed);
     update();
 }
 

@@ -3,9 +3,15 @@
 set(backups_sources
     backups/BackupFolderModel.cpp backups/BackupFolderModel.h
     backups/BackupsWindow.cpp backups/BackupsWindow.h
-    backups/BackupsWindowActions.cpp
+    backups/BackupsWindowControls.cpp
+    backups/BackupsWindowFolders.cpp
+    backups/BackupsWindowRestore.cpp
+    backups/BackupsWindowSearch.cpp
+    backups/BackupsWindowTimeline.cpp
+    backups/BackupsWindowVersions.cpp
     backups/ConflictQuestion.cpp backups/ConflictQuestion.h
     backups/KeepBothName.cpp backups/KeepBothName.h
     backups/RestoreQueue.cpp backups/RestoreQueue.h
     backups/TimelineStrip.cpp backups/TimelineStrip.h
+    backups/VersionsDialog.cpp backups/VersionsDialog.h
 )
