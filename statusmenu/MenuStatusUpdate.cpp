@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "statistics/CopyStatistics.h"
 #include "statusmenu/HealthLine.h"
+#include "statusmenu/MenuText.h"
 #include "statusmenu/StatusImages.h"
 #include "timemachine/LastResult.h"
 #include "timemachine/PropertyList.h"
@@ -18,17 +19,18 @@ namespace {
 const QString cancelTitle = QStringLiteral("Cancel currently running Backup");
 const QString stoppingTitle = QStringLiteral("Backup stopping...");
 
+// Lines can carry a destination's name: an `&` in it is no mnemonic mark.
 void setTitle(QAction *item, const QString &title)
 {
     if (item)
-        item->setText(title);
+        item->setText(menuItemText(title));
 }
 
 void showLine(QAction *line, const QString &title)
 {
     if (!line)
         return;
-    line->setText(title);
+    line->setText(menuItemText(title));
     line->setVisible(true);
 }
 

@@ -1,0 +1,111 @@
+// Text from outside (destination names, restic's errors) as the real status menu and tray item
+// show it offscreen: `&` is no mnemonic mark and markup is never rendered.
+#include "tests/support/StatusMenuHarness.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What Qt's tooltip label shows for a text: markup is rendered when Qt takes it for markup.
+QString shownAsToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+// The label a menu item reads with: what assistive technology is told, mnemonics resolved.
+QString shownLabel(QMenu &menu, QAction *action)
+{
+    QAccessibleInterface *menuInterface = QAccessible::queryAccessibleInterface(&menu);
+    for (int i = 0; menuInterface && i < menuInterface->childCount(); ++i) {
+        QAccessibleInterface *item = menuInterface->child(i);
+        if (item && item->object() == action)
+            return item->text(QAccessible::Name);
+    }
+    return QStringLiteral("<no such item>");
+}
+
+// Hovers the item of the open menu as a user would and returns the tooltip label Qt shows.
+QLabel *hoverToolTip(QMenu &menu, QAction *action)
+{
+    const QPoint at = menu.actionGeometry(action).center();
+    QHelpEvent hover(QEvent::ToolTip, at, menu.mapToGlobal(at));
+    QCoreApplication::sendEvent(&menu, &hover);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return qobject_cast<QLabel *>(widget);
+    return nullptr;
+}
+
+QByteArray failedResult(const QDateTime &ended, const QString &message)
+{
+    return "<key>Running</key><integer>0</integer><key>LastResult</key><dict><key>Date</"
+           "key><date>" +
+           ended.toUTC().toString(Qt::ISODate).toUtf8() +
+           "</date><key>ExitStatus</key><integer>1</integer><key>Message</key><string>" +
+           message.toHtmlEscaped().toUtf8() +
+           "</string><key>DestinationID</key><string>D</string></dict>";
+}
+
+class StatusMenuText : public testing::Test
+{
+protected:
+    StatusMenuText()
+    {
+        menu.tmutil.setDestinations(propertyListDocument(
+            "<key>Destinations</key><array><dict><key>ID</key><string>D</string></dict></array>"));
+    }
+
+    QAction *healthLine() const
+    {
+        const QList<QAction *> items = menu.controller.statusMenu->actions();
+        return items.value(items.indexOf(menu.controller.StatusLine6.data()) + 1);
+    }
+
+    StatusMenuHarness menu;
+};
+
+const QString hostile =
+    QStringLiteral("Tom & Jerry's disk <b>full</b> <img src=\"file:///x.png\">");
+
+TEST_F(StatusMenuText, FailureMessageShowsLiterallyInTheMenuLineAndItsToolTip)
+{
+    menu.report(failedResult(menu.test.clock.now().addSecs(-3600), hostile));
+    menu.controller.updateStatus();
+    QAction *line = healthLine();
+    ASSERT_TRUE(line && line->isVisible());
+    QMenu &statusMenu = *menu.controller.statusMenu;
+
+    const QString label = shownLabel(statusMenu, line);
+    EXPECT_TRUE(label.startsWith("Last backup failed: " + hostile)) << label.toStdString();
+
+    statusMenu.popup(QPoint(0, 0));
+    QLabel *tip = hoverToolTip(statusMenu, line);
+    ASSERT_TRUE(tip);
+    const QString shown = shownAsToolTip(tip->text());
+    EXPECT_TRUE(shown.startsWith("Last backup failed: " + hostile)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(")")) << shown.toStdString();
+    statusMenu.hide();
+}
+
+// Any status line may carry a destination's name, such as the line of a backup waiting for
+// its disk.
+TEST_F(StatusMenuText, StatusLinesShowAnAmpersandAsItIs)
+{
+    const QString waiting = QStringLiteral("Next Backup: waiting for \"Tom & Jerry's disk\"");
+    menu.controller.nextBackupDateMenuString = waiting;
+    menu.update(idle);
+    EXPECT_EQ(shownLabel(*menu.controller.statusMenu, menu.controller.StatusLine4), waiting);
+}
+
+} // namespace
