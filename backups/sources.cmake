@@ -8,4 +8,5 @@ set(backups_sources
     backups/KeepBothName.cpp backups/KeepBothName.h
     backups/RestoreQueue.cpp backups/RestoreQueue.h
     backups/TimelineStrip.cpp backups/TimelineStrip.h
+    backups/BackupBrowser.cpp backups/BackupBrowser.h
 )

@@ -1,7 +1,6 @@
-# Layer 4: the tray item's images, menu lines and the browse command.
+# Layer 4: the tray item's images, menu lines and tooltip.
 # One file a line (source and header); new files are appended here.
 set(statusmenu_sources
-    statusmenu/BackupBrowser.cpp statusmenu/BackupBrowser.h
     statusmenu/HealthLine.cpp statusmenu/HealthLine.h
     statusmenu/StatusImages.cpp statusmenu/StatusImages.h
     statusmenu/MenuText.cpp statusmenu/MenuText.h
