@@ -68,6 +68,7 @@ void HealthLine::show()
                QStringLiteral(" (%1): %2")
                    .arg(dateText(unreadable->date), unreadableText(unreadable->unreadableFiles));
     }
+    shownText = shown;
     menuLine->setText(menuItemText(shown));
     menuLine->setToolTip(escapedToolTip(full));
     menuLine->setVisible(!shown.isEmpty());

@@ -6,6 +6,7 @@
 #include "statistics/CopyStatistics.h"
 #include "statusmenu/HealthLine.h"
 #include "statusmenu/MenuText.h"
+#include "statusmenu/TrayToolTip.h"
 #include "statusmenu/StatusImages.h"
 #include "timemachine/LastResult.h"
 #include "timemachine/PropertyList.h"
@@ -196,6 +197,40 @@ void showPhase(HWAppDelegate &controller, const QVariantMap &status, bool wasRun
     }
 }
 
+// The tray item's tooltip, set only when it reads differently: panels are told of each change.
+void showToolTip(HWAppDelegate &controller, TrayState state, const std::optional<LastResult> &result)
+{
+    if (!controller.statusItem)
+        return;
+    QDateTime last = result && result->endedWell() ? result->date
+                     : result                      ? result->lastSuccess
+                                                   : QDateTime();
+    if (!last.isValid()) {
+        last = controller.platform.defaults.dateForKey(PreferenceKey::LastBackup);
+        if (last == LastBackupSentinelDate())
+            last = QDateTime();
+    }
+    if (last.isValid())
+        state.lastBackup = formatDate(controller, last);
+    state.healthLine = controller.healthLine->text();
+    state.nextBackupLine = controller.backupHealth->destinationMissing()
+                               ? QString()
+                               : controller.nextBackupDateMenuString;
+    const QString tip = trayToolTip(trayToolTipText(state));
+    if (controller.statusItem->toolTip() != tip)
+        controller.statusItem->setToolTip(tip);
+}
+
+std::optional<qint64> shownPercent(const QVariantMap &status)
+{
+    if (status.value(QStringLiteral("BackupPhase")).toString() != QLatin1String("Copying"))
+        return std::nullopt;
+    const qint64 percent = percentTimes100(status.value(QStringLiteral("Percent")));
+    if (percent == -100)
+        return std::nullopt;
+    return std::clamp<qint64>(percent, 0, 100);
+}
+
 } // namespace
 
 bool HWAppDelegate::updateMenuStatus()
@@ -215,6 +250,7 @@ bool HWAppDelegate::updateMenuStatus()
         setTitle(StatusLine2, QStringLiteral("-"));
         showLastAndNextBackup(*this);
         statistics->backupIdle(std::nullopt);
+        showToolTip(*this, {}, result);
         return false;
     }
     if (status == QLatin1String("Idle")) {
@@ -226,6 +262,7 @@ bool HWAppDelegate::updateMenuStatus()
         // No answer: the running backup may still run; its counts neither end nor reset.
         if (answered)
             statistics->backupIdle(result);
+        showToolTip(*this, {}, result);
         return true;
     }
     if (status == QLatin1String("Running")) {
@@ -237,6 +274,7 @@ bool HWAppDelegate::updateMenuStatus()
         showPhase(*this, *record, wasRunning);
         if (RunTimeMachineItem)
             RunTimeMachineItem->setEnabled(true);
+        showToolTip(*this, {TrayState::Activity::Running, shownPercent(*record)}, result);
         return true;
     }
     if (status == QLatin1String("Stopping")) {
@@ -247,6 +285,7 @@ bool HWAppDelegate::updateMenuStatus()
         HideUnusedStatusLines(3);
         if (RunTimeMachineItem)
             RunTimeMachineItem->setEnabled(false);
+        showToolTip(*this, {TrayState::Activity::Stopping}, result);
         return false;
     }
     return false;

@@ -4,6 +4,7 @@ set(statusmenu_sources
     statusmenu/HealthLine.cpp statusmenu/HealthLine.h
     statusmenu/StatusImages.cpp statusmenu/StatusImages.h
     statusmenu/MenuText.cpp statusmenu/MenuText.h
+    statusmenu/TrayToolTip.cpp statusmenu/TrayToolTip.h
 )
 # The controller's operations of this concern, built with the app until they become
 # components of this layer.

@@ -47,12 +47,12 @@ QLabel *hoverToolTip(QMenu &menu, QAction *action)
     return nullptr;
 }
 
-QByteArray failedResult(const QDateTime &ended, const QString &message)
+QByteArray idleResult(const QDateTime &ended, int exitStatus, const QString &message)
 {
-    return "<key>Running</key><integer>0</integer><key>LastResult</key><dict><key>Date</"
-           "key><date>" +
-           ended.toUTC().toString(Qt::ISODate).toUtf8() +
-           "</date><key>ExitStatus</key><integer>1</integer><key>Message</key><string>" +
+    return "<key>Running</key><integer>0</integer><key>LastResult</key><dict><key>Date</key>"
+           "<date>" +
+           ended.toUTC().toString(Qt::ISODate).toUtf8() + "</date><key>ExitStatus</key><integer>" +
+           QByteArray::number(exitStatus) + "</integer><key>Message</key><string>" +
            message.toHtmlEscaped().toUtf8() +
            "</string><key>DestinationID</key><string>D</string></dict>";
 }
@@ -80,7 +80,7 @@ const QString hostile =
 
 TEST_F(StatusMenuText, FailureMessageShowsLiterallyInTheMenuLineAndItsToolTip)
 {
-    menu.report(failedResult(menu.test.clock.now().addSecs(-3600), hostile));
+    menu.report(idleResult(menu.test.clock.now().addSecs(-3600), 1, hostile));
     menu.controller.updateStatus();
     QAction *line = healthLine();
     ASSERT_TRUE(line && line->isVisible());
@@ -106,6 +106,45 @@ TEST_F(StatusMenuText, StatusLinesShowAnAmpersandAsItIs)
     menu.controller.nextBackupDateMenuString = waiting;
     menu.update(idle);
     EXPECT_EQ(shownLabel(*menu.controller.statusMenu, menu.controller.StatusLine4), waiting);
+}
+
+// The tray item's tooltip tells the state in plain text, whatever the message holds.
+TEST_F(StatusMenuText, TrayToolTipTellsTheState)
+{
+    const QDateTime hourAgo = menu.test.clock.now().addSecs(-3600);
+    const QString hourAgoText = DateFormatter(menu.test.clock).stringFromDate(hourAgo);
+    const QString waiting = QStringLiteral("Next Backup: waiting for mains power");
+    struct Case
+    {
+        const char *name;
+        QByteArray status;
+        QString nextBackup;
+        QString shown; // a prefix when it ends with "*"
+    } cases[] = {
+        {"copying",
+         running(phase("Copying") + percent("<real>0.456</real>")),
+         {},
+         "Backing up: 45 %"},
+        {"starting", running(phase("Starting")), {}, "Backing up"},
+        {"stopping", running("<key>Stopping</key><integer>1</integer>"), {}, "Backup stopping..."},
+        {"done", idleResult(hourAgo, 0, "Backup done."), {}, "Last backup: " + hourAgoText},
+        {"held", idleResult(hourAgo, 0, "Backup done."), waiting,
+         "Last backup: " + hourAgoText + "\nWaiting for mains power"},
+        {"failed",
+         idleResult(hourAgo.addSecs(60), 1, hostile),
+         {},
+         "Last backup failed: " + hostile + "*"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        menu.controller.nextBackupDateMenuString = c.nextBackup;
+        menu.update(c.status);
+        const QString shown = shownAsToolTip(menu.controller.statusItem->toolTip());
+        if (c.shown.endsWith(u'*'))
+            EXPECT_TRUE(shown.startsWith(c.shown.chopped(1))) << shown.toStdString();
+        else
+            EXPECT_EQ(shown, c.shown);
+    }
 }
 
 } // namespace
