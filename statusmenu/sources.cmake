@@ -5,6 +5,7 @@ set(statusmenu_sources
     statusmenu/StatusImages.cpp statusmenu/StatusImages.h
     statusmenu/MenuText.cpp statusmenu/MenuText.h
     statusmenu/TrayToolTip.cpp statusmenu/TrayToolTip.h
+    statusmenu/CommandHold.cpp statusmenu/CommandHold.h
 )
 # The controller's operations of this concern, built with the app until they become
 # components of this layer.
