@@ -181,6 +181,7 @@ void BackupsWindow::build()
     button(showButton, tr("Show in File Manager"));
     status = new QLabel(this);
     status->setWordWrap(true);
+    status->setTextFormat(Qt::PlainText); // names and the tool's messages can look like markup
     status->setAccessibleName(tr("Status"));
     bottom->addWidget(status, 1);
     progressBar = new QProgressBar(this);
@@ -383,7 +384,9 @@ void BackupsWindow::rebuildPathBar()
         prefixes.append(so += u'/' + p);
     for (int i = 0; i < prefixes.size(); ++i) {
         auto *b = new QToolButton(pathBar);
-        b->setText(i == 0 ? QStringLiteral("/") : parts[i - 1]);
+        // A folder's `&` is no mnemonic mark.
+        b->setText(i == 0 ? QStringLiteral("/")
+                          : QString(parts[i - 1]).replace(u'&', QStringLiteral("&&")));
         b->setAutoRaise(true);
         b->setAccessibleName(tr("Go to %1").arg(prefixes[i]));
         const QString target = prefixes[i];

@@ -123,6 +123,7 @@ void BackupsWindow::showVersions()
     open->setAccessibleName(tr("Open this version"));
     auto *layout = new QVBoxLayout(dialog);
     auto *note = new QLabel(tr("Reading the versions..."), dialog);
+    note->setTextFormat(Qt::PlainText); // the tool's message can look like markup
     layout->addWidget(note);
     layout->addWidget(table);
     layout->addWidget(buttons);

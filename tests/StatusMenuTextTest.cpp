@@ -1,11 +1,15 @@
-// Text from outside (destination names, restic's errors) as the real status menu and tray item
-// show it offscreen: `&` is no mnemonic mark and markup is never rendered.
+// Text from outside (destination names, restic's errors, file names) as the real status menu,
+// tray item and restore question show it offscreen: `&` is no mnemonic mark and markup is
+// never rendered.
 #include "tests/support/StatusMenuHarness.h"
+
+#include "backups/ConflictQuestion.h"
 
 #include "platform/UserDefaults.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QTextDocument>
@@ -145,6 +149,18 @@ TEST_F(StatusMenuText, TrayToolTipTellsTheState)
         else
             EXPECT_EQ(shown, c.shown);
     }
+}
+
+// A file whose name looks like markup, in the question a restore asks when its place is taken.
+TEST(RestoreQuestionText, ANameIsShownAsItIs)
+{
+    const QString name = QStringLiteral("<i>Tom & Jerry <img src=\"x.png\">.txt");
+    std::unique_ptr<QDialog> dialog(conflictDialog(nullptr, "/home/me/" + name, false));
+    QStringList shown;
+    for (auto *label : dialog->findChildren<QLabel *>())
+        shown.append(label->textFormat() == Qt::PlainText ? label->text()
+                                                          : shownAsToolTip(label->text()));
+    EXPECT_TRUE(shown.join(u'|').contains(name)) << shown.join(u'|').toStdString();
 }
 
 } // namespace
