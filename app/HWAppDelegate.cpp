@@ -15,7 +15,7 @@
 #include "statistics/CopyStatistics.h"
 
 #include "health/BackupHealth.h"
-#include "statusmenu/BackupBrowser.h"
+#include "backups/BackupBrowser.h"
 #include "statusmenu/HealthLine.h"
 #include "timemachine/ToolGate.h"
 #include <QProcess>

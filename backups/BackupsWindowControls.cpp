@@ -135,6 +135,7 @@ QHBoxLayout *BackupsWindow::buildButtons()
     showButton->setToolTip(showButton->shortcut().toString(QKeySequence::NativeText));
     status = new QLabel(this);
     status->setWordWrap(true);
+    status->setTextFormat(Qt::PlainText); // names and the tool's messages can look like markup
     status->setAccessibleName(tr("Status"));
     bottom->addWidget(status, 1);
     progressBar = new QProgressBar(this);

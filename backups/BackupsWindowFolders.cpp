@@ -108,7 +108,9 @@ void BackupsWindow::rebuildPathBar()
     QWidget *before = upButton; // Tab goes through the path where it is seen
     for (int i = 0; i < prefixes.size(); ++i) {
         auto *b = new QToolButton(pathBar);
-        b->setText(i == 0 ? QStringLiteral("/") : parts[i - 1]);
+        // A folder's `&` is no mnemonic mark.
+        b->setText(i == 0 ? QStringLiteral("/")
+                          : QString(parts[i - 1]).replace(u'&', QStringLiteral("&&")));
         b->setAutoRaise(true);
         b->setAccessibleName(tr("Go to %1").arg(prefixes[i]));
         const QString target = prefixes[i];

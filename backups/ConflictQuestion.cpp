@@ -22,6 +22,7 @@ QDialog *conflictDialog(QWidget *parent, const QString &target, bool isFolder)
                         "this item?"),
         dialog);
     text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText); // a name can look like markup
     auto *all = new QCheckBox(QObject::tr("Do this for all items"), dialog);
     auto *buttons = new QDialogButtonBox(dialog);
     const struct

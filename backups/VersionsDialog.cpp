@@ -56,6 +56,7 @@ VersionsDialog::VersionsDialog(BackupCatalog &catalog, const QString &target,
     open->setAccessibleName(tr("Open this version"));
     auto *layout = new QVBoxLayout(this);
     note = new QLabel(tr("Reading the versions..."), this);
+    note->setTextFormat(Qt::PlainText); // the tool's message can look like markup
     layout->addWidget(note);
     layout->addWidget(table);
     layout->addWidget(buttons);

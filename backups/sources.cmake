@@ -14,4 +14,5 @@ set(backups_sources
     backups/RestoreQueue.cpp backups/RestoreQueue.h
     backups/TimelineStrip.cpp backups/TimelineStrip.h
     backups/VersionsDialog.cpp backups/VersionsDialog.h
+    backups/BackupBrowser.cpp backups/BackupBrowser.h
 )

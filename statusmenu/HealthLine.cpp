@@ -2,6 +2,7 @@
 
 #include "health/BackupHealth.h"
 #include "platform/Clock.h"
+#include "statusmenu/MenuText.h"
 
 #include <QFontMetrics>
 
@@ -69,7 +70,8 @@ void HealthLine::show()
                QStringLiteral(" (%1): %2")
                    .arg(dateText(unreadable->date), unreadableText(unreadable->unreadableFiles));
     }
-    menuLine->setText(shown);
-    menuLine->setToolTip(full);
+    shownText = shown;
+    menuLine->setText(menuItemText(shown));
+    menuLine->setToolTip(escapedToolTip(full));
     menuLine->setVisible(!shown.isEmpty());
 }

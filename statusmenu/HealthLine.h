@@ -26,6 +26,8 @@ public:
     void setMenuLine(QAction *line);
     // Lays the line out again where it can read differently.
     void show();
+    // The line as the menu shows it; empty when hidden.
+    QString text() const { return shownText; }
 
 private:
     const BackupHealth &health;
@@ -33,6 +35,7 @@ private:
     DateText dateText;
     QPointer<QAction> menuLine;
     QString shownState; // what the menu line was laid out for
+    QString shownText;
 };
 
 // The idle image pair: the warning pair while a failure stands.

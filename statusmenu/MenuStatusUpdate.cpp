@@ -7,6 +7,8 @@
 #include "scheduler/Verification.h"
 #include "statistics/CopyStatistics.h"
 #include "statusmenu/HealthLine.h"
+#include "statusmenu/MenuText.h"
+#include "statusmenu/TrayToolTip.h"
 #include "statusmenu/StatusImages.h"
 #include "timemachine/LastResult.h"
 #include "timemachine/PropertyList.h"
@@ -22,17 +24,18 @@ const QString stoppingTitle = QStringLiteral("Backup stopping...");
 // Set on the time-remaining line once this backup has given an estimate.
 const char *const estimateShownKey = "estimateShown";
 
+// Lines can carry a destination's name: an `&` in it is no mnemonic mark.
 void setTitle(QAction *item, const QString &title)
 {
     if (item)
-        item->setText(title);
+        item->setText(menuItemText(title));
 }
 
 void showLine(QAction *line, const QString &title)
 {
     if (!line)
         return;
-    line->setText(title);
+    line->setText(menuItemText(title));
     line->setVisible(true);
 }
 
@@ -209,6 +212,40 @@ void showPhase(HWAppDelegate &controller, const QVariantMap &status, bool wasRun
     }
 }
 
+// The tray item's tooltip, set only when it reads differently: panels are told of each change.
+void showToolTip(HWAppDelegate &controller, TrayState state, const std::optional<LastResult> &result)
+{
+    if (!controller.statusItem)
+        return;
+    QDateTime last = result && result->endedWell() ? result->date
+                     : result                      ? result->lastSuccess
+                                                   : QDateTime();
+    if (!last.isValid()) {
+        last = controller.platform.defaults.dateForKey(PreferenceKey::LastBackup);
+        if (last == LastBackupSentinelDate())
+            last = QDateTime();
+    }
+    if (last.isValid())
+        state.lastBackup = formatDate(controller, last);
+    state.healthLine = controller.healthLine->text();
+    state.nextBackupLine = controller.backupHealth->destinationMissing()
+                               ? QString()
+                               : controller.nextBackupDateMenuString;
+    const QString tip = trayToolTip(trayToolTipText(state));
+    if (controller.statusItem->toolTip() != tip)
+        controller.statusItem->setToolTip(tip);
+}
+
+std::optional<qint64> shownPercent(const QVariantMap &status)
+{
+    if (status.value(QStringLiteral("BackupPhase")).toString() != QLatin1String("Copying"))
+        return std::nullopt;
+    const qint64 percent = percentTimes100(status.value(QStringLiteral("Percent")));
+    if (percent == -100)
+        return std::nullopt;
+    return std::clamp<qint64>(percent, 0, 100);
+}
+
 } // namespace
 
 bool HWAppDelegate::updateMenuStatus()
@@ -230,6 +267,7 @@ bool HWAppDelegate::updateMenuStatus()
         setTitle(StatusLine2, QStringLiteral("-"));
         showLastAndNextBackup(*this);
         statistics->backupIdle(std::nullopt);
+        showToolTip(*this, {}, result);
         return false;
     }
     if (status == QLatin1String("Idle")) {
@@ -241,6 +279,7 @@ bool HWAppDelegate::updateMenuStatus()
         // No answer: the running backup may still run; its counts neither end nor reset.
         if (answered)
             statistics->backupIdle(result);
+        showToolTip(*this, {}, result);
         return true;
     }
     if (status == QLatin1String("Running")) {
@@ -255,6 +294,7 @@ bool HWAppDelegate::updateMenuStatus()
         showPhase(*this, *record, wasRunning);
         if (RunTimeMachineItem)
             RunTimeMachineItem->setEnabled(true);
+        showToolTip(*this, {TrayState::Activity::Running, shownPercent(*record)}, result);
         return true;
     }
     if (status == QLatin1String("Stopping")) {
@@ -265,6 +305,7 @@ bool HWAppDelegate::updateMenuStatus()
         HideUnusedStatusLines(3);
         if (RunTimeMachineItem)
             RunTimeMachineItem->setEnabled(false);
+        showToolTip(*this, {TrayState::Activity::Stopping}, result);
         return false;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "health/BackupHealth.h"
 #include "platform/Application.h"
 #include "platform/Notifier.h"
+#include "statusmenu/CommandHold.h"
 #include "statusmenu/HealthLine.h"
 #include "statusmenu/StatusImages.h"
 
@@ -49,8 +50,13 @@ void HWAppDelegate::loadStatusMenu()
     statusMenu = std::make_unique<QMenu>();
     QMenu &menu = *statusMenu;
 
-    RunTimeMachineItem = addCommand(menu, *this, QStringLiteral("Create Backup now"),
-                                    &HWAppDelegate::onBackupCommandTriggered);
+    RunTimeMachineItem = new QAction(QStringLiteral("Create Backup now"), this);
+    menu.addAction(RunTimeMachineItem);
+    auto *hold = new CommandHold(*RunTimeMachineItem, platform.clock, &menu);
+    connect(RunTimeMachineItem, &QAction::triggered, this, [this, hold] {
+        if (hold->mayAct())
+            onBackupCommandTriggered();
+    });
     menu.addSeparator();
     StatusLine2 = addInfoLine(menu, QStringLiteral("-"), true);
     StatusLine3 = addInfoLine(menu, QString(), false);
@@ -79,11 +85,15 @@ void HWAppDelegate::loadStatusMenu()
     });
 
     QMenu *sender = &menu;
-    connect(sender, &QMenu::aboutToShow, this, [this, sender] {
+    connect(sender, &QMenu::aboutToShow, this, [this, sender, hold] {
         validateItems(*this, *sender);
+        hold->menuOpened();
         menuWillOpen(sender);
     });
-    connect(sender, &QMenu::aboutToHide, this, [this, sender] { menuDidClose(sender); });
+    connect(sender, &QMenu::aboutToHide, this, [this, sender, hold] {
+        hold->menuClosed();
+        menuDidClose(sender);
+    });
 }
 
 void HWAppDelegate::awakeFromNib()

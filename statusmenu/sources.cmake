@@ -1,9 +1,11 @@
-# Layer 4: the tray item's images, menu lines and the browse command.
+# Layer 4: the tray item's images, menu lines and tooltip.
 # One file a line (source and header); new files are appended here.
 set(statusmenu_sources
-    statusmenu/BackupBrowser.cpp statusmenu/BackupBrowser.h
     statusmenu/HealthLine.cpp statusmenu/HealthLine.h
     statusmenu/StatusImages.cpp statusmenu/StatusImages.h
+    statusmenu/MenuText.cpp statusmenu/MenuText.h
+    statusmenu/TrayToolTip.cpp statusmenu/TrayToolTip.h
+    statusmenu/CommandHold.cpp statusmenu/CommandHold.h
 )
 # The controller's operations of this concern, built with the app until they become
 # components of this layer.

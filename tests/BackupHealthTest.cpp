@@ -10,6 +10,7 @@
 #include "tests/support/TestPlatform.h"
 
 #include <QTabWidget>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -346,7 +347,9 @@ TEST_F(BackupHealthTest, LongMessagesAreElidedInTheMenuAndWholeInTheTooltip)
     const QString message = "restic said: " + QString(500, u'x');
     reportResult(result(1, message));
     refresh();
-    const QString tooltip = healthLine()->toolTip();
+    QTextDocument shownTip; // the tooltip is escaped rich text
+    shownTip.setHtml(healthLine()->toolTip());
+    const QString tooltip = shownTip.toPlainText();
     EXPECT_LT(healthLine()->text().size(), 120);
     EXPECT_TRUE(healthLine()->text().endsWith("(" + today + ")"));
     EXPECT_TRUE(healthLine()->text().contains(QChar(0x2026)));

@@ -2,6 +2,8 @@
 // repository of three backups in which letter.txt changes, photo.jpg goes and comes back and
 // Projects/ is new.
 #include "backups/BackupsWindow.h"
+#include "app/HWAppDelegate.h"
+#include "backups/BackupBrowser.h"
 #include "backups/BackupFolderModel.h"
 #include "backups/KeepBothName.h"
 #include "backups/TimelineStrip.h"
@@ -9,6 +11,7 @@
 #include "tests/support/TestPlatform.h"
 #include "timemachine/StandInBackupCatalog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -411,4 +414,37 @@ TEST(KeepBothName, PutsTheBackupsDateBeforeTheExtension)
     EXPECT_EQ(keepBothName("letter.odt", when, false,
                            [&](const QString &n) { return taken.contains(n); }),
               "letter (2026-12-19 15.01 3).odt");
+}
+
+// "Browse Backups..." in the status menu opens the one backups window at the latest backup's
+// home folder; another command brings the same window back.
+TEST_F(BackupsWindowTest, TheMenuCommandOpensTheWindowAtTheLatestHomeFolder)
+{
+    Platform platform = test.platform();
+    platform.tmutilPath = tmutil();
+    platform.toolIsStandIn = true;
+    HWAppDelegate controller(platform);
+    controller.loadStatusMenu();
+    QAction *browse = nullptr;
+    for (QAction *item : controller.statusMenu->actions())
+        if (item->text() == "Browse Backups...")
+            browse = item;
+    ASSERT_TRUE(browse);
+    for (int time = 0; time < 2; ++time) {
+        browse->trigger();
+        BackupsWindow *shown = controller.backupBrowser->window();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->isVisible());
+        ASSERT_TRUE(waitUntil([&] {
+            auto *folder = shown->findChild<BackupFolderModel *>();
+            return shown->currentBackup() == 0 && shown->currentPath() == home() &&
+                   folder->rowCount() == 3;
+        }));
+        shown->close();
+        EXPECT_FALSE(shown->isVisible());
+    }
+    int windows = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        windows += qobject_cast<BackupsWindow *>(widget) == controller.backupBrowser->window();
+    EXPECT_EQ(windows, 1);
 }

@@ -4,8 +4,9 @@
 #include "settings/DestinationSetup.h"
 #include "app/HWAppDelegate.h"
 #include "settings/DestinationDialog.h"
+#include "backups/BackupBrowser.h"
+#include "backups/BackupsWindow.h"
 #include "settings/PasswordEntryDialog.h"
-#include "statusmenu/BackupBrowser.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/TestPlatform.h"
@@ -451,7 +452,27 @@ TEST_F(StandInSetup, RemovingTheDestinationForgetsWhatWasAboutIt)
     EXPECT_EQ(controller.InfoLastFiles->text(), "0");
 }
 
-TEST_F(StandInSetup, BrowseBackupsOpensThePrintedFolderOrShowsWhyNot)
+// What the backups window's status line says.
+QString windowStatus(QWidget *window)
+{
+    for (auto *label : window->findChildren<QLabel *>())
+        if (label->accessibleName() == QStringLiteral("Status"))
+            return label->text();
+    return QStringLiteral("<no status line>");
+}
+
+QList<BackupsWindow *> backupsWindows()
+{
+    QList<BackupsWindow *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<BackupsWindow *>(widget))
+            found.append(window);
+    return found;
+}
+
+// "Browse Backups..." opens the one backups window, which says why the backups cannot be
+// shown; the program's end stops what the window's browse mounted.
+TEST_F(StandInSetup, BrowseBackupsOpensTheBackupsWindowWhichSaysWhyNot)
 {
     QAction *item = nullptr;
     for (QAction *a : controller.statusMenu->actions())
@@ -459,33 +480,25 @@ TEST_F(StandInSetup, BrowseBackupsOpensThePrintedFolderOrShowsWhyNot)
             item = a;
     ASSERT_NE(item, nullptr);
 
-    answer(QStringLiteral("browse"), {}, 0, 0, "/run/user/1000/brindlewick-tmutil/Backups\n");
-    item->trigger();
-    ASSERT_TRUE(waitUntil([&] { return !test.workspace.openedUrls.isEmpty(); }));
-    EXPECT_EQ(test.workspace.openedUrls.first(),
-              QUrl::fromLocalFile(QStringLiteral("/run/user/1000/brindlewick-tmutil/Backups")));
-    EXPECT_TRUE(test.workspace.launchedApplications.isEmpty());
-
     const QByteArray line = "FUSE is not available here: fusermount3 is not installed (Debian "
                             "package: fuse3).";
     answer(QStringLiteral("browse"), "tmutil: " + line + "\n", 1);
-    test.alert.answerNext(Alert::DefaultButton);
-    item->trigger();
-    ASSERT_TRUE(waitUntil([&] { return !test.alert.shown.empty(); }));
-    EXPECT_EQ(test.alert.shown[0].informativeText, QString::fromUtf8(line));
-    EXPECT_EQ(test.workspace.openedUrls.size(), 1);
+    tmutil.setAnswer({"backupinfo", "-X"}, propertyListDocument("<key>Backups</key><array/>"));
+    for (int time = 0; time < 2; ++time) {
+        item->trigger();
+        ASSERT_EQ(backupsWindows().size(), 1);
+        BackupsWindow *window = backupsWindows().first();
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_TRUE(waitUntil([&] { return windowStatus(window) == QString::fromUtf8(line); }))
+            << windowStatus(window).toStdString();
+        window->close(); // hides it, for the next command to show again
+    }
+    EXPECT_TRUE(test.workspace.openedUrls.isEmpty());
+    EXPECT_TRUE(test.workspace.launchedApplications.isEmpty());
+    EXPECT_TRUE(test.alert.shown.empty());
 
-    // No file manager: the alert names the folder.
-    answer(QStringLiteral("browse"), {}, 0, 0, "/run/user/1000/brindlewick-tmutil/Backups\n");
-    test.workspace.opensUrls = false;
-    test.alert.answerNext(Alert::DefaultButton);
-    item->trigger();
-    ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 2; }));
-    EXPECT_TRUE(test.alert.shown[1].informativeText.contains(
-        QStringLiteral("/run/user/1000/brindlewick-tmutil/Backups")));
-
-    // The program's end stops what it served.
     controller.backupBrowser.reset();
+    EXPECT_TRUE(backupsWindows().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return !recorded("browse-stop.args").isEmpty(); }));
 }
 
@@ -501,19 +514,19 @@ TEST_F(StandInSetup, BrowseAndRemoveSayWhenTheToolCannotStart)
         controller.platform.tmutilPath = tool;
         test.alert.shown.clear();
 
-        test.alert.answerNext(Alert::DefaultButton);
         BackupBrowser browser(controller.platform);
         browser.browse();
-        ASSERT_TRUE(waitUntil([&] { return !test.alert.shown.empty(); }));
-        EXPECT_EQ(test.alert.shown[0].message, QStringLiteral("The backups cannot be shown"));
-        EXPECT_TRUE(
-            test.alert.shown[0].informativeText.contains(QStringLiteral("could not be run")));
+        ASSERT_TRUE(browser.window());
+        EXPECT_TRUE(waitUntil([&] {
+            return windowStatus(browser.window()) ==
+                   QStringLiteral("The backup tool could not be started.");
+        })) << windowStatus(browser.window()).toStdString();
 
         test.alert.answerNext(Alert::OtherButton);   // remove
         test.alert.answerNext(Alert::DefaultButton); // the failure
         remove->click();
-        ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 3; }));
-        EXPECT_EQ(test.alert.shown[2].message,
+        ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 2; }));
+        EXPECT_EQ(test.alert.shown[1].message,
                   QStringLiteral("The destination could not be removed"));
         EXPECT_TRUE(remove->isEnabled());
     }
@@ -560,12 +573,13 @@ TEST_F(StandInSetup, AToolThatFailsSilentlySaysHowItEnded)
         EXPECT_EQ(test.alert.shown[1].informativeText, QStringLiteral("The tool %1.").arg(c.ended));
         EXPECT_TRUE(remove->isEnabled());
 
-        test.alert.answerNext(Alert::DefaultButton);
+        tmutil.setAnswer({"backupinfo", "-X"},
+                         propertyListDocument("<key>Backups</key><array/>"));
         BackupBrowser browser(controller.platform);
         browser.browse();
-        ASSERT_TRUE(waitUntil([&] { return test.alert.shown.size() == 3; }));
-        EXPECT_EQ(test.alert.shown[2].informativeText,
-                  QStringLiteral("tmutil browse %1.").arg(c.ended));
+        EXPECT_TRUE(waitUntil([&] {
+            return windowStatus(browser.window()) == QStringLiteral("The backup tool failed.");
+        })) << windowStatus(browser.window()).toStdString();
     }
 }
 

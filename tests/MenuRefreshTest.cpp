@@ -178,3 +178,41 @@ TEST(MenuRefreshBeforeStartUp, OpeningMakesNoTimerAndStillShowsTheStatus)
 }
 
 } // namespace
+
+namespace {
+
+// The start/cancel command never changes meaning under the pointer: within a second of its
+// text changing in the open menu a click does nothing; a change seen at opening holds nothing.
+TEST_F(MenuRefresh, CommandKeepsItsMeaningForASecondAfterItChangesInTheOpenMenu)
+{
+    menu.tmutil.setAnswer({"startbackup"}, "Backup started\n");
+    menu.tmutil.setAnswer({"stopbackup"}, {});
+    QAction *command = menu.controller.RunTimeMachineItem;
+    const auto clicks = [&](const QString &call) {
+        menu.tmutil.clearCalls();
+        command->trigger();
+        return menu.tmutil.calls().count(call);
+    };
+
+    menu.report(copying(10, 1000));
+    open();
+    ASSERT_EQ(command->text(), "Cancel currently running Backup");
+    menu.report(idle); // the backup ends while the menu is open
+    menu.controller.updateStatus();
+    ASSERT_EQ(command->text(), "Create Backup now");
+    menu.test.clock.advance(std::chrono::milliseconds(999));
+    close(); // the click closes the menu before it reaches the command
+    EXPECT_EQ(clicks("startbackup"), 0);
+    menu.test.clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(clicks("startbackup"), 1);
+
+    // Changed while closed: the opened menu shows it whole, and a click acts at once.
+    menu.report(copying(10, 1000));
+    menu.controller.updateStatus();
+    open();
+    ASSERT_EQ(command->text(), "Cancel currently running Backup");
+    close();
+    EXPECT_EQ(clicks("stopbackup"), 1);
+}
+
+} // namespace

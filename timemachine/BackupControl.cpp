@@ -1,5 +1,5 @@
 #include "app/HWAppDelegate.h"
-#include "statusmenu/BackupBrowser.h"
+#include "backups/BackupBrowser.h"
 
 #include "health/BackupHealth.h"
 #include "platform/Alert.h"

@@ -67,11 +67,17 @@ QProcess *StandInBackupCatalog::start(const QStringList &arguments)
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start();
     connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart)
             process->deleteLater();
     });
-    process->start();
+    // Qt reports some failures (no program, no more processes) inside start(), before the
+    // caller has connected: those are told again once it has.
+    if (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart)
+        QMetaObject::invokeMethod(
+            process, [process] { emit process->errorOccurred(QProcess::FailedToStart); },
+            Qt::QueuedConnection);
     return process;
 }
 

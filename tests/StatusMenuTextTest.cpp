@@ -1,0 +1,166 @@
+// Text from outside (destination names, restic's errors, file names) as the real status menu,
+// tray item and restore question show it offscreen: `&` is no mnemonic mark and markup is
+// never rendered.
+#include "tests/support/StatusMenuHarness.h"
+
+#include "backups/ConflictQuestion.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What Qt's tooltip label shows for a text: markup is rendered when Qt takes it for markup.
+QString shownAsToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+// The label a menu item reads with: what assistive technology is told, mnemonics resolved.
+QString shownLabel(QMenu &menu, QAction *action)
+{
+    QAccessibleInterface *menuInterface = QAccessible::queryAccessibleInterface(&menu);
+    for (int i = 0; menuInterface && i < menuInterface->childCount(); ++i) {
+        QAccessibleInterface *item = menuInterface->child(i);
+        if (item && item->object() == action)
+            return item->text(QAccessible::Name);
+    }
+    return QStringLiteral("<no such item>");
+}
+
+// Hovers the item of the open menu as a user would and returns the tooltip label Qt shows.
+QLabel *hoverToolTip(QMenu &menu, QAction *action)
+{
+    const QPoint at = menu.actionGeometry(action).center();
+    QHelpEvent hover(QEvent::ToolTip, at, menu.mapToGlobal(at));
+    QCoreApplication::sendEvent(&menu, &hover);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return qobject_cast<QLabel *>(widget);
+    return nullptr;
+}
+
+QByteArray idleResult(const QDateTime &ended, int exitStatus, const QString &message)
+{
+    return "<key>Running</key><integer>0</integer><key>LastResult</key><dict><key>Date</key>"
+           "<date>" +
+           ended.toUTC().toString(Qt::ISODate).toUtf8() + "</date><key>ExitStatus</key><integer>" +
+           QByteArray::number(exitStatus) + "</integer><key>Message</key><string>" +
+           message.toHtmlEscaped().toUtf8() +
+           "</string><key>DestinationID</key><string>D</string></dict>";
+}
+
+class StatusMenuText : public testing::Test
+{
+protected:
+    StatusMenuText()
+    {
+        menu.tmutil.setDestinations(propertyListDocument(
+            "<key>Destinations</key><array><dict><key>ID</key><string>D</string></dict></array>"));
+    }
+
+    QAction *healthLine() const
+    {
+        const QList<QAction *> items = menu.controller.statusMenu->actions();
+        return items.value(items.indexOf(menu.controller.StatusLine6.data()) + 1);
+    }
+
+    StatusMenuHarness menu;
+};
+
+const QString hostile =
+    QStringLiteral("Tom & Jerry's disk <b>full</b> <img src=\"file:///x.png\">");
+
+TEST_F(StatusMenuText, FailureMessageShowsLiterallyInTheMenuLineAndItsToolTip)
+{
+    menu.report(idleResult(menu.test.clock.now().addSecs(-3600), 1, hostile));
+    menu.controller.updateStatus();
+    QAction *line = healthLine();
+    ASSERT_TRUE(line && line->isVisible());
+    QMenu &statusMenu = *menu.controller.statusMenu;
+
+    const QString label = shownLabel(statusMenu, line);
+    EXPECT_TRUE(label.startsWith("Last backup failed: " + hostile)) << label.toStdString();
+
+    statusMenu.popup(QPoint(0, 0));
+    QLabel *tip = hoverToolTip(statusMenu, line);
+    ASSERT_TRUE(tip);
+    const QString shown = shownAsToolTip(tip->text());
+    EXPECT_TRUE(shown.startsWith("Last backup failed: " + hostile)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(")")) << shown.toStdString();
+    statusMenu.hide();
+}
+
+// Any status line may carry a destination's name, such as the line of a backup waiting for
+// its disk.
+TEST_F(StatusMenuText, StatusLinesShowAnAmpersandAsItIs)
+{
+    const QString waiting = QStringLiteral("Next Backup: waiting for \"Tom & Jerry's disk\"");
+    menu.controller.nextBackupDateMenuString = waiting;
+    menu.update(idle);
+    EXPECT_EQ(shownLabel(*menu.controller.statusMenu, menu.controller.StatusLine4), waiting);
+}
+
+// The tray item's tooltip tells the state in plain text, whatever the message holds.
+TEST_F(StatusMenuText, TrayToolTipTellsTheState)
+{
+    const QDateTime hourAgo = menu.test.clock.now().addSecs(-3600);
+    const QString hourAgoText = DateFormatter(menu.test.clock).stringFromDate(hourAgo);
+    const QString waiting = QStringLiteral("Next Backup: waiting for mains power");
+    struct Case
+    {
+        const char *name;
+        QByteArray status;
+        QString nextBackup;
+        QString shown; // a prefix when it ends with "*"
+    } cases[] = {
+        {"copying",
+         running(phase("Copying") + percent("<real>0.456</real>")),
+         {},
+         "Backing up: 45 %"},
+        {"starting", running(phase("Starting")), {}, "Backing up"},
+        {"stopping", running("<key>Stopping</key><integer>1</integer>"), {}, "Backup stopping..."},
+        {"done", idleResult(hourAgo, 0, "Backup done."), {}, "Last backup: " + hourAgoText},
+        {"held", idleResult(hourAgo, 0, "Backup done."), waiting,
+         "Last backup: " + hourAgoText + "\nWaiting for mains power"},
+        {"failed",
+         idleResult(hourAgo.addSecs(60), 1, hostile),
+         {},
+         "Last backup failed: " + hostile + "*"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        menu.controller.nextBackupDateMenuString = c.nextBackup;
+        menu.update(c.status);
+        const QString shown = shownAsToolTip(menu.controller.statusItem->toolTip());
+        if (c.shown.endsWith(u'*'))
+            EXPECT_TRUE(shown.startsWith(c.shown.chopped(1))) << shown.toStdString();
+        else
+            EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// A file whose name looks like markup, in the question a restore asks when its place is taken.
+TEST(RestoreQuestionText, ANameIsShownAsItIs)
+{
+    const QString name = QStringLiteral("<i>Tom & Jerry <img src=\"x.png\">.txt");
+    std::unique_ptr<QDialog> dialog(conflictDialog(nullptr, "/home/me/" + name, false));
+    QStringList shown;
+    for (auto *label : dialog->findChildren<QLabel *>())
+        shown.append(label->textFormat() == Qt::PlainText ? label->text()
+                                                          : shownAsToolTip(label->text()));
+    EXPECT_TRUE(shown.join(u'|').contains(name)) << shown.join(u'|').toStdString();
+}
+
+} // namespace
