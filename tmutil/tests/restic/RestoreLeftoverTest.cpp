@@ -7,9 +7,9 @@
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +39,7 @@ std::vector<std::string> leftovers(const std::string &folder)
 
 // Whether a restore's record in `records` names its folder (the text ends with a NUL once it
 // is whole), waiting on changes in that folder until then, until `pid` ends, or until `bound`.
-bool waitForARecordedRestore(const std::string &records, pid_t pid,
-                             std::chrono::seconds bound)
+bool waitForARecordedRestore(const std::string &records, pid_t pid, std::chrono::seconds bound)
 {
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch < 0 || ::inotify_add_watch(watch, records.c_str(), IN_CREATE | IN_MODIFY) < 0)
