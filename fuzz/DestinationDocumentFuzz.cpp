@@ -1,6 +1,6 @@
 // The reading of whatever `destinationinfo -X` printed, down to the fields the panel shows.
-#include "app/HWAppDelegate.h"
 #include "timemachine/PropertyList.h"
+#include "timemachine/ToolDocuments.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray output(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<QVariantList> destinations = HWAppDelegate::destinationsFromOutput(output);
+    const std::optional<QVariantList> destinations = destinationsFromToolOutput(output);
     if (!destinations)
         return 0;
     for (const QVariant &entry : *destinations) {

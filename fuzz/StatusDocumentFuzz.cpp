@@ -1,6 +1,6 @@
 // The status query's reading of whatever `status -X` printed.
-#include "app/HWAppDelegate.h"
 #include "timemachine/LastResult.h"
+#include "timemachine/ToolDocuments.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray output(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QVariantMap record = HWAppDelegate::backupStatusFromOutput(output);
+    const QVariantMap record = backupStatusFromToolOutput(output);
     // The menu reads these entries; touching them walks whatever the record holds.
     (void)record.value(QStringLiteral("Percent")).toDouble();
     (void)record.value(QStringLiteral("Progress")).toMap().size();

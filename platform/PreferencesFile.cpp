@@ -71,19 +71,59 @@ qsizetype countKeyLines(const QList<QByteArray> &fileLines)
 // Far above the program's own keys: salvaging a damaged file reads this many lines at most.
 constexpr int largestSalvage = 200;
 
+// A line the reader reads the same alone as among others: no quote (which would carry it on
+// into the next lines), no backslash at its end (which joins the next line to it), and no
+// key text that names another key ("a/", "a\\b" and "%2F" all read as something else).
+bool standsAlone(const QByteArray &line)
+{
+    if (line.contains('"') || line.endsWith('\\'))
+        return false;
+    const qsizetype equals = line.indexOf('=');
+    const QByteArray key = equals < 0 ? line : line.left(equals);
+    return !key.contains('/') && !key.contains('\\') && !key.contains('%');
+}
+
+// Reads the lines (each followed by a line break) with the INI reader, through a private copy;
+// later lines win. False when the copy could not be written. Each reading has a copy of its
+// own: the reader keeps what it read of a path and reads it again only when the file's size or
+// its time to the millisecond changed, so one file rewritten with lines of the same length
+// gave the first line's values again.
+bool readLines(const QByteArray &lines, QVariantMap &values)
+{
+    QTemporaryFile single;
+    if (!single.open() || single.write(lines) < 0 || !single.flush())
+        return false;
+    const QSettings settings(single.fileName(), QSettings::IniFormat);
+    for (const QString &key : settings.allKeys())
+        if (!key.isEmpty())
+            values.insert(key, settings.value(key));
+    return true;
+}
+
 // A damaged file read again one key line at a time, so that a stray quote swallows nothing
-// but its own line. Later lines win, as in the reader.
+// but its own line. Later lines win, as in the reader. Consecutive lines of one section that
+// each stand alone are read together: they give what reading them one by one gives, and one
+// reading a line made the salvage of a long damaged file slow.
 QVariantMap readLineByLine(const QList<QByteArray> &fileLines)
 {
     QVariantMap values;
-    QTemporaryFile single;
-    if (!single.open())
-        return values;
     QByteArray section = "[General]";
+    QByteArray batch;
+    // A key met again goes to the next batch: where the reader ignores case (not on Linux) it
+    // would keep the first spelling of a key where one by one both spellings are kept.
+    QSet<QString> batchKeys;
+    const auto flush = [&] {
+        const bool written = batch.isEmpty() || readLines(section + '\n' + batch, values);
+        batch.clear();
+        batchKeys.clear();
+        return written;
+    };
     int read = 0;
     for (const QByteArray &untrimmed : fileLines) {
         const QByteArray line = untrimmed.trimmed();
         if (line.startsWith('[')) {
+            if (!flush())
+                return values;
             section = line;
             continue;
         }
@@ -91,14 +131,18 @@ QVariantMap readLineByLine(const QList<QByteArray> &fileLines)
             continue;
         if (++read > largestSalvage)
             break;
-        if (!single.resize(0) || !single.seek(0) ||
-            single.write(section + '\n' + line + '\n') < 0 || !single.flush())
-            break;
-        const QSettings settings(single.fileName(), QSettings::IniFormat);
-        for (const QString &key : settings.allKeys())
-            if (!key.isEmpty())
-                values.insert(key, settings.value(key));
+        if (standsAlone(section) && standsAlone(line)) {
+            const QString key = QString::fromUtf8(line.left(line.indexOf('=')).trimmed()).toLower();
+            if (batchKeys.contains(key) && !flush())
+                return values;
+            batchKeys.insert(key);
+            batch += line + '\n';
+            continue;
+        }
+        if (!flush() || !readLines(section + '\n' + line + '\n', values))
+            return values;
     }
+    flush();
     return values;
 }
 

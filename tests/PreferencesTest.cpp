@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -120,6 +123,76 @@ QStringList setAsideFiles(const TestPlatform &test)
 {
     return QDir(test.directory.path())
         .entryList({QStringLiteral("Brindlewick.conf.damaged-*")}, QDir::Files);
+}
+
+// What the INI reader itself gives for the bytes, read from a file of their own.
+QVariantMap readByTheIniReader(const QByteArray &bytes)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(bytes) < 0 || !file.flush())
+        return {};
+    const QSettings settings(file.fileName(), QSettings::IniFormat);
+    QVariantMap values;
+    for (const QString &key : settings.allKeys())
+        if (!key.isEmpty()) // the store has no key without a name
+            values.insert(key, settings.value(key));
+    return values;
+}
+
+// A damaged file as salvaged at its slowest: each key line alone under its section, later
+// lines winning; lines that spell a binary value are left out.
+QVariantMap readEachLineAlone(const QByteArray &bytes)
+{
+    QVariantMap values;
+    QByteArray section = "[General]";
+    for (const QByteArray &untrimmed : bytes.split('\n')) {
+        const QByteArray line = untrimmed.trimmed();
+        if (line.startsWith('['))
+            section = line;
+        else if (!line.startsWith(';') && line.contains('=') && !line.contains('@') &&
+                 !line.contains("\\x") && !line.contains("\\1"))
+            values.insert(readByTheIniReader(section + '\n' + line + '\n'));
+    }
+    return values;
+}
+
+TEST(Preferences, TheReadingOfAFileMatchesTheIniReaderLineByLineWhenDamaged)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"escapes and quotes", "A=\"x, y\"\nB=a\\tb\\n\\\\c\nC=\"q\\\"q\"\nD=1, 2 ,3\n", true},
+        {"sections and the top level",
+         "A=1\n[Folder]\nA=2\n[General]\nB=3\n[%General]\nC=4\n[Sub\\Deep]\nD=5\n", true},
+        {"duplicate keys, later wins", "A=1\nA=2\n[S]\nK=1\n[General]\nA=3\n[S]\nK=2\n", true},
+        {"comments, blanks and bad lines", "; c\n\n# x=1\nnoequals\n=empty key\nA = 1 ; tail\n",
+         true},
+        {"keys that name other keys", "a%2Fb=1\na\\b=2\na/b=3\nA/=4\n", false},
+        {"a stray quote among plain lines", "A=1\nB=2\nQ=\"open\nC=3\nD=4\n[S]\nE=5\nF=\"x\nG=6\n",
+         false},
+        {"quoted lines of one length", "Q1=\"a\nQ2=\"b\nQ3=\"c\nQ4=\"d\n", false},
+        {"a continued line and a continued header", "A=1\\\nB=2\n[S\\\nC=3\nD=4\n", false},
+        {"a repeated key beside damage", "A=1\nA=2\nQ=\"\nA=3\na=4\nA=5\n", false},
+        {"binary values",
+         "A=1\nB=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\nC=@DateTime(\\0\\0)\n"
+         "D=\\x40Variant(x)\nE=\\100Variant(x)\nF=@@at\nG=2\n",
+         false},
+        {"quote in a header", "A=1\n[S\"T]\nB=2\nC=3\n[U]\nD=4\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("p.ini"));
+        writeFile(path, c.bytes);
+        const PreferencesFileReading reading = readPreferencesFile(path);
+        EXPECT_EQ(reading.whole, c.whole);
+        EXPECT_EQ(reading.values,
+                  c.whole ? readByTheIniReader(c.bytes) : readEachLineAlone(c.bytes));
+    }
 }
 
 TEST(Preferences, EveryChangeIsOnDiskWhenTheSetterReturns)

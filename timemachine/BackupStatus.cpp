@@ -4,45 +4,7 @@
 
 #include "platform/Clock.h"
 #include "timemachine/PropertyList.h"
-
-#include <QStringDecoder>
-
-namespace {
-
-const QString statusKey = QStringLiteral("Status");
-const QString runningKey = QStringLiteral("Running");
-const QString percentKey = QStringLiteral("Percent");
-const QString progressKey = QStringLiteral("Progress");
-const QString lastResultKey = QStringLiteral("LastResult");
-const QString noAnswerKey = QStringLiteral("NoAnswer");
-
-// Some tool versions print a "DateOfStateChange" key without a value, which no parser
-// accepts; giving every such key a value makes the rest of the document readable.
-std::optional<QVariantMap> repairedDocument(const QByteArray &output)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(output);
-    if (decoder.hasError())
-        return std::nullopt;
-    text.replace(QStringLiteral("<key>DateOfStateChange</key>"),
-                 QStringLiteral("<key>DateOfStateChange</key><integer>0</integer>"));
-    return parsePropertyListDictionary(text.toUtf8());
-}
-
-// Current macOS nests "Percent" in "Progress"; the older top-level one wins where both are.
-void liftNestedPercent(QVariantMap &document)
-{
-    if (document.contains(percentKey))
-        return;
-    const QVariant progress = document.value(progressKey);
-    if (progress.typeId() != QMetaType::QVariantMap)
-        return;
-    const QVariantMap nested = progress.toMap();
-    if (nested.contains(percentKey))
-        document.insert(percentKey, nested.value(percentKey));
-}
-
-} // namespace
+#include "timemachine/ToolDocuments.h"
 
 std::optional<QVariantMap> HWAppDelegate::BackupStatus()
 {
@@ -51,7 +13,8 @@ std::optional<QVariantMap> HWAppDelegate::BackupStatus()
     // A tool that hung is left alone for a while; meanwhile nothing is known to run. Such a
     // record, like one of a query that ran into its bound, is no answer: it shows as idle,
     // but nothing may take it for a backup's end.
-    const QVariantMap noAnswer{{statusKey, QStringLiteral("Idle")}, {noAnswerKey, true}};
+    const QVariantMap noAnswer{{QStringLiteral("Status"), QStringLiteral("Idle")},
+                               {QStringLiteral("NoAnswer"), true}};
     if (!toolGate->allowsQuery(platform.clock.now()))
         return noAnswer;
     const TaskResult result =
@@ -63,32 +26,5 @@ std::optional<QVariantMap> HWAppDelegate::BackupStatus()
 
 QVariantMap HWAppDelegate::backupStatusFromOutput(const QByteArray &output)
 {
-    std::optional<QVariantMap> parsed = parsePropertyListDictionary(output);
-    if (!parsed || !parsed->contains(runningKey))
-        parsed = repairedDocument(output);
-    QVariantMap document = parsed.value_or(QVariantMap());
-    liftNestedPercent(document);
-    // How the last backup ended, for the health line; read, and checked, by the status menu.
-    const auto withLastResult = [&document](QVariantMap record) {
-        for (const QString &key :
-             {lastResultKey, QStringLiteral("DestinationAway"),
-              QStringLiteral("DestinationAwayName"), QStringLiteral("LastVerification")})
-            if (document.contains(key))
-                record.insert(key, document.value(key));
-        return record;
-    };
-
-    if (propertyListInteger(document.value(QStringLiteral("Stopping"))) == 1)
-        return withLastResult({{statusKey, QStringLiteral("Stopping")}});
-    if (propertyListInteger(document.value(runningKey)) != 1)
-        return withLastResult({{statusKey, QStringLiteral("Idle")}});
-
-    QVariantMap record{{statusKey, QStringLiteral("Running")}};
-    // Each entry only makes sense with the ones before it, so copying stops at the first gap.
-    for (const QString &key : {QStringLiteral("BackupPhase"), percentKey, progressKey}) {
-        if (!document.contains(key))
-            break;
-        record.insert(key, document.value(key));
-    }
-    return withLastResult(record);
+    return backupStatusFromToolOutput(output);
 }

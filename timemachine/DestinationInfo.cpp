@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "timemachine/PropertyList.h"
+#include "timemachine/ToolDocuments.h"
 
 std::optional<QVariantList> HWAppDelegate::getDestinationInfo()
 {
@@ -17,11 +18,5 @@ std::optional<QVariantList> HWAppDelegate::getDestinationInfo()
 
 std::optional<QVariantList> HWAppDelegate::destinationsFromOutput(const QByteArray &output)
 {
-    const std::optional<QVariantMap> document = parsePropertyListDictionary(output);
-    if (!document)
-        return std::nullopt;
-    const QVariant destinations = document->value(QStringLiteral("Destinations"));
-    if (destinations.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    return destinations.toList();
+    return destinationsFromToolOutput(output);
 }

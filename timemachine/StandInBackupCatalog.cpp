@@ -112,7 +112,7 @@ void StandInBackupCatalog::loadBackups()
     };
     for (auto [p, isBrowse] : {std::pair{browse, true}, std::pair{info, false}}) {
         connect(p, &QProcess::finished, this, finisher(p, isBrowse));
-        connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError e) {
+        connect(p, &QProcess::errorOccurred, this, [this, p = p](QProcess::ProcessError e) {
             if (e != QProcess::FailedToStart)
                 return;
             backupsError = failureText(p, {});

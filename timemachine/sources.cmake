@@ -15,6 +15,7 @@ set(timemachine_sources
     timemachine/SequentialTool.cpp timemachine/SequentialTool.h
     timemachine/StandInBackupCatalog.cpp timemachine/StandInBackupCatalog.h
     timemachine/StandInFilesClient.cpp
+    timemachine/ToolDocuments.cpp timemachine/ToolDocuments.h
 )
 # The controller's operations of this concern, built with the app until they become
 # components of this layer.

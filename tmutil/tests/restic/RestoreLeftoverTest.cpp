@@ -8,8 +8,9 @@
 #include <csignal>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using tmutil::test::Sandbox;
@@ -33,6 +34,41 @@ std::vector<std::string> leftovers(const std::string &folder)
             found.push_back(e->d_name);
     if (d)
         ::closedir(d);
+    return found;
+}
+
+// Whether a restore's record in `records` names its folder (the text ends with a NUL once it
+// is whole), waiting on changes in that folder until then, until `pid` ends, or until `bound`.
+bool waitForARecordedRestore(const std::string &records, pid_t pid, std::chrono::seconds bound)
+{
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0 || ::inotify_add_watch(watch, records.c_str(), IN_CREATE | IN_MODIFY) < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    auto isRecorded = [&] {
+        DIR *d = ::opendir(records.c_str());
+        bool found = false;
+        while (dirent *e = d && !found ? ::readdir(d) : nullptr)
+            if (e->d_name[0] != '.')
+                found = tmutil::fs::readFile(records + "/" + e->d_name, 65536)
+                            .value_or("")
+                            .find('\0') != std::string::npos;
+        if (d)
+            ::closedir(d);
+        return found;
+    };
+    bool found = false;
+    while (!(found = isRecorded()) && std::chrono::steady_clock::now() < deadline &&
+           ::waitpid(pid, nullptr, WNOHANG) == 0) {
+        // A change wakes it at once; the timeout only rechecks the child and the deadline.
+        pollfd event{watch, POLLIN, 0};
+        if (::poll(&event, 1, 200) > 0) {
+            char buffer[4096];
+            while (::read(watch, buffer, sizeof buffer) > 0) {
+            }
+        }
+    }
+    ::close(watch);
     return found;
 }
 
@@ -73,6 +109,9 @@ TEST_F(Restore, AKilledRestoresLeftoverGoesWithTheNextRestore)
     const std::string first = box.root + "/first", second = box.root + "/second";
     tmutil::fs::ensureDir(first);
     tmutil::fs::ensureDir(second);
+    // Made here so that it can be watched before the restore starts; the restore takes it.
+    const std::string records = box.stateDir + "/brindlewick-tmutil/restores";
+    tmutil::fs::ensureDir(records, 0700);
 
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -80,15 +119,15 @@ TEST_F(Restore, AKilledRestoresLeftoverGoesWithTheNextRestore)
                 (home + "/Pictures/big.raw").c_str(), first.c_str(), static_cast<char *>(nullptr));
         ::_exit(127);
     }
-    // Killed once its hidden folder is there (restic then still derives the key or copies).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (leftovers(first).empty() && std::chrono::steady_clock::now() < deadline &&
-           ::waitpid(pid, nullptr, WNOHANG) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Killed once the restore has recorded its hidden folder (restic then still derives the
+    // key or copies). The folder itself shows up a moment before its record is written and
+    // flushed, a moment that grows long on a loaded machine: a kill inside it is another case.
+    const bool recorded = waitForARecordedRestore(records, pid, std::chrono::seconds(120));
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     if (tmutil::fs::exists(first + "/big.raw"))
         GTEST_SKIP() << "the restore ended before it could be killed";
+    ASSERT_TRUE(recorded) << "the restore never recorded its folder";
     ASSERT_EQ(leftovers(first).size(), 1u);
 
     // The next restore, into another folder, removes it.
