@@ -402,7 +402,11 @@ TEST_F(CheckAndRoomHealth, AFailedCheckShowsLikeAFailedBackupUntilACleanCheck)
     refresh(3);
     EXPECT_TRUE(showsImage("TMWarning"));
     EXPECT_TRUE(shownLine().startsWith("Some backed-up data could not be read back: "));
-    EXPECT_EQ(healthLine()->toolTip(), shown + " (Today, 9:30\u202fAM)");
+    QTextDocument shownTip; // the tooltip as Qt draws it: escaped text, wrapped
+    shownTip.setHtml(healthLine()->toolTip());
+    // Drawn text has plain spaces where the date has its narrow no-break one.
+    EXPECT_EQ(shownTip.toPlainText().replace(QChar(0x202F), u' '),
+              QString(shown + " (Today, 9:30\u202fAM)").replace(QChar(0x202F), u' '));
     EXPECT_EQ(titles(), QStringList{"Backup check failed: " + shown});
 
     // The next check finds the same damage; a restart: nothing new to tell.
