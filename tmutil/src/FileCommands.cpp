@@ -170,7 +170,7 @@ int backupSet(const std::vector<std::string> &args)
         plist_array_append_item(arr, e);
     }
     plist_dict_set_item(root.get(), "Presets", arr);
-    out(pl::toXml(root.get()));
+    out(pl::toDocumentXml(root.get()));
     return ExitOk;
 }
 
@@ -245,7 +245,7 @@ int estimate(const std::vector<std::string> &args)
         }
         plist_dict_set_item(root.get(), "Exclusions", ex);
     }
-    out(pl::toXml(root.get()));
+    out(pl::toDocumentXml(root.get()));
     return ExitOk;
 }
 
