@@ -51,9 +51,14 @@ int changeInclusions(const std::vector<std::string> &args, bool add)
         std::string("Usage: brindlewick-tmutil ") + (add ? "add" : "remove") + "inclusion PATH...";
     if (args.empty())
         throw Failure(usage, ExitUsage);
-    for (const auto &a : args)
+    for (const auto &a : args) {
         if (!printable(a))
             throw Failure("The path contains control characters.", ExitUsage);
+        // Shown in documents, and removed again by the name shown there.
+        if (add && !pl::isXmlText(a))
+            throw Failure("The path is not valid UTF-8 text; rename the folder first.",
+                          ExitUsage);
+    }
     Paths paths = Paths::fromEnvironment();
     ConfigEdit edit(paths);
     auto &list = edit.config().inclusions;

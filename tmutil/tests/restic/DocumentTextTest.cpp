@@ -54,6 +54,29 @@ TEST(DocumentText, ANonUtf8DestinationPathIsRefusedInOneLine)
     EXPECT_EQ(box.tmutil({"destinationinfo"}).out.find("bad"), std::string::npos);
 }
 
+// Folders to leave out or add are shown in documents too; one that is not UTF-8 could not be
+// shown as it is, nor then removed by the name shown.
+TEST(DocumentText, ANonUtf8FolderToLeaveOutOrAddIsRefusedInOneLine)
+{
+    Sandbox box;
+    box.writeFile("left\xff/f", "a");
+    const std::string outside = box.root + "/more\xfe";
+    tmutil::fs::ensureDir(outside);
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"addexclusion", box.home + "/left\xff"},
+          std::vector<std::string>{"addexclusion", "-p", box.home + "/left\xff"},
+          std::vector<std::string>{"addinclusion", outside}}) {
+        SCOPED_TRACE(args[0]);
+        Sandbox::Result r = box.tmutil(args);
+        EXPECT_EQ(r.code, tmutil::ExitUsage) << r.err;
+        EXPECT_NE(r.err.find("UTF-8"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    const std::string set = box.tmutil({"backupset"}).out;
+    EXPECT_EQ(set.find("left"), std::string::npos) << set;
+    EXPECT_EQ(set.find("more"), std::string::npos) << set;
+}
+
 // A configuration written before the check, and a last message with every kind of text XML
 // cannot carry: control characters, invalid and overlong UTF-8, a surrogate, U+FFFE, markup.
 TEST(DocumentText, EveryDocumentIsValidXmlWhateverItsFilesHold)
