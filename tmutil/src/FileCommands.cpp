@@ -56,8 +56,7 @@ int changeInclusions(const std::vector<std::string> &args, bool add)
             throw Failure("The path contains control characters.", ExitUsage);
         // Shown in documents, and removed again by the name shown there.
         if (add && !pl::isXmlText(a))
-            throw Failure("The path is not valid UTF-8 text; rename the folder first.",
-                          ExitUsage);
+            throw Failure("The path is not valid UTF-8 text; rename the folder first.", ExitUsage);
     }
     Paths paths = Paths::fromEnvironment();
     ConfigEdit edit(paths);
