@@ -280,6 +280,12 @@ Address parseAddress(const std::string &argument, const std::string &home)
             }
             if (startsWith(a.repository, "sftp:"))
                 checkSftpAddress(a.repository);
+            // restic hands the remote to rclone as one argument after its own options.
+            if (startsWith(a.repository, "rclone:") && a.repository[7] == '-')
+                throw Failure("The address " + argument +
+                                  " cannot be handed to rclone: its remote may not start with "
+                                  "'-'; nothing was changed.",
+                              ExitAddressRefused);
             a.kind = "Network";
             a.url = maskPassword(withPassword(a.repository, a.password.empty() ? "" : "***"));
             a.name = networkName(a.repository);

@@ -125,7 +125,11 @@ BackupRules::BackupRules(const Paths &paths, const Config &config, const std::st
             inside = inside || fs::isInside(r, have);
         if (inside)
             continue;
-        roots_.push_back(w);
+        // restic saves a root that is itself a symlink as the link alone, none of the files:
+        // such a root (a home folder linked to another disk) is given as the folder it names.
+        struct stat st;
+        const bool link = ::lstat(w.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        roots_.push_back(link ? r : w);
         rootsResolved_.push_back(r);
     }
 

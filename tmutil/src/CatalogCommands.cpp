@@ -183,7 +183,7 @@ int backupInfo(const std::vector<std::string> &args)
         appendTo(array, std::move(item));
     }
     setArray(doc.get(), "Backups", array);
-    print(pl::toXml(doc.get()));
+    print(pl::toDocumentXml(doc.get()));
     return ExitOk;
 }
 
@@ -216,7 +216,7 @@ int listFolder(const std::vector<std::string> &args)
     });
     if (!found)
         throw Failure(path + " is no folder in backup " + snap.shortId + ".");
-    print(pl::toXml(doc.get()));
+    print(pl::toDocumentXml(doc.get()));
     return ExitOk;
 }
 
@@ -282,7 +282,7 @@ int versions(const std::vector<std::string> &args)
         seenBefore = seenBefore || node;
         previous = node;
     }
-    print(pl::toXml(doc.get()));
+    print(pl::toDocumentXml(doc.get()));
     return ExitOk;
 }
 

@@ -51,9 +51,13 @@ int changeInclusions(const std::vector<std::string> &args, bool add)
         std::string("Usage: brindlewick-tmutil ") + (add ? "add" : "remove") + "inclusion PATH...";
     if (args.empty())
         throw Failure(usage, ExitUsage);
-    for (const auto &a : args)
+    for (const auto &a : args) {
         if (!printable(a))
             throw Failure("The path contains control characters.", ExitUsage);
+        // Shown in documents, and removed again by the name shown there.
+        if (add && !pl::isXmlText(a))
+            throw Failure("The path is not valid UTF-8 text; rename the folder first.", ExitUsage);
+    }
     Paths paths = Paths::fromEnvironment();
     ConfigEdit edit(paths);
     auto &list = edit.config().inclusions;
@@ -170,7 +174,7 @@ int backupSet(const std::vector<std::string> &args)
         plist_array_append_item(arr, e);
     }
     plist_dict_set_item(root.get(), "Presets", arr);
-    out(pl::toXml(root.get()));
+    out(pl::toDocumentXml(root.get()));
     return ExitOk;
 }
 
@@ -245,7 +249,7 @@ int estimate(const std::vector<std::string> &args)
         }
         plist_dict_set_item(root.get(), "Exclusions", ex);
     }
-    out(pl::toXml(root.get()));
+    out(pl::toDocumentXml(root.get()));
     return ExitOk;
 }
 

@@ -25,8 +25,15 @@ std::string secretTool()
     const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     bool haveBus = bus && *bus;
     if (!haveBus) {
+        // The client then finds the bus in the runtime folder; in a shared one (a sticky 1777
+        // folder) another user could listen there and pose as the Secret Service.
         const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-        haveBus = runtime && *runtime && fs::exists(std::string(runtime) + "/bus");
+        struct stat folder, socket;
+        haveBus = runtime && runtime[0] == '/' && ::lstat(runtime, &folder) == 0 &&
+                  S_ISDIR(folder.st_mode) && folder.st_uid == ::getuid() &&
+                  (folder.st_mode & 077) == 0 &&
+                  ::lstat((std::string(runtime) + "/bus").c_str(), &socket) == 0 &&
+                  S_ISSOCK(socket.st_mode) && socket.st_uid == ::getuid();
     }
     return haveBus ? proc::findInPath("secret-tool") : std::string();
 }

@@ -201,6 +201,12 @@ int changeExclusions(const std::vector<std::string> &args, bool add)
             continue; // Apple's fixed-path and volume flags: every exclusion is a fixed path
         if (!isPrintable(a) || a.empty())
             throw Failure("The path contains control characters.", ExitUsage);
+        // Shown in documents, and removed again by the name shown there. Removing takes any
+        // name, so that one stored before this check can still go.
+        if (add && !pl::isXmlText(a))
+            throw Failure("The path is not valid UTF-8 text; rename the folder or leave out "
+                          "the folder that holds it.",
+                          ExitUsage);
         targets.push_back(fs::absolute(a));
     }
     if (targets.empty())

@@ -161,6 +161,26 @@ TEST(Backup, LeavesOutARepositoryReachedThroughASymlinkIntoHome)
     EXPECT_NE(r.err.find("contains the home folder"), std::string::npos) << r.err;
 }
 
+// A home folder that is itself a symlink (a home moved to another disk and linked back):
+// restic would save the link alone, a backup holding none of the files, yet called done.
+TEST(Backup, AHomeFolderThatIsASymlinkIsBackedUpWithItsFiles)
+{
+    Sandbox box;
+    box.writeFile("Stuff/note.txt", "kept\n");
+    box.writeFile(".cache/junk", "left out\n");
+    const std::string linked = box.root + "/linked-home";
+    ASSERT_EQ(::symlink(box.home.c_str(), linked.c_str()), 0);
+    ASSERT_EQ(::setenv("HOME", linked.c_str(), 1), 0); // put back by the sandbox
+    box.setDestination(box.repo);
+    Sandbox::Result r = box.tmutil({"startbackup", "--block"});
+    ASSERT_EQ(r.code, 0) << r.err << box.log();
+    Sandbox::Result ls = box.restic(box.repo, {"ls", "latest"});
+    ASSERT_EQ(ls.code, 0) << ls.err;
+    EXPECT_NE(ls.out.find("/Stuff/note.txt"), std::string::npos) << ls.out;
+    // What is left out under the linked spelling stays out.
+    EXPECT_EQ(ls.out.find("/.cache/junk"), std::string::npos) << ls.out;
+}
+
 TEST(Backup, ThinningKeepsHourlyThenDailyThenWeekly)
 {
     Sandbox box;

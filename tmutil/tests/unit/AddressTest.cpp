@@ -113,6 +113,21 @@ TEST(Address, SftpHostsAndUsersNeverReadAsSshOptions)
     EXPECT_NO_THROW(parseAddress("sftp://me@nas.local:2222//srv/x", "/h"));
 }
 
+// restic hands an rclone remote to rclone as one argument after its own: one that starts
+// with '-' would be read as rclone's option (its configuration file, its logging, ...).
+TEST(Address, RcloneRemotesNeverReadAsRcloneOptions)
+{
+    for (const char *bad : {"rclone:--config=/tmp/x.conf", "rclone:-vv", "rclone:--dump=headers:x"})
+        try {
+            parseAddress(bad, "/home/me");
+            ADD_FAILURE() << bad;
+        } catch (const Failure &f) {
+            EXPECT_EQ(f.exitCode(), tmutil::ExitAddressRefused) << bad;
+        }
+    EXPECT_NO_THROW(parseAddress("rclone:remote:path-with-dash", "/h"));
+    EXPECT_NO_THROW(parseAddress("rclone:my-remote:-leading-path", "/h"));
+}
+
 TEST(Address, ExcludePatternsMatchOnlyThePath)
 {
     EXPECT_EQ(tmutil::excludePattern("/home/u/Music"), "/home/u/Music");
