@@ -86,21 +86,28 @@ RestoreScratch::RestoreScratch(const Paths &paths, const std::string &parent)
     if (!lock_.valid())
         throw Failure("Cannot record the restore in " + recordsFolder(paths) + ": " +
                       std::strerror(errno) + "; nothing was restored.");
-    std::string pattern = parent + "/" + kPrefix + "XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
+    // The folder's name is recorded before the folder is made: a restore killed at any point
+    // leaves nothing that the next one cannot find.
+    for (int attempt = 0;; ++attempt) {
+        const std::string candidate = parent + "/" + kPrefix + newUuid().substr(0, 8);
+        // NUL-terminated: a path may hold a newline, and a record cut short shows as such.
+        const std::string text = candidate + '\0';
+        if (::ftruncate(lock_.get(), 0) != 0 || ::lseek(lock_.get(), 0, SEEK_SET) != 0 ||
+            !fs::writeAll(lock_.get(), text.data(), text.size()) || ::fsync(lock_.get()) != 0) {
+            ::unlink(record_.c_str());
+            throw Failure("Cannot record the restore in " + recordsFolder(paths) +
+                          "; nothing was restored.");
+        }
+        if (::mkdir(candidate.c_str(), 0700) == 0) {
+            path_ = candidate;
+            return;
+        }
         const int e = errno;
-        ::unlink(record_.c_str());
-        throw Failure("Cannot write in " + parent + ": " + std::strerror(e) +
-                      "; nothing was restored.");
-    }
-    path_ = pattern;
-    // NUL-terminated: a path may hold a newline, and a record cut short shows as such.
-    const std::string text = path_ + '\0';
-    if (!fs::writeAll(lock_.get(), text.data(), text.size()) || ::fsync(lock_.get()) != 0) {
-        removeTree(path_);
-        ::unlink(record_.c_str());
-        throw Failure("Cannot record the restore in " + recordsFolder(paths) +
-                      "; nothing was restored.");
+        if (e != EEXIST || attempt >= 16) {
+            ::unlink(record_.c_str());
+            throw Failure("Cannot write in " + parent + ": " + std::strerror(e) +
+                          "; nothing was restored.");
+        }
     }
 }
 

@@ -38,7 +38,8 @@ std::vector<std::string> leftovers(const std::string &folder)
 }
 
 // Whether a restore's record in `records` names its folder (the text ends with a NUL once it
-// is whole), waiting on changes in that folder until then, until `pid` ends, or until `bound`.
+// is whole) and that folder is there, waiting on changes in that folder until then, until `pid`
+// ends, or until `bound`.
 bool waitForARecordedRestore(const std::string &records, pid_t pid, std::chrono::seconds bound)
 {
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -49,10 +50,14 @@ bool waitForARecordedRestore(const std::string &records, pid_t pid, std::chrono:
         DIR *d = ::opendir(records.c_str());
         bool found = false;
         while (dirent *e = d && !found ? ::readdir(d) : nullptr)
-            if (e->d_name[0] != '.')
-                found = tmutil::fs::readFile(records + "/" + e->d_name, 65536)
-                            .value_or("")
-                            .find('\0') != std::string::npos;
+            if (e->d_name[0] != '.') {
+                // Whole once it ends with a NUL; the folder it names is made right after.
+                const std::string text =
+                    tmutil::fs::readFile(records + "/" + e->d_name, 65536).value_or("");
+                const size_t end = text.find('\0');
+                found =
+                    end != std::string::npos && ::access(text.substr(0, end).c_str(), F_OK) == 0;
+            }
         if (d)
             ::closedir(d);
         return found;
