@@ -12,7 +12,9 @@
 #include "BuildSettings.h"
 #include "ui_SettingsWindow.h"
 
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 
 namespace {
 
@@ -34,6 +36,14 @@ void HWAppDelegate::loadSettingsWindow()
     Ui::SettingsWindow ui;
     ui.setupUi(window);
     setWindow(window);
+    // A window of its own, not a dialog: Escape, Ctrl+W and the desktop's own close keys close
+    // it by hand (each key once: a key bound twice would be ambiguous and do nothing).
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!closeKeys.contains(keys))
+            closeKeys.append(keys);
+    for (const QKeySequence &keys : closeKeys)
+        connect(new QShortcut(keys, window), &QShortcut::activated, window, &QWidget::close);
 
     SettingsBackupTimeInterval = ui.SettingsBackupTimeInterval;
     SettingsIdleTime = ui.SettingsIdleTime;

@@ -5,6 +5,7 @@
 #include "timemachine/PropertyList.h"
 
 #include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -169,3 +170,17 @@ TEST_F(SettingsPopulation, WithoutAWindowEveryOperationDoesNothing)
 }
 
 } // namespace
+
+// Escape and Ctrl+W close the shown window (the tray utility keeps running).
+TEST_F(SettingsPopulation, EscapeAndCloseKeysCloseTheWindow)
+{
+    for (const QKeySequence keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        QWidget *window = controller.window();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << keys.toString().toStdString();
+        QTest::keyClick(window, keys[0].key(), keys[0].keyboardModifiers());
+        EXPECT_FALSE(window->isVisible()) << keys.toString().toStdString();
+    }
+}
