@@ -160,7 +160,9 @@ TEST(MakeRoom, TooSmallEvenThenFailsPlainlyAndKeepsTheSpace)
     box.writeRandomFile("Pictures/b.raw", 40'000'000);
     const int64_t freeBefore = disk.free();
 
-    Sandbox::Result r = box.tmutil({"startbackup", "--block"});
+    // restic retries a write the full disk refused, with growing pauses, before it gives up:
+    // on a loaded machine that outlasts the usual bound of a command.
+    Sandbox::Result r = box.tmutil({"startbackup", "--block"}, "", 270'000);
     EXPECT_EQ(r.code, 1) << box.log();
     EXPECT_GE(disk.free(), freeBefore);
     EXPECT_EQ(box.snapshotTimes(repo).size(), 1u);
