@@ -36,10 +36,6 @@ public:
     void startBackup();
     void stopBackup();
 
-    // The stored last backup a cancel would give back; invalid while this process recorded
-    // no start since its last cancel or failed start.
-    QDateTime dateGivenBackOnCancel() const { return lastBackupBeforeStart; }
-
 signals:
     // How the tool's start request ended, where it was no wait for an away disk.
     void startRequestEnded(const TaskResult &result, const QString &toolPath);

@@ -47,8 +47,12 @@ TEST_F(BackupControl, StartWhenIdleRecordsTheMomentAndRestartsTheCountdown)
     EXPECT_EQ(tool.calls(), QStringList({"status -X", "startbackup", "status -X"}));
     EXPECT_EQ(test.log.lines, QStringList{"startbackup returned: Backup started"});
     EXPECT_EQ(lastBackup(), test.clock.now());
-    EXPECT_EQ(commands.dateGivenBackOnCancel(), earlier);
     EXPECT_EQ(countdown(), 15);
+
+    // A cancel gives the recorded moment back.
+    tool.setStatus(runningDocument);
+    commands.stopBackup();
+    EXPECT_EQ(lastBackup(), earlier);
 }
 
 TEST_F(BackupControl, StartWhileBusyOnlyAsksForTheStatus)
@@ -201,7 +205,6 @@ TEST_F(BackupControl, FallbackAlertAnswers)
     test.alert.answerNext(1);
     commands.startBackup();
     EXPECT_EQ(lastBackup(), test.clock.now());
-    EXPECT_EQ(commands.dateGivenBackOnCancel(), earlier);
     EXPECT_EQ(countdown(), 15);
 
     test.clock.advance(1h);
@@ -209,8 +212,13 @@ TEST_F(BackupControl, FallbackAlertAnswers)
     test.alert.answerNext(0);
     commands.startBackup();
     EXPECT_EQ(lastBackup(), test.clock.now().addSecs(-3600));
-    EXPECT_EQ(commands.dateGivenBackOnCancel(), earlier);
     EXPECT_EQ(countdown(), 15);
+
+    // The start the user made by hand is what a cancel, once the tool is there, gives back.
+    client.setToolFound(true);
+    tool.setStatus(runningDocument);
+    commands.stopBackup();
+    EXPECT_EQ(lastBackup(), earlier);
 }
 
 // What the start tells the backup health: how the tool's start request ended, unless the
