@@ -6,6 +6,8 @@
 #include "platform/RenderedIcon.h"
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
+#include "scheduler/BackupCommands.h"
+#include "scheduler/BackupScheduler.h"
 #include "scheduler/CatchUp.h"
 #include "scheduler/DiskWait.h"
 #include "scheduler/StartConditions.h"
@@ -17,38 +19,37 @@
 #include "health/BackupHealth.h"
 #include "backups/BackupBrowser.h"
 #include "statusmenu/HealthLine.h"
+#include "platform/TimeMachineApplication.h"
+#include "platform/Workspace.h"
+#include "timemachine/ToolClient.h"
 #include "timemachine/ToolGate.h"
-#include <QProcess>
 #include <QTabWidget>
-
-QUrl scriptURL;
 
 HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     : QObject(parent), platform(platform), naturalDateReader(platform.clock),
+      toolGate(std::make_unique<ToolGate>()),
+      toolClient(std::make_unique<ToolClient>(platform.unixTask, platform.clock, platform.log,
+                                              *toolGate)),
       catchUp(std::make_unique<CatchUp>(platform.defaults, platform.clock, platform.log)),
-      startConditions(std::make_unique<StartConditions>(platform.defaults, platform.powerSource,
-                                                        platform.networkState, platform.log,
-                                                        [this] { return getDestinationInfo(); })),
-      toolGate(std::make_unique<ToolGate>())
+      startConditions(std::make_unique<StartConditions>(
+          platform.defaults, platform.powerSource, platform.networkState, platform.log,
+          [this] { return toolClient->destinations(); }))
 {
+    // Known from the start for what names it; the launch sequence looks whether it is there.
+    toolClient->setToolPath(platform.tmutilPath);
     diskWait = std::make_unique<DiskWait>(platform.diskMonitor, platform.log,
-                                          platform.toolIsStandIn, [this] { startWhenDiskBack(); });
+                                          platform.toolIsStandIn,
+                                          [this] { backupScheduler->onDiskBack(); });
     // The check runs for minutes to hours at low priority: it is started apart and followed
     // through the status, so that no tick waits for it.
     verification = std::make_unique<Verification>(
         platform.defaults, platform.clock, platform.powerSource, platform.log,
-        platform.toolIsStandIn, [](const QStringList &arguments) {
-            QProcess tool;
-            tool.setProgram(scriptURL.toLocalFile());
-            tool.setArguments(arguments);
-            tool.setStandardInputFile(QProcess::nullDevice());
-            tool.setStandardOutputFile(QProcess::nullDevice());
-            tool.setStandardErrorFile(QProcess::nullDevice());
-            return tool.startDetached();
-        });
+        platform.toolIsStandIn,
+        [this](const QStringList &arguments) { return toolClient->startDetached(arguments); });
     backupHealth =
         std::make_unique<BackupHealth>(platform.defaults, platform.clock, platform.notifier,
-                                       [this] { return getDestinationInfo(); });
+                                       [this] { return toolClient->destinations(); });
+    connectBackupParts();
     healthLine =
         std::make_unique<HealthLine>(*backupHealth, platform.clock, [this](const QDateTime &date) {
             return dateFormatter ? dateFormatter->stringFromDate(date)
@@ -75,7 +76,8 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
         FirstRun::Parts{platform.alert, platform.application, platform.workspace, preferences,
                         platform.log},
         platform.tmutilPath, &HWAppDelegate::applicationIconImage, platform.toolIsStandIn);
-    connect(firstRun.get(), &FirstRun::toolFound, this, [this] { FoundScript = true; });
+    connect(firstRun.get(), &FirstRun::toolFound, toolClient.get(),
+            [this] { toolClient->setToolFound(true); });
     connect(firstRun.get(), &FirstRun::startUpDue, this, &HWAppDelegate::initFinalize);
     platform.instanceGuard.setHandoverHandler([this] { showPreferences(); });
 }
@@ -86,9 +88,61 @@ HWAppDelegate::~HWAppDelegate()
     platform.sleepMonitor.onWake({});
     platform.instanceGuard.setHandoverHandler({});
     for (const std::shared_ptr<Timer> &timer :
-         {menuRefreshTimer, globalRefreshTimer, backupScheduler})
+         {menuRefreshTimer, globalRefreshTimer, scheduleTimer})
         if (timer)
             timer->invalidate();
+}
+
+// The tool client, the scheduler and the start and stop commands, and who hears of them.
+void HWAppDelegate::connectBackupParts()
+{
+    ToolClient *tool = toolClient.get();
+    connect(tool, &ToolClient::statusRefreshed, backupHealth.get(),
+            &BackupHealth::statusRefreshed);
+    connect(tool, &ToolClient::statusRefreshed, tool,
+            [this](const std::optional<QVariantMap> &record) {
+                diskWait->statusRefreshed(record);
+                verification->statusRefreshed(record);
+            });
+
+    backupCommands = std::make_unique<BackupCommands>(
+        BackupCommands::Parts{platform.defaults, platform.clock, platform.alert}, *tool,
+        *diskWait, &HWAppDelegate::applicationIconImage);
+    BackupCommands *commands = backupCommands.get();
+    connect(commands, &BackupCommands::startRequestEnded, backupHealth.get(),
+            &BackupHealth::startRequestEnded);
+    connect(commands, &BackupCommands::backupDueWithoutTool, backupHealth.get(),
+            &BackupHealth::backupDueWithoutTool);
+    connect(commands, &BackupCommands::lastBackupChanged, this,
+            &HWAppDelegate::updateLastBackupDate);
+    connect(commands, &BackupCommands::commandFinished, this, &HWAppDelegate::updateStatus);
+
+    backupScheduler = std::make_unique<BackupScheduler>(
+        BackupScheduler::Parts{platform.defaults, platform.clock, platform.idleSource,
+                               platform.log},
+        *catchUp, *startConditions, *diskWait, *tool);
+    connect(backupScheduler.get(), &BackupScheduler::backupDue, commands,
+            &BackupCommands::startBackup);
+    connect(backupScheduler.get(), &BackupScheduler::nextBackupPlanned, this,
+            [this](const QString &line) { nextBackupDateMenuString = line; });
+}
+
+void HWAppDelegate::onBackupCommandTriggered()
+{
+    // The command cancels while the menu shows a running backup, and starts one otherwise.
+    if (showsRunningBackup)
+        backupCommands->stopBackup();
+    else
+        backupCommands->startBackup();
+}
+
+void HWAppDelegate::onBrowseTriggered()
+{
+    if (backupBrowser) {
+        backupBrowser->browse();
+        return;
+    }
+    platform.workspace.launchApplication(timeMachineApplication());
 }
 
 QVariantMap HWAppDelegate::getAppDefaults()

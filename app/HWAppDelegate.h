@@ -33,12 +33,12 @@ class StartConditions;
 class DiskWait;
 class Verification;
 class ToolGate;
+class ToolClient;
+class BackupScheduler;
+class BackupCommands;
 class BackupBrowser;
 class DestinationSetup;
 class FirstRun;
-
-// The executable every tmutil command runs; set once by the launch sequence.
-extern QUrl scriptURL;
 
 // The one controller: every field and every operation of the program. Each subsystem
 // folder implements its share of the operations.
@@ -67,31 +67,10 @@ public:
     // A destination was set or removed.
     void destinationChanged();
     void onInstallHelperClicked();
+    void connectBackupParts();
 
-    // --- scheduler/ -----------------------------------------------------------------------
-    void updateBackupScheduler(bool trigger);
-    void updateBackupSchedulerWithTrigger();
-    void updateBackupSchedulerNoTrigger();
-    static qint64 minimumNotMinusOne(qint64 first, qint64 second);
-    qint64 calculateMinutesUntilTime(const QString &time);
-    QDateTime calculateNextBackupDate(qint64 minutes);
-    void resetMinutesUntilNextBackup();
-    qint64 getIdleTime();
-    // The system woke: catch up on what its sleep skipped, then show the new plan.
-    void systemDidWake();
-    // A disk was mounted while a start waited for its disk.
-    void startWhenDiskBack();
-
-    // --- timemachine/ ---------------------------------------------------------------------
-    TaskResult runScriptTask(const QStringList &arguments, bool captureStandardError);
-    std::optional<QVariantMap> BackupStatus();
-    // The status record the tool's "status -X" bytes condense to; a pure function.
-    static QVariantMap backupStatusFromOutput(const QByteArray &output);
-    std::optional<QVariantList> getDestinationInfo();
-    // The "Destinations" array the tool's "destinationinfo -X" bytes hold; a pure function.
-    static std::optional<QVariantList> destinationsFromOutput(const QByteArray &output);
-    void runTimeMachineBackup();
-    void cancelTimeMachineBackup();
+    // --- the menu's backup commands -------------------------------------------------------
+    // Cancels while the menu shows a running backup, and starts one otherwise.
     void onBackupCommandTriggered();
     void onBrowseTriggered();
 
@@ -140,29 +119,27 @@ public:
     Platform platform;
     Preferences preferences{platform.defaults}; // registers the defaults
     NaturalDateReader naturalDateReader;
+    std::unique_ptr<ToolGate> toolGate; // shared by the tool client and the way out
+    std::unique_ptr<ToolClient> toolClient;
     std::unique_ptr<CatchUp> catchUp;
     std::unique_ptr<StartConditions> startConditions;
     std::unique_ptr<DiskWait> diskWait;         // a backup waiting for its disk
     std::unique_ptr<Verification> verification; // checks that the backups read back
+    std::unique_ptr<BackupCommands> backupCommands;
+    std::unique_ptr<BackupScheduler> backupScheduler;
 
     std::unique_ptr<QWidget> settingsWindow; // `window`: strong, see window()/setWindow()
     std::unique_ptr<QMenu> statusMenu;
     std::unique_ptr<QSystemTrayIcon> statusItem;
     std::shared_ptr<Timer> menuRefreshTimer;
     std::shared_ptr<Timer> globalRefreshTimer;
-    std::shared_ptr<Timer> backupScheduler;
-    qint64 idleTime = 0;
+    std::shared_ptr<Timer> scheduleTimer;
     std::unique_ptr<ByteFormatter> byteFormatter;
     std::unique_ptr<TimeFormatter> timeFormatter;
     std::unique_ptr<DateFormatter> dateFormatter;
-    QString nextBackupDateMenuString; // empty until the first tick
-    QDateTime nextBackupDate;
-    QDateTime lastBackupDate; // invalid: no start in this process yet
-    bool FoundScript = false;
+    QString nextBackupDateMenuString; // the scheduler's latest plan; empty until the first
     bool showsRunningBackup = false; // the latest status showed a backup running
     bool settingsWindowDue = false;  // start-up has reached filling the settings window
-    std::unique_ptr<ToolGate> toolGate;
-    bool fallbackAlertOpen = false;
     std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
     std::unique_ptr<HealthLine> healthLine;     // after the health it shows
     std::unique_ptr<CopyStatistics> statistics;

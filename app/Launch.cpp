@@ -2,7 +2,9 @@
 #include "app/HWAppDelegate.h"
 #include "settings/StartAtLogin.h"
 
+#include "scheduler/BackupScheduler.h"
 #include "scheduler/CatchUp.h"
+#include "timemachine/ToolClient.h"
 
 #include "platform/Alert.h"
 #include "platform/Application.h"
@@ -21,8 +23,7 @@ void HWAppDelegate::applicationDidFinishLaunching()
     if (window())
         window()->close();
 
-    FoundScript = false;
-    scriptURL = QUrl::fromLocalFile(platform.tmutilPath);
+    toolClient->setToolPath(platform.tmutilPath);
     // Ends in toolFound() and startUpDue(), in startUpDue() alone, or in quitting.
     firstRun->lookForTool();
 }
@@ -32,9 +33,9 @@ void HWAppDelegate::initFinalize()
     RunLoop &runLoop = platform.runLoop;
     menuRefreshTimer = runLoop.createTimer(2s, [this] { updateStatus(); });
     globalRefreshTimer = runLoop.createTimer(10s, [this] { updateStatus(); });
-    backupScheduler = runLoop.createTimer(60s, [this] { updateBackupSchedulerWithTrigger(); });
+    scheduleTimer = runLoop.createTimer(60s, [this] { backupScheduler->tick(); });
     runLoop.addTimer(globalRefreshTimer, RunLoopMode::Default);
-    runLoop.addTimer(backupScheduler, RunLoopMode::Common);
+    runLoop.addTimer(scheduleTimer, RunLoopMode::Common);
 
     timeFormatter = std::make_unique<TimeFormatter>();
     dateFormatter = std::make_unique<DateFormatter>(platform.clock);
@@ -48,8 +49,8 @@ void HWAppDelegate::initFinalize()
 
     // What the time since the last run skipped shows in the first plan already.
     catchUp->launched();
-    platform.sleepMonitor.onWake([this] { systemDidWake(); });
-    updateBackupSchedulerNoTrigger();
+    platform.sleepMonitor.onWake([this] { backupScheduler->onSystemWoke(); });
+    backupScheduler->updatePlan();
 
     if (!platform.defaults.boolForKey(PreferenceKey::FirstStart))
         return;

@@ -1,6 +1,4 @@
-#include "app/HWAppDelegate.h"
-#include "tests/support/FakeTmutil.h"
-#include "tests/support/TestPlatform.h"
+#include "tests/support/BackupParts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,22 +26,17 @@ const QByteArray copyingStatus = propertyListDocument(
 
 struct Setup
 {
-    Setup()
-    {
-        scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
-        controller.FoundScript = true;
-        tool.setStatus(copyingStatus);
-    }
+    Setup() { tool.setStatus(copyingStatus); }
     TestPlatform test;
     FakeTmutil tool;
-    HWAppDelegate controller{test.platform()};
+    FoundToolClient found{test};
 };
 
 void BM_BackupStatus(benchmark::State &state)
 {
     Setup setup;
     for (auto _ : state)
-        benchmark::DoNotOptimize(setup.controller.BackupStatus());
+        benchmark::DoNotOptimize(setup.found.client.status());
 }
 
 // The floor: spawning the same fixture and reading its output, with nothing else.

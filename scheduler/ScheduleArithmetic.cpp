@@ -1,10 +1,9 @@
-#include "app/HWAppDelegate.h"
+#include "scheduler/ScheduleArithmetic.h"
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/LogCategories.h"
 #include "platform/SaturatingArithmetic.h"
-#include "platform/UserDefaults.h"
 
 #include <algorithm>
 
@@ -19,27 +18,32 @@ qint64 secondsBetween(const QDateTime &from, const QDateTime &to)
 
 } // namespace
 
-qint64 HWAppDelegate::calculateMinutesUntilTime(const QString &time)
+ScheduleArithmetic::ScheduleArithmetic(const Clock &clock, Log &log)
+    : clock(clock), log(log), dateReader(clock)
 {
-    const QDateTime now = platform.clock.now();
-    const QDateTime today = naturalDateReader.dateFromString(QStringLiteral("today %1").arg(time));
+}
+
+qint64 ScheduleArithmetic::minutesUntilTime(const QString &time) const
+{
+    const QDateTime now = clock.now();
+    const QDateTime today = dateReader.dateFromString(QStringLiteral("today %1").arg(time));
     // A time of day that cannot be read (a hand-edited hour such as 25) plans nothing.
     if (!today.isValid())
         return -1;
     qint64 seconds = secondsBetween(now, today);
     if (seconds <= -60) {
         const QDateTime tomorrow =
-            naturalDateReader.dateFromString(QStringLiteral("tomorrow %1").arg(time));
+            dateReader.dateFromString(QStringLiteral("tomorrow %1").arg(time));
         seconds = secondsBetween(now, tomorrow);
     }
     const qint64 minutes = seconds / 60 + (seconds % 60 != 0 ? 1 : 0);
-    platform.log.debug(lcScheduler(), QStringLiteral("Delta minutes: %1").arg(minutes));
+    log.debug(lcScheduler(), QStringLiteral("Delta minutes: %1").arg(minutes));
     return minutes;
 }
 
-QDateTime HWAppDelegate::calculateNextBackupDate(qint64 minutes)
+QDateTime ScheduleArithmetic::nextBackupDate(qint64 minutes) const
 {
-    const QDateTime now = platform.clock.now();
+    const QDateTime now = clock.now();
     // Past the start of a minute, the plan counts from the next whole minute.
     const qint64 offset = now.time().second() > 0 ? saturatingAdd(minutes, 1) : minutes;
     // Hand-edited countdowns of millions of years end at the last minute a date can show.
@@ -52,8 +56,11 @@ QDateTime HWAppDelegate::calculateNextBackupDate(qint64 minutes)
     return now.addSecs(bounded * 60);
 }
 
-void HWAppDelegate::resetMinutesUntilNextBackup()
+qint64 ScheduleArithmetic::minimumNotMinusOne(qint64 first, qint64 second)
 {
-    platform.defaults.setInteger(platform.defaults.integerForKey(PreferenceKey::BackupTimeInterval),
-                                 PreferenceKey::MinutesUntilNextBackup);
+    if (first == -1)
+        return second;
+    if (second == -1)
+        return first;
+    return std::min(first, second);
 }

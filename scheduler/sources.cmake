@@ -5,12 +5,8 @@ set(scheduler_sources
     scheduler/StartConditions.cpp scheduler/StartConditions.h
     scheduler/DiskWait.cpp scheduler/DiskWait.h
     scheduler/Verification.cpp scheduler/Verification.h
-)
-# The controller's operations of this concern, built with the app until they become
-# components of this layer.
-set(scheduler_controller_parts
-    scheduler/IdleTime.cpp
-    scheduler/ScheduleArithmetic.cpp
-    scheduler/SchedulerTick.cpp
-    scheduler/SystemWake.cpp
+    scheduler/IdleTime.cpp scheduler/IdleTime.h
+    scheduler/ScheduleArithmetic.cpp scheduler/ScheduleArithmetic.h
+    scheduler/BackupScheduler.cpp scheduler/BackupScheduler.h
+    scheduler/BackupCommands.cpp scheduler/BackupCommands.h
 )

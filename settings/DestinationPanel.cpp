@@ -1,4 +1,5 @@
 #include "app/HWAppDelegate.h"
+#include "timemachine/ToolClient.h"
 
 #include "platform/UserDefaults.h"
 #include "settings/AddressMasking.h"
@@ -70,7 +71,7 @@ void showRoom(const QWidget *window, const DestinationRoom &room, const ByteForm
 
 void HWAppDelegate::updateInfo()
 {
-    const std::optional<QVariantList> destinations = getDestinationInfo();
+    const std::optional<QVariantList> destinations = toolClient->destinations();
     std::optional<DestinationRoom> room;
     if (destinations && !destinations->isEmpty()) {
         if (InfoDestinationBox)
@@ -100,7 +101,7 @@ void HWAppDelegate::updateInfo()
         room = DestinationRoom();
     }
     if (destinationSetup)
-        destinationSetup->showStatus(BackupStatus());
+        destinationSetup->showStatus(toolClient->status());
     if (auto *keeping = window() ? window()->findChild<KeepingPanel *>() : nullptr)
         keeping->refreshVerification();
 

@@ -1,4 +1,5 @@
 #include "settings/DestinationSetup.h"
+#include "scheduler/BackupCommands.h"
 
 #include "app/HWAppDelegate.h"
 #include "platform/Alert.h"
@@ -93,7 +94,7 @@ void DestinationSetup::passwordStored()
     wrongPasswordId.clear();
     if (passwordButton)
         passwordButton->hide();
-    controller.runTimeMachineBackup();
+    controller.backupCommands->startBackup();
 }
 
 void DestinationSetup::showDestination(const QVariantMap &record)
@@ -208,7 +209,7 @@ void DestinationSetup::offerFirstBackup()
     offer.defaultButton = QStringLiteral("Back Up Now");
     offer.alternateButton = QStringLiteral("Later");
     if (controller.platform.alert.runModal(offer) == Alert::DefaultButton)
-        controller.runTimeMachineBackup();
+        controller.backupCommands->startBackup();
 }
 
 void DestinationSetup::removeDestination()

@@ -1,4 +1,5 @@
 #include "app/HWAppDelegate.h"
+#include "scheduler/BackupScheduler.h"
 
 #include "platform/UserDefaults.h"
 
@@ -10,7 +11,7 @@ void storeChecked(HWAppDelegate &controller, QCheckBox *box, const QString &key)
         return;
     controller.platform.defaults.setBool(box->isChecked(), key);
     // The menu line may have said that a backup waits for this very option.
-    controller.updateBackupSchedulerNoTrigger();
+    controller.backupScheduler->updatePlan();
 }
 
 void showChecked(const HWAppDelegate &controller, QCheckBox *box, const QString &key)

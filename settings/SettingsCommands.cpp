@@ -1,4 +1,6 @@
 #include "app/HWAppDelegate.h"
+#include "scheduler/BackupCommands.h"
+#include "scheduler/BackupScheduler.h"
 
 #include "platform/Application.h"
 #include "platform/UserDefaults.h"
@@ -33,8 +35,8 @@ void HWAppDelegate::onIntervalChanged()
     if (!minutes)
         return;
     platform.defaults.setInteger(*minutes, PreferenceKey::BackupTimeInterval);
-    resetMinutesUntilNextBackup();
-    updateBackupSchedulerNoTrigger();
+    preferences.resetMinutesUntilNextBackup();
+    backupScheduler->updatePlan();
 }
 
 void HWAppDelegate::onIdleTimeChanged()
@@ -43,7 +45,7 @@ void HWAppDelegate::onIdleTimeChanged()
     if (!minutes)
         return;
     platform.defaults.setInteger(*minutes, PreferenceKey::IdleTime);
-    updateBackupSchedulerNoTrigger();
+    backupScheduler->updatePlan();
 }
 
 void HWAppDelegate::onFirstHourChanged()
@@ -52,7 +54,7 @@ void HWAppDelegate::onFirstHourChanged()
     if (!hour)
         return;
     platform.defaults.setInteger(*hour, PreferenceKey::Time1);
-    updateBackupSchedulerNoTrigger();
+    backupScheduler->updatePlan();
 }
 
 void HWAppDelegate::onSecondHourChanged()
@@ -61,7 +63,7 @@ void HWAppDelegate::onSecondHourChanged()
     if (!hour)
         return;
     platform.defaults.setInteger(*hour, PreferenceKey::Time2);
-    updateBackupSchedulerNoTrigger();
+    backupScheduler->updatePlan();
 }
 
 void HWAppDelegate::onAndOrChanged()
@@ -71,20 +73,20 @@ void HWAppDelegate::onAndOrChanged()
         return;
     platform.defaults.setString(*tag == 0 ? QStringLiteral("and") : QStringLiteral("or"),
                                 PreferenceKey::AndOr);
-    updateBackupSchedulerNoTrigger();
+    backupScheduler->updatePlan();
 }
 
 void HWAppDelegate::onBackupNowClicked()
 {
-    runTimeMachineBackup();
+    backupCommands->startBackup();
 }
 
 void HWAppDelegate::onRestoreDefaultsClicked()
 {
     preferences.restoreScheduleDefaults();
     setSettingsWindow();
-    resetMinutesUntilNextBackup();
-    updateBackupSchedulerNoTrigger();
+    preferences.resetMinutesUntilNextBackup();
+    backupScheduler->updatePlan();
 }
 
 void HWAppDelegate::onVisitWebsiteClicked()

@@ -1,4 +1,5 @@
 #include "app/HWAppDelegate.h"
+#include "timemachine/ToolClient.h"
 
 #include "platform/LoginItems.h"
 #include "settings/DestinationSetup.h"
@@ -156,5 +157,5 @@ void HWAppDelegate::fillSettingsWindow()
     if (AboutVersion)
         AboutVersion->setText(tr("Version %1").arg(QStringLiteral(BRINDLEWICK_VERSION)));
     if (AboutEngine)
-        new EngineVersion(AboutEngine, scriptURL.toLocalFile(), BRINDLEWICK_TOOL_TIMEOUT * 1000);
+        new EngineVersion(AboutEngine, toolClient->toolPath(), BRINDLEWICK_TOOL_TIMEOUT * 1000);
 }

@@ -12,6 +12,7 @@
 #include "statusmenu/StatusImages.h"
 #include "timemachine/LastResult.h"
 #include "timemachine/PropertyList.h"
+#include "timemachine/ToolClient.h"
 
 #include <algorithm>
 #include <utility>
@@ -250,12 +251,9 @@ std::optional<qint64> shownPercent(const QVariantMap &status)
 
 bool HWAppDelegate::updateMenuStatus()
 {
-    const std::optional<QVariantMap> record = BackupStatus();
+    const std::optional<QVariantMap> record = toolClient->refreshStatus();
     const QString status =
         record ? record->value(QStringLiteral("Status")).toString() : QStringLiteral("NoScript");
-    backupHealth->statusRefreshed(record);
-    diskWait->statusRefreshed(record);
-    verification->statusRefreshed(record);
     const bool answered = record && !record->value(QStringLiteral("NoAnswer")).toBool();
     const std::optional<LastResult> result =
         answered ? readLastResult(record->value(QStringLiteral("LastResult")), platform.clock.now())

@@ -1,5 +1,7 @@
 // Failures, unreadable files and overdue backups, seen through the real status menu and the
 // real notifier, which talks to a fake notification service on a private session bus.
+#include "timemachine/ToolClient.h"
+#include "scheduler/BackupCommands.h"
 #include "health/BackupHealth.h"
 #include "app/HWAppDelegate.h"
 #include "platform/SystemNotifier.h"
@@ -45,7 +47,6 @@ protected:
         if (!service->failure().isEmpty())
             GTEST_SKIP() << service->failure().toStdString();
         service->clear();
-        scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
         test.defaults->setBool(false, PreferenceKey::FirstStart);
         test.defaults->setDate(test.clock.now().addSecs(-3600), PreferenceKey::LastBackup);
         start();
@@ -87,7 +88,7 @@ protected:
                      base.idleSource, base.loginItems, base.workspace, base.log, base.application,
                      base.powerSource, base.networkState, base.sleepMonitor, base.diskMonitor,
                      notifier, base.instanceGuard, base.tmutilPath});
-        controller->FoundScript = true;
+        controller->toolClient->setToolFound(true);
         controller->dateFormatter = std::make_unique<DateFormatter>(test.clock);
         controller->byteFormatter = std::make_unique<ByteFormatter>();
         controller->timeFormatter = std::make_unique<TimeFormatter>();
@@ -229,8 +230,8 @@ TEST_F(BackupHealthTest, AFailedStartRequestIsAFailureUntilAStartGoesThrough)
     for (const Case &c : cases) {
         service->clear();
         tool.setAnswer({"startbackup"}, c.output, c.exitStatus);
-        controller->runTimeMachineBackup();
-        controller->runTimeMachineBackup(); // the next scheduled try fails the same way
+        controller->backupCommands->startBackup();
+        controller->backupCommands->startBackup(); // the next scheduled try fails the same way
         refresh(3);
         EXPECT_TRUE(showsImage("TMWarning"));
         EXPECT_TRUE(shownLine().startsWith("Last backup failed: " + c.message))
@@ -238,18 +239,19 @@ TEST_F(BackupHealthTest, AFailedStartRequestIsAFailureUntilAStartGoesThrough)
         EXPECT_EQ(titles(), QStringList{"Backup failed: " + c.message});
 
         tool.setAnswer({"startbackup"}, "Backup started\n");
-        controller->runTimeMachineBackup();
+        controller->backupCommands->startBackup();
         EXPECT_TRUE(showsImage("TMRotatingArrow"));
         EXPECT_EQ(shownLine(), "");
     }
 
     // A tool that cannot be run at all, and one that is missing when a backup is due.
     service->clear();
-    scriptURL = QUrl::fromLocalFile("/nonexistent/tmutil");
-    controller->runTimeMachineBackup();
-    controller->FoundScript = false;
+    controller->toolClient->setToolPath("/nonexistent/tmutil");
+    controller->toolClient->setToolFound(true);
+    controller->backupCommands->startBackup();
+    controller->toolClient->setToolFound(false);
     test.alert.answerNext(Alert::AlternateButton);
-    controller->runTimeMachineBackup();
+    controller->backupCommands->startBackup();
     EXPECT_TRUE(showsImage("TMWarning"));
     EXPECT_EQ(titles(),
               QStringList({"Backup failed: The backup tool /nonexistent/tmutil could not be run.",

@@ -1,6 +1,5 @@
-#include "app/HWAppDelegate.h"
-#include "tests/support/FakeTmutil.h"
-#include "tests/support/TestPlatform.h"
+#include "tests/support/BackupParts.h"
+#include "timemachine/ToolDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +85,7 @@ TEST(BackupStatusFromOutput, CondensesTheToolsDocument)
          status("Idle")},
     };
     for (const StatusCase &testCase : cases)
-        EXPECT_EQ(HWAppDelegate::backupStatusFromOutput(testCase.output), testCase.expected)
-            << testCase.name;
+        EXPECT_EQ(backupStatusFromToolOutput(testCase.output), testCase.expected) << testCase.name;
 }
 
 // Current macOS nests "Percent" in "Progress"; the record then carries it at the top level,
@@ -133,8 +131,7 @@ TEST(BackupStatusFromOutput, TakesPercentFromProgressWhenTheTopLevelHasNone)
         {"neither", propertyListDocument(copyingPhase + progressWith({})), record({}, {})},
     };
     for (const StatusCase &testCase : cases)
-        EXPECT_EQ(HWAppDelegate::backupStatusFromOutput(testCase.output), testCase.expected)
-            << testCase.name;
+        EXPECT_EQ(backupStatusFromToolOutput(testCase.output), testCase.expected) << testCase.name;
 }
 
 // The whole literal, NUL bytes included.
@@ -210,34 +207,30 @@ TEST(BackupStatusFromOutput, DocumentsPastTheBoundsAreUnreadable)
          idle},
     };
     for (const StatusCase &testCase : cases)
-        EXPECT_EQ(HWAppDelegate::backupStatusFromOutput(testCase.output), testCase.expected)
-            << testCase.name;
+        EXPECT_EQ(backupStatusFromToolOutput(testCase.output), testCase.expected) << testCase.name;
 }
 
 class BackupStatusQuery : public testing::Test
 {
 protected:
-    BackupStatusQuery() { scriptURL = QUrl::fromLocalFile(FakeTmutil::path()); }
-
     TestPlatform test;
     FakeTmutil tool;
-    HWAppDelegate controller{test.platform()};
+    FoundToolClient found{test};
 };
 
 TEST_F(BackupStatusQuery, WithoutTheToolGivesNothingAndRunsNothing)
 {
-    controller.FoundScript = false;
+    found.client.setToolFound(false);
     tool.setStatus(propertyListDocument("<key>Running</key><integer>1</integer>"));
-    EXPECT_FALSE(controller.BackupStatus().has_value());
+    EXPECT_FALSE(found.client.status().has_value());
     EXPECT_TRUE(tool.calls().isEmpty());
 }
 
 TEST_F(BackupStatusQuery, AsksTheToolForItsStatusDocument)
 {
-    controller.FoundScript = true;
     tool.setStatus(propertyListDocument("<key>BackupPhase</key><string>Copying</string>"
                                         "<key>Running</key><integer>1</integer>"));
-    EXPECT_EQ(controller.BackupStatus(),
+    EXPECT_EQ(found.client.status(),
               QVariantMap({{"Status", "Running"}, {"BackupPhase", "Copying"}}));
     EXPECT_EQ(tool.calls(), QStringList{"status -X"});
 }

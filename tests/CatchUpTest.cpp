@@ -1,3 +1,4 @@
+#include "scheduler/BackupScheduler.h"
 #include "tests/support/LaunchedApp.h"
 
 #include <gtest/gtest.h>
@@ -124,13 +125,13 @@ TEST(CatchUp, ClockSetBackAndForwardAgainMakesAtMostOneRequest)
     // right again.
     test.clock.setNow(at(15, 10, 30));
     test.sleepMonitor.wake();
-    app.controller->updateBackupSchedulerWithTrigger();
+    app.controller->backupScheduler->tick();
     EXPECT_EQ(test.defaults->dateForKey(PreferenceKey::LastTick), at(15, 10, 30));
     test.clock.setNow(at(15, 10, 30, 30));
-    app.controller->updateBackupSchedulerWithTrigger();
+    app.controller->backupScheduler->tick();
     EXPECT_EQ(app.starts(), 0);
     test.clock.setNow(at(15, 13, 47));
-    app.controller->updateBackupSchedulerWithTrigger();
+    app.controller->backupScheduler->tick();
     test.runLoop.advance(3min);
 
     EXPECT_EQ(app.starts(), 1);
@@ -152,8 +153,8 @@ TEST(CatchUp, LastTickIsWrittenByTimerTicksAtMostOnceAMinute)
     test.runLoop.advance(60s);
     EXPECT_EQ(test.defaults->dateForKey(PreferenceKey::LastTick), at(15, 13, 46));
     test.runLoop.advance(30s);
-    app.controller->updateBackupSchedulerWithTrigger(); // an extra tick at 13:46:30
-    app.controller->updateBackupSchedulerNoTrigger();
+    app.controller->backupScheduler->tick(); // an extra tick at 13:46:30
+    app.controller->backupScheduler->updatePlan();
     EXPECT_EQ(test.defaults->dateForKey(PreferenceKey::LastTick), at(15, 13, 46));
     test.runLoop.advance(30s);
     EXPECT_EQ(test.defaults->dateForKey(PreferenceKey::LastTick), at(15, 13, 47));

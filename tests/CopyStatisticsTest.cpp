@@ -72,7 +72,7 @@ TEST(CopyStatistics, IdleWithoutABackupWritesNothing)
 {
     StatusMenuHarness menu;
     menu.update(idle);
-    menu.controller.FoundScript = false;
+    menu.controller.toolClient->setToolFound(false);
     menu.controller.updateMenuStatus();
     for (const QString &key : statisticKeys)
         EXPECT_FALSE(menu.test.defaults->hasStoredValue(key)) << key.toStdString();
@@ -197,20 +197,19 @@ TEST(CopyStatistics, RestartKeepsStoredSeriesOfTheRunningBackup)
 {
     TestPlatform test;
     FakeTmutil tmutil;
-    scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
     const auto feed = [&tmutil](HWAppDelegate &controller, const QByteArray &status) {
         tmutil.setStatus(propertyListDocument(status));
         controller.updateMenuStatus();
     };
     {
         HWAppDelegate controller(test.platform());
-        controller.FoundScript = true;
+        controller.toolClient->setToolFound(true);
         feed(controller, copying(50, 5000));
         feed(controller, copying(20, 2000));
     }
     test.reopenDefaults();
     HWAppDelegate controller(test.platform());
-    controller.FoundScript = true;
+    controller.toolClient->setToolFound(true);
     EXPECT_EQ(controller.statistics->pendingFiles(), 0);
     feed(controller, copying(30, 3000));
     feed(controller, idle);

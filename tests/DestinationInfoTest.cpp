@@ -1,6 +1,4 @@
-#include "app/HWAppDelegate.h"
-#include "tests/support/FakeTmutil.h"
-#include "tests/support/TestPlatform.h"
+#include "tests/support/BackupParts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +13,9 @@ template <size_t size> QByteArray literal(const char (&text)[size])
 class DestinationInfo : public testing::Test
 {
 protected:
-    DestinationInfo()
-    {
-        scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
-        controller.FoundScript = true;
-    }
-
     TestPlatform test;
     FakeTmutil tool;
-    HWAppDelegate controller{test.platform()};
+    FoundToolClient found{test};
 };
 
 TEST_F(DestinationInfo, HandsOverEveryDestinationInTheToolsOrder)
@@ -35,7 +27,7 @@ TEST_F(DestinationInfo, HandsOverEveryDestinationInTheToolsOrder)
         "<dict><key>Kind</key><string>Network</string><key>Name</key><string>NAS</string>"
         "<key>URL</key><string>smb://nas/tm</string><key>LastDestination</key><integer>1</integer>"
         "</dict></array>"));
-    const auto destinations = controller.getDestinationInfo();
+    const auto destinations = found.client.destinations();
     ASSERT_TRUE(destinations.has_value());
     ASSERT_EQ(destinations->size(), 2);
     EXPECT_EQ(destinations->at(0).toMap().value("Name"), "Disk");
@@ -46,7 +38,7 @@ TEST_F(DestinationInfo, HandsOverEveryDestinationInTheToolsOrder)
 TEST_F(DestinationInfo, EmptyListIsHandedOverAsIs)
 {
     tool.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
-    EXPECT_EQ(controller.getDestinationInfo(), QVariantList());
+    EXPECT_EQ(found.client.destinations(), QVariantList());
 }
 
 TEST_F(DestinationInfo, UnusableAnswersGiveNothing)
@@ -63,15 +55,15 @@ TEST_F(DestinationInfo, UnusableAnswersGiveNothing)
     };
     for (const auto &[name, output] : answers) {
         tool.setDestinations(output);
-        EXPECT_FALSE(controller.getDestinationInfo().has_value()) << name;
+        EXPECT_FALSE(found.client.destinations().has_value()) << name;
     }
 }
 
 TEST_F(DestinationInfo, WithoutTheToolGivesNothingAndRunsNothing)
 {
-    controller.FoundScript = false;
+    found.client.setToolFound(false);
     tool.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
-    EXPECT_FALSE(controller.getDestinationInfo().has_value());
+    EXPECT_FALSE(found.client.destinations().has_value());
     EXPECT_TRUE(tool.calls().isEmpty());
 }
 

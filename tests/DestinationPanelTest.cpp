@@ -149,7 +149,7 @@ TEST_F(DestinationPanel, NoListOrAnEmptyOneLeavesTheDestinationBoxAlone)
     };
     for (const Case &panel : cases) {
         showEarlierDestination();
-        controller.FoundScript = panel.found;
+        controller.toolClient->setToolFound(panel.found);
         tmutil.setDestinations(panel.answer);
         tmutil.clearCalls();
         test.defaults->setInteger(3, FilesLastBackup);

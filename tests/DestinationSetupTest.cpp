@@ -1,6 +1,8 @@
 // Where the tool is the stand-in: the Info pane sets and removes the destination through the
 // destination dialog, and the status menu browses the backups. Real widgets offscreen, a
 // fixture tool that records what it was given.
+#include "timemachine/ToolClient.h"
+#include "scheduler/BackupScheduler.h"
 #include "settings/DestinationSetup.h"
 #include "app/HWAppDelegate.h"
 #include "settings/DestinationDialog.h"
@@ -45,9 +47,9 @@ class StandInSetup : public testing::Test
 protected:
     StandInSetup()
     {
-        scriptURL = QUrl::fromLocalFile(setupTool());
         tmutil.setDestinations(noDestination);
-        controller.FoundScript = true;
+        controller.toolClient->setToolPath(setupTool());
+        controller.toolClient->setToolFound(true);
         controller.loadSettingsWindow();
         controller.loadStatusMenu();
         dir = QString::fromLocal8Bit(qgetenv("FAKE_TMUTIL_DIR"));
@@ -429,7 +431,7 @@ TEST_F(StandInSetup, RemovingTheDestinationForgetsWhatWasAboutIt)
     test.defaults->setInteger(100, PreferenceKey::FilesTotal);
     controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
     controller.byteFormatter = std::make_unique<ByteFormatter>();
-    controller.updateBackupSchedulerNoTrigger();
+    controller.backupScheduler->updatePlan();
     controller.updateInfo();
     controller.updateStatus();
     const QList<QAction *> items = controller.statusMenu->actions();

@@ -1,3 +1,4 @@
+#include "scheduler/BackupScheduler.h"
 #include "scheduler/DiskWait.h"
 #include "health/BackupHealth.h"
 #include "platform/UserDefaults.h"
@@ -35,11 +36,10 @@ class DiskWaitTest : public testing::Test
 protected:
     DiskWaitTest()
     {
-        scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
         test.defaults->setBool(false, PreferenceKey::FirstStart);
         test.defaults->setInteger(60, PreferenceKey::BackupTimeInterval);
         test.defaults->setInteger(3, PreferenceKey::OverdueDays);
-        controller.FoundScript = true;
+        controller.toolClient->setToolFound(true);
         controller.loadStatusMenu();
         controller.awakeFromNib();
         controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
@@ -62,7 +62,7 @@ protected:
     void dueTick()
     {
         test.defaults->setInteger(0, PreferenceKey::MinutesUntilNextBackup);
-        controller.updateBackupSchedulerWithTrigger();
+        controller.backupScheduler->tick();
         controller.updateMenuStatus();
     }
     qsizetype starts() const { return tool.calls().count("startbackup"); }
@@ -126,14 +126,14 @@ TEST_F(DiskWaitTest, TheDisksReturnStartsTheOwedBackup)
         } else {
             // The status refresh between ticks, then the tick.
             controller.updateMenuStatus();
-            controller.updateBackupSchedulerWithTrigger();
+            controller.backupScheduler->tick();
         }
         controller.updateMenuStatus();
         EXPECT_EQ(starts(), c.startsAfter);
         EXPECT_NE(controller.StatusLine4->text(), "Next Backup: waiting for BackupDisk");
         // Settled: a later tick or mount starts nothing more.
         test.diskMonitor.mount("/media/BackupDisk");
-        controller.updateBackupSchedulerWithTrigger();
+        controller.backupScheduler->tick();
         EXPECT_EQ(starts(), c.startsAfter);
         EXPECT_FALSE(controller.backupHealth->failing());
     }

@@ -1,5 +1,5 @@
-#include "app/HWAppDelegate.h"
-#include "tests/support/TestPlatform.h"
+#include "scheduler/IdleTime.h"
+#include "tests/support/Recorders.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,10 @@ TEST(IdleTime, CountsUnitsOfTwoToTheThirtiethNanoseconds)
         {644'245'094'400, 600},
         {600'000'000'000, 558}, // ten real minutes read as nine idle minutes
     };
-    TestPlatform test;
-    HWAppDelegate controller(test.platform());
+    FixedIdleSource source;
     for (const auto &[nanoseconds, expected] : cases) {
-        test.idleSource.nanoseconds = nanoseconds;
-        EXPECT_EQ(controller.getIdleTime(), expected) << nanoseconds.value_or(-1);
+        source.nanoseconds = nanoseconds;
+        EXPECT_EQ(idleTimeSeconds(source), expected) << nanoseconds.value_or(-1);
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(Launch, TimersTheWakeNoticeAndTheHandoverDieWithTheController)
     ASSERT_EQ(test.runLoop.scheduledTimerCount(), 3);
     ASSERT_TRUE(test.sleepMonitor.handler);
     const std::vector<std::shared_ptr<Timer>> timers = {
-        controller->menuRefreshTimer, controller->globalRefreshTimer, controller->backupScheduler};
+        controller->menuRefreshTimer, controller->globalRefreshTimer, controller->scheduleTimer};
     const qsizetype calls = tool.calls().size();
 
     controller.reset();

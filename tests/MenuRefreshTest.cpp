@@ -1,3 +1,4 @@
+#include "timemachine/ToolClient.h"
 #include "tests/support/StatusMenuHarness.h"
 
 #include "platform/UserDefaults.h"
@@ -110,7 +111,7 @@ TEST_F(MenuRefresh, OpeningValidatesOnlyTheControllersCommands)
 // The update sets the command on, but without a tool the menu's answer turns it off.
 TEST_F(MenuRefresh, CommandIsDisabledWithoutTheTool)
 {
-    menu.controller.FoundScript = false;
+    menu.controller.toolClient->setToolFound(false);
     open();
     EXPECT_FALSE(menu.controller.RunTimeMachineItem->isEnabled());
     EXPECT_EQ(menu.controller.StatusLine2->text(), "-");
@@ -119,7 +120,7 @@ TEST_F(MenuRefresh, CommandIsDisabledWithoutTheTool)
     close();
     EXPECT_EQ(menu.statusQueries(), 0);
 
-    menu.controller.FoundScript = true;
+    menu.controller.toolClient->setToolFound(true);
     menu.report(running("<key>Stopping</key><integer>1</integer>"));
     open();
     EXPECT_FALSE(menu.controller.RunTimeMachineItem->isEnabled());
@@ -151,11 +152,10 @@ TEST(MenuRefreshBeforeStartUp, OpeningMakesNoTimerAndStillShowsTheStatus)
 {
     TestPlatform test;
     FakeTmutil tmutil;
-    scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
     test.defaults->setDate(QDateTime(QDate(2026, 6, 14), QTime(9, 30)), PreferenceKey::LastBackup);
     tmutil.setStatus(propertyListDocument(running(phase("Finishing"))));
     HWAppDelegate controller(test.platform());
-    controller.FoundScript = true;
+    controller.toolClient->setToolFound(true);
     controller.loadStatusMenu();
     controller.awakeFromNib();
 

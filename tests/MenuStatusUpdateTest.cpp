@@ -177,7 +177,7 @@ TEST(MenuStatusUpdate, EachStatusSetsItsRowOfTheMenu)
             SCOPED_TRACE(std::string(row.name) + (before ? " over shown lines" : " over hidden"));
             StatusMenuHarness menu;
             HWAppDelegate &controller = menu.controller;
-            controller.FoundScript = row.toolFound;
+            controller.toolClient->setToolFound(row.toolFound);
             controller.nextBackupDateMenuString = row.nextBackup;
             if (row.lastBackup.isValid()) {
                 menu.test.defaults->setDate(row.lastBackup, PreferenceKey::LastBackup);

@@ -1,4 +1,6 @@
-#include "app/HWAppDelegate.h"
+#include "scheduler/ScheduleArithmetic.h"
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
 #include "tests/support/TestPlatform.h"
 
 #include <QTimeZone>
@@ -12,14 +14,14 @@ QDateTime at(int hour, int minute, int second, int msec = 0)
     return QDateTime(QDate(2026, 6, 15), QTime(hour, minute, second, msec));
 }
 
-class ScheduleArithmetic : public testing::Test
+class Arithmetic : public testing::Test
 {
 protected:
     TestPlatform test;
-    HWAppDelegate controller{test.platform()};
+    ScheduleArithmetic arithmetic{test.clock, test.log};
 };
 
-TEST_F(ScheduleArithmetic, MinutesUntilATimeOfDayRoundUp)
+TEST_F(Arithmetic, MinutesUntilATimeOfDayRoundUp)
 {
     struct Case
     {
@@ -36,21 +38,21 @@ TEST_F(ScheduleArithmetic, MinutesUntilATimeOfDayRoundUp)
         };
     for (const Case &testCase : cases) {
         test.clock.setNow(testCase.now);
-        EXPECT_EQ(controller.calculateMinutesUntilTime("14:00"), testCase.expected)
+        EXPECT_EQ(arithmetic.minutesUntilTime("14:00"), testCase.expected)
             << testCase.now.toString(Qt::ISODateWithMs).toStdString();
     }
     EXPECT_EQ(test.log.lines.last(), "Delta minutes: 240");
 }
 
-class ScheduleArithmeticInBerlin : public ScheduleArithmetic
+class ArithmeticInBerlin : public Arithmetic
 {
 protected:
-    ScheduleArithmeticInBerlin() : previousZone(qgetenv("TZ"))
+    ArithmeticInBerlin() : previousZone(qgetenv("TZ"))
     {
         qputenv("TZ", "Europe/Berlin");
         tzset();
     }
-    ~ScheduleArithmeticInBerlin() override
+    ~ArithmeticInBerlin() override
     {
         qputenv("TZ", previousZone);
         tzset();
@@ -58,17 +60,17 @@ protected:
     QByteArray previousZone;
 };
 
-TEST_F(ScheduleArithmeticInBerlin, TomorrowAcrossADaylightSavingChangeCountsRealTime)
+TEST_F(ArithmeticInBerlin, TomorrowAcrossADaylightSavingChangeCountsRealTime)
 {
     ASSERT_EQ(QTimeZone::systemTimeZoneId(), "Europe/Berlin");
     // Spring forward in the night to 29 March 2026 (23 hours), fall back to 25 October (25).
     test.clock.setNow(QDateTime(QDate(2026, 3, 28), QTime(12, 1, 0)));
-    EXPECT_EQ(controller.calculateMinutesUntilTime("12:00"), 23 * 60 - 1);
+    EXPECT_EQ(arithmetic.minutesUntilTime("12:00"), 23 * 60 - 1);
     test.clock.setNow(QDateTime(QDate(2026, 10, 24), QTime(12, 1, 0)));
-    EXPECT_EQ(controller.calculateMinutesUntilTime("12:00"), 25 * 60 - 1);
+    EXPECT_EQ(arithmetic.minutesUntilTime("12:00"), 25 * 60 - 1);
 }
 
-TEST_F(ScheduleArithmetic, NextBackupDateCountsFromTheNextWholeMinute)
+TEST_F(Arithmetic, NextBackupDateCountsFromTheNextWholeMinute)
 {
     struct Case
     {
@@ -85,17 +87,17 @@ TEST_F(ScheduleArithmetic, NextBackupDateCountsFromTheNextWholeMinute)
     };
     for (const Case &testCase : cases) {
         test.clock.setNow(testCase.now);
-        EXPECT_EQ(controller.calculateNextBackupDate(testCase.minutes), testCase.expected)
+        EXPECT_EQ(arithmetic.nextBackupDate(testCase.minutes), testCase.expected)
             << testCase.now.toString(Qt::ISODate).toStdString() << " +" << testCase.minutes;
     }
 }
 
-TEST_F(ScheduleArithmetic, ResetCopiesTheIntervalIntoTheCountdown)
+TEST_F(Arithmetic, ResetCopiesTheIntervalIntoTheCountdown)
 {
     for (const qint64 interval : {qint64(-1), qint64(60)}) {
         test.defaults->setInteger(7, PreferenceKey::MinutesUntilNextBackup);
         test.defaults->setInteger(interval, PreferenceKey::BackupTimeInterval);
-        controller.resetMinutesUntilNextBackup();
+        Preferences(*test.defaults).resetMinutesUntilNextBackup();
         EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::MinutesUntilNextBackup), interval);
     }
 }

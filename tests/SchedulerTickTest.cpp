@@ -1,6 +1,7 @@
-#include "app/HWAppDelegate.h"
-#include "tests/support/FakeTmutil.h"
-#include "tests/support/TestPlatform.h"
+#include "platform/Formatters.h"
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/BackupParts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,8 @@ class SchedulerTick : public testing::Test
 protected:
     SchedulerTick()
     {
-        scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
-        controller.FoundScript = true;
-        controller.timeFormatter = std::make_unique<TimeFormatter>();
-        controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
+        QObject::connect(&scheduler, &BackupScheduler::nextBackupPlanned,
+                         [this](const QString &line) { told.append(line); });
         tool.setStatus(propertyListDocument("<key>Running</key><integer>0</integer>"));
         tool.setAnswer({"startbackup"}, "Started\n");
         test.defaults->setInteger(interval, PreferenceKey::BackupTimeInterval);
@@ -54,9 +53,18 @@ protected:
         return ifIdle ? text + " (if Idle)" : text;
     }
 
+    // The plan the menu is told; checked against the getter.
+    QString planned() const
+    {
+        EXPECT_EQ(told.value(told.size() - 1), scheduler.nextBackupLine());
+        return scheduler.nextBackupLine();
+    }
+
     TestPlatform test;
     FakeTmutil tool;
-    HWAppDelegate controller{test.platform()};
+    BackupParts parts{test};
+    BackupScheduler &scheduler = parts.scheduler;
+    QStringList told;
 };
 
 const QString soon = "Next Backup: in less than one Minute";
@@ -110,13 +118,16 @@ TEST_F(SchedulerTick, IntervalAndIdleRules)
         setRules(testCase.minutes, testCase.andOr, testCase.idleThreshold);
         setIdleMinutes(testCase.idleMinutes);
 
-        controller.updateBackupScheduler(testCase.trigger);
+        if (testCase.trigger)
+            scheduler.tick();
+        else
+            scheduler.updatePlan();
 
         EXPECT_EQ(startRequests(), testCase.requests) << testCase.name;
         EXPECT_EQ(countdown(), testCase.storedCountdown) << testCase.name;
         const QString expected =
             testCase.planned ? dated(*testCase.planned, testCase.ifIdle) : testCase.fixedText;
-        EXPECT_EQ(controller.nextBackupDateMenuString, expected) << testCase.name;
+        EXPECT_EQ(planned(), expected) << testCase.name;
         EXPECT_EQ(test.log.lines.last(), "MenuString: " + expected) << testCase.name;
     }
 }
@@ -156,13 +167,13 @@ TEST_F(SchedulerTick, HandEditedValuesFarOutsideSenseNeitherWrapNorStall)
         setRules(testCase.minutes, testCase.andOr, testCase.idleThreshold);
         test.idleSource.nanoseconds = testCase.idleNanoseconds;
 
-        controller.updateBackupSchedulerWithTrigger();
+        scheduler.tick();
 
         EXPECT_EQ(startRequests(), testCase.requests) << testCase.name;
         EXPECT_EQ(countdown(), testCase.storedCountdown) << testCase.name;
         const QString expected =
             testCase.planned ? dated(*testCase.planned, testCase.ifIdle) : soon;
-        EXPECT_EQ(controller.nextBackupDateMenuString, expected) << testCase.name;
+        EXPECT_EQ(planned(), expected) << testCase.name;
     }
 }
 
@@ -174,22 +185,22 @@ TEST_F(SchedulerTick, FixedHourStartsInItsMinuteOnly)
     const TimeFormatter timeStyle;
 
     test.clock.setNow(today(14, 0, 30));
-    controller.updateBackupSchedulerWithTrigger();
+    scheduler.tick();
     EXPECT_EQ(startRequests(), 1);
     EXPECT_TRUE(test.log.contains("Delta minutes: 1"));
     EXPECT_TRUE(
         test.log.contains("Time1String: " + timeStyle.stringFromDate(today(14, 0)) +
                           "\tTimeCompareString: " + timeStyle.stringFromDate(today(14, 0, 30))));
     EXPECT_TRUE(test.log.contains("Fixed: 1\tDynamic: -1"));
-    EXPECT_EQ(controller.nextBackupDateMenuString, dated(today(14, 2, 30)));
+    EXPECT_EQ(planned(), dated(today(14, 2, 30)));
 
     test.clock.setNow(today(14, 1, 5));
-    controller.updateBackupSchedulerWithTrigger();
+    scheduler.tick();
     EXPECT_EQ(startRequests(), 1);
     EXPECT_TRUE(test.log.contains("Fixed: 1439\tDynamic: -1"));
 
     test.clock.setNow(today(14, 0));
-    controller.updateBackupSchedulerNoTrigger();
+    scheduler.updatePlan();
     EXPECT_EQ(startRequests(), 1);
 }
 
@@ -199,10 +210,10 @@ TEST_F(SchedulerTick, BothFixedHoursEqualMakeTwoRequests)
     test.defaults->setInteger(7, PreferenceKey::Time1);
     test.defaults->setInteger(7, PreferenceKey::Time2);
     test.clock.setNow(today(7, 0));
-    controller.updateBackupSchedulerWithTrigger();
+    scheduler.tick();
     EXPECT_EQ(startRequests(), 2);
     EXPECT_TRUE(test.log.lines.filter("Time2String: ").size() == 1);
-    EXPECT_EQ(controller.nextBackupDateMenuString, soon);
+    EXPECT_EQ(planned(), soon);
 }
 
 TEST_F(SchedulerTick, FixedHourAsNearAsTheIdlePlanDropsIfIdle)
@@ -211,18 +222,18 @@ TEST_F(SchedulerTick, FixedHourAsNearAsTheIdlePlanDropsIfIdle)
     setIdleMinutes(4);
     test.defaults->setInteger(14, PreferenceKey::Time1);
     test.clock.setNow(today(13, 54));
-    controller.updateBackupSchedulerWithTrigger();
+    scheduler.tick();
     EXPECT_TRUE(test.log.contains("Fixed: 6\tDynamic: 6"));
-    EXPECT_EQ(controller.nextBackupDateMenuString, dated(today(14, 0)));
+    EXPECT_EQ(planned(), dated(today(14, 0)));
 }
 
 // Ticks go on while the fallback alert waits for an answer; they open no second one.
 TEST_F(SchedulerTick, TickWhileTheFallbackAlertIsOpenOpensNoSecondOne)
 {
-    controller.FoundScript = false;
-    controller.backupScheduler =
-        test.runLoop.createTimer(60s, [this] { controller.updateBackupSchedulerWithTrigger(); });
-    test.runLoop.addTimer(controller.backupScheduler, RunLoopMode::Common);
+    parts.tool.client.setToolFound(false);
+    const std::shared_ptr<Timer> timer =
+        test.runLoop.createTimer(60s, [this] { scheduler.tick(); });
+    test.runLoop.addTimer(timer, RunLoopMode::Common);
     setRules(30, "or", 10);
     setIdleMinutes(12);
     // The first alert stays open long enough for the next tick to run inside it.
@@ -260,20 +271,16 @@ TEST(SchedulerLogging, PerMinuteLinesAreDebugLinesOffByDefault)
 {
     TestPlatform test;
     RuledLog log;
-    const Platform base = test.platform();
-    HWAppDelegate controller(Platform{
-        base.clock, base.runLoop, base.defaults, base.alert, base.unixTask, base.idleSource,
-        base.loginItems, base.workspace, log, base.application, base.powerSource, base.networkState,
-        base.sleepMonitor, base.diskMonitor, base.notifier, base.instanceGuard, base.tmutilPath});
-    controller.timeFormatter = std::make_unique<TimeFormatter>();
-    controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
+    BackupParts parts(test);
+    BackupScheduler scheduler({*test.defaults, test.clock, test.idleSource, log}, parts.catchUp,
+                              parts.startConditions, parts.diskWait, parts.tool.client);
     test.defaults->setInteger(8, PreferenceKey::Time1);
 
-    controller.updateBackupSchedulerNoTrigger();
+    scheduler.updatePlan();
     EXPECT_EQ(log.lines, QStringList());
 
     QLoggingCategory::setFilterRules(QStringLiteral("brindlewick.scheduler.debug=true"));
-    controller.updateBackupSchedulerNoTrigger();
+    scheduler.updatePlan();
     QLoggingCategory::setFilterRules(QString());
     const QStringList written = log.lines;
     ASSERT_EQ(written.size(), 4);

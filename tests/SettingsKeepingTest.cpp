@@ -69,8 +69,7 @@ class StandInSettings : public testing::Test
 protected:
     StandInSettings()
     {
-        scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
-        controller.FoundScript = true;
+        controller.toolClient->setToolFound(true);
         tmutil.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
         controller.loadSettingsWindow();
         controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);

@@ -1,3 +1,5 @@
+#include "timemachine/ToolClient.h"
+#include "scheduler/BackupCommands.h"
 #include "app/HWAppDelegate.h"
 #include "health/BackupHealth.h"
 #include "platform/UserDefaults.h"
@@ -96,7 +98,7 @@ TEST_F(StandIn, ScheduledBackupIsShownWhileCopyingAndCountedAfterwards)
     HWAppDelegate controller(test.platform());
     controller.loadMainInterface();
     controller.applicationDidFinishLaunching();
-    ASSERT_TRUE(controller.FoundScript);
+    ASSERT_TRUE(controller.toolClient->isToolFound());
 
     test.runLoop.advance(60s); // the first scheduler tick finds the backup due
     EXPECT_TRUE(test.log.lines.filter("startbackup returned:").size() == 1)
@@ -203,7 +205,7 @@ TEST_F(StandIn, FailedBackupIsShownUntilTheNextOneEndsWell)
     EXPECT_FALSE(test.notifier.notifications.front().second.contains("a changed password"));
 
     ASSERT_EQ(standIn({"setdestination", "-p", repository}, "a changed password\n"), 0);
-    controller.runTimeMachineBackup();
+    controller.backupCommands->startBackup();
     ASSERT_TRUE(refreshUntil([&] { return !healthLine->isVisible(); }));
     EXPECT_TRUE(shows("TMRotatingArrow"));
     EXPECT_EQ(test.notifier.notifications.size(), 1u);
@@ -250,7 +252,7 @@ TEST_F(StandIn, AnUnpluggedDiskIsWaitedForAndBackedUpToOnceMounted)
     controller.loadMainInterface();
     controller.awakeFromNib();
     controller.applicationDidFinishLaunching();
-    ASSERT_TRUE(controller.FoundScript);
+    ASSERT_TRUE(controller.toolClient->isToolFound());
 
     test.runLoop.advance(60s); // the due backup is refused: its disk is away
     controller.updateStatus();
@@ -310,8 +312,7 @@ TEST_F(StandIn, EnterPasswordTakesTheChangedPasswordAndClearsTheFailure)
     Platform platform = test.platform();
     platform.toolIsStandIn = true;
     HWAppDelegate controller(platform);
-    scriptURL = QUrl::fromLocalFile(test.tmutilPath);
-    controller.FoundScript = true;
+    controller.toolClient->setToolFound(true);
     controller.loadSettingsWindow();
     controller.updateInfo();
     DestinationSetup &setup = *controller.destinationSetup;
@@ -342,7 +343,7 @@ TEST_F(StandIn, EnterPasswordTakesTheChangedPasswordAndClearsTheFailure)
     elapsed.start();
     QVariantMap last;
     while (elapsed.elapsed() < 90'000) {
-        const QVariantMap status = controller.BackupStatus().value_or(QVariantMap());
+        const QVariantMap status = controller.toolClient->status().value_or(QVariantMap());
         last = status.value("LastResult").toMap();
         if (status.value("Status") != "Running" && last.value("ExitStatus").toInt() == 0 &&
             !last.contains("Reason"))

@@ -1,7 +1,5 @@
 #include "app/HWAppDelegate.h"
-#include "tests/support/FakeTmutil.h"
-#include "tests/support/TestPlatform.h"
-#include "timemachine/ToolGate.h"
+#include "tests/support/BackupParts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,91 +10,109 @@ namespace {
 class ToolRunner : public testing::Test
 {
 protected:
-    ToolRunner() { scriptURL = QUrl::fromLocalFile(FakeTmutil::path()); }
-
-    // The test seams with a process runner of the test's own.
-    Platform withTask(UnixTask &task)
-    {
-        const Platform b = test.platform();
-        return Platform{b.clock,        b.runLoop,     b.defaults,    b.alert,
-                        task,           b.idleSource,  b.loginItems,  b.workspace,
-                        b.log,          b.application, b.powerSource, b.networkState,
-                        b.sleepMonitor, b.diskMonitor, b.notifier,    b.instanceGuard,
-                        b.tmutilPath};
-    }
-
     TestPlatform test;
     FakeTmutil tool;
 };
 
 TEST_F(ToolRunner, JoinsStandardErrorOnlyWhenAsked)
 {
-    HWAppDelegate controller(test.platform());
+    FoundToolClient found(test);
+    ToolClient &client = found.client;
     // The fixture answers an unknown command line with a usage text on standard error.
-    const TaskResult joined = controller.runScriptTask({"startbackup"}, true);
+    const TaskResult joined = client.run({"startbackup"}, true);
     EXPECT_TRUE(joined.output.contains("Usage"));
     EXPECT_EQ(joined.exitStatus, 1);
-    EXPECT_TRUE(controller.runScriptTask({"startbackup"}, false).output.isEmpty());
+    EXPECT_TRUE(client.run({"startbackup"}, false).output.isEmpty());
     EXPECT_EQ(tool.calls(), QStringList({"startbackup", "startbackup"}));
 }
 
 TEST_F(ToolRunner, MissingExecutableGivesNoBytes)
 {
-    HWAppDelegate controller(test.platform());
-    scriptURL = QUrl::fromLocalFile(test.directory.filePath("no-such-tmutil"));
-    const TaskResult result = controller.runScriptTask({"status", "-X"}, false);
+    FoundToolClient found(test);
+    found.client.setToolPath(test.directory.filePath("no-such-tmutil"));
+    const TaskResult result = found.client.run({"status", "-X"}, false);
     EXPECT_FALSE(result.started);
     EXPECT_TRUE(result.output.isEmpty());
+}
+
+// Until the launch sequence has found the tool at its place, no query runs it; a new place is
+// not known to hold it.
+TEST_F(ToolRunner, NoQueryRunsUntilTheToolIsFound)
+{
+    FoundToolClient found(test);
+    ToolClient &client = found.client;
+    client.setToolPath(FakeTmutil::path());
+    tool.setStatus(propertyListDocument("<key>Running</key><integer>1</integer>"));
+    EXPECT_FALSE(client.status().has_value());
+    EXPECT_FALSE(client.destinations().has_value());
+    EXPECT_TRUE(tool.calls().isEmpty());
+
+    client.setToolFound(true);
+    EXPECT_EQ(client.status(), QVariantMap({{"Status", "Running"}}));
+}
+
+TEST_F(ToolRunner, ARefreshTellsEverySubscriberWhatItHandsBack)
+{
+    FoundToolClient found(test);
+    std::vector<std::optional<QVariantMap>> heard;
+    QObject::connect(
+        &found.client, &ToolClient::statusRefreshed,
+        [&heard](const std::optional<QVariantMap> &record) { heard.push_back(record); });
+    tool.setStatus(propertyListDocument("<key>Running</key><integer>1</integer>"));
+    const std::optional<QVariantMap> running = found.client.refreshStatus();
+    found.client.setToolFound(false);
+    found.client.refreshStatus();
+    const std::vector<std::optional<QVariantMap>> expected = {running, std::nullopt};
+    EXPECT_EQ(running, QVariantMap({{"Status", "Running"}}));
+    EXPECT_EQ(heard, expected);
 }
 
 TEST_F(ToolRunner, HungToolIsEndedAtTheBoundAndSaysSo)
 {
     UnixTask shortTask(300ms);
-    const Platform platform = withTask(shortTask);
-    HWAppDelegate controller(platform);
-    controller.FoundScript = true;
+    FoundToolClient found(test, shortTask);
+    ToolClient &client = found.client;
     tool.setAnswer({"status", "-X"}, propertyListDocument("<key>Running</key><integer>1</integer>"),
                    0, 30);
 
     // No answer: shown as idle, taken by nothing for a backup's end.
-    EXPECT_EQ(controller.BackupStatus(), QVariantMap({{"Status", "Idle"}, {"NoAnswer", true}}));
+    EXPECT_EQ(client.status(), QVariantMap({{"Status", "Idle"}, {"NoAnswer", true}}));
     EXPECT_EQ(test.log.lines.first(),
               "tmutil status -X did not finish within 0.3 seconds and was ended");
 }
 
-// After a hang the queries leave the tool alone (the status reads "Idle", no answer), for a pause that
-// doubles while it keeps hanging and ends with its next answer.
+// After a hang the queries leave the tool alone (the status reads "Idle", no answer), for a pause
+// that doubles while it keeps hanging and ends with its next answer.
 TEST_F(ToolRunner, AHungToolIsLeftAloneForAPauseThatDoublesUntilItAnswers)
 {
     UnixTask shortTask(300ms);
-    const Platform platform = withTask(shortTask);
-    HWAppDelegate controller(platform);
-    controller.FoundScript = true;
+    FoundToolClient found(test, shortTask);
+    ToolClient &client = found.client;
     const QByteArray runningDocument =
         propertyListDocument("<key>Running</key><integer>1</integer>");
     tool.setAnswer({"status", "-X"}, runningDocument, 0, 30);
     const QVariantMap idle{{"Status", "Idle"}, {"NoAnswer", true}};
 
-    EXPECT_EQ(controller.BackupStatus(), idle);
+    EXPECT_EQ(client.status(), idle);
     EXPECT_EQ(test.log.lines.last(), "tmutil does not answer; status queries pause for 5 minutes");
     test.clock.advance(299s);
-    EXPECT_EQ(controller.BackupStatus(), idle);
-    EXPECT_FALSE(controller.getDestinationInfo().has_value());
+    EXPECT_EQ(client.status(), idle);
+    EXPECT_FALSE(client.destinations().has_value());
     EXPECT_EQ(tool.calls(), QStringList{"status -X"});
 
     test.clock.advance(1s);
-    EXPECT_EQ(controller.BackupStatus(), idle);
+    EXPECT_EQ(client.status(), idle);
     EXPECT_EQ(test.log.lines.last(), "tmutil does not answer; status queries pause for 10 minutes");
     test.clock.advance(599s);
-    EXPECT_EQ(controller.BackupStatus(), idle);
+    EXPECT_EQ(client.status(), idle);
     EXPECT_EQ(tool.calls().size(), 2);
 
     test.clock.advance(1s);
     tool.setStatus(runningDocument);
-    EXPECT_EQ(controller.BackupStatus(), QVariantMap({{"Status", "Running"}}));
+    EXPECT_EQ(client.status(), QVariantMap({{"Status", "Running"}}));
     EXPECT_EQ(test.log.lines.last(), "tmutil answers again; status queries resume");
     EXPECT_EQ(test.log.lines.size(), 5);
-    EXPECT_EQ(controller.BackupStatus(), QVariantMap({{"Status", "Running"}}));
+    EXPECT_EQ(client.status(), QVariantMap({{"Status", "Running"}}));
     EXPECT_EQ(tool.calls().size(), 4);
 }
 
@@ -124,7 +140,8 @@ TEST(ToolGate, PausesAreCappedAndAClockSetBackDoesNotStretchThem)
 TEST_F(ToolRunner, AfterQuitIsChosenNoCommandRuns)
 {
     HWAppDelegate controller(test.platform());
-    controller.FoundScript = true;
+    controller.toolClient->setToolPath(FakeTmutil::path());
+    controller.toolClient->setToolFound(true);
     controller.loadStatusMenu();
     QAction *quit = nullptr;
     for (QAction *item : controller.statusMenu->actions())
@@ -134,9 +151,10 @@ TEST_F(ToolRunner, AfterQuitIsChosenNoCommandRuns)
     quit->trigger();
     EXPECT_EQ(test.application.terminations, 1);
 
-    EXPECT_FALSE(controller.runScriptTask({"startbackup"}, true).started);
+    EXPECT_FALSE(controller.toolClient->run({"startbackup"}, true).started);
+    EXPECT_FALSE(controller.toolClient->startDetached({"verifychecksums"}));
     controller.updateMenuStatus();
-    controller.getDestinationInfo();
+    controller.toolClient->destinations();
     EXPECT_TRUE(tool.calls().isEmpty());
 }
 

@@ -1,3 +1,5 @@
+#include "timemachine/ToolClient.h"
+#include "scheduler/BackupCommands.h"
 #include "scheduler/Verification.h"
 
 #include "platform/UserDefaults.h"
@@ -100,10 +102,9 @@ TEST(Verification, TheMenuShowsAndStopsARunningCheck)
     Platform standIn = test.platform();
     standIn.toolIsStandIn = true;
     FakeTmutil tool;
-    scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
     test.defaults->setBool(false, PreferenceKey::FirstStart);
     HWAppDelegate controller{standIn};
-    controller.FoundScript = true;
+    controller.toolClient->setToolFound(true);
     controller.loadStatusMenu();
     controller.awakeFromNib();
     const auto idle = [&](const char *ended) {
@@ -118,9 +119,11 @@ TEST(Verification, TheMenuShowsAndStopsARunningCheck)
     controller.updateMenuStatus();
     ASSERT_TRUE(waitUntil([&] { return tool.calls().contains("verifychecksums"); }, 20s));
 
-    const QDateTime backupStarted = test.clock.now().addSecs(-120);
-    test.defaults->setDate(backupStarted, PreferenceKey::LastBackup);
-    controller.lastBackupDate = backupStarted.addDays(-1);
+    // A start this process recorded, which a cancel of the backup itself would give back.
+    tool.setAnswer({"startbackup"}, "Started\n");
+    controller.backupCommands->startBackup();
+    const QDateTime backupStarted = test.defaults->dateForKey(PreferenceKey::LastBackup);
+    ASSERT_EQ(backupStarted, test.clock.now());
     tool.setStatus(
         propertyListDocument("<key>Running</key><integer>1</integer><key>BackupPhase</key>"
                              "<string>VerifyingChecksums</string>"));

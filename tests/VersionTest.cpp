@@ -114,7 +114,7 @@ TEST_F(AboutPane, ShowsTheVersionAndTheEngineTheToolReports)
 
 TEST_F(AboutPane, AToolThatCannotBeStartedReadsUnknown)
 {
-    scriptURL = QUrl::fromLocalFile(test.directory.filePath("no-such-tmutil"));
+    controller.toolClient->setToolPath(test.directory.filePath("no-such-tmutil"));
     controller.fillSettingsWindow();
     EXPECT_TRUE(waitForText(controller.AboutEngine, "Backup engine: …"));
     EXPECT_EQ(controller.AboutEngine->text(), "Backup engine: unknown");

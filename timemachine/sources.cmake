@@ -16,14 +16,7 @@ set(timemachine_sources
     timemachine/StandInBackupCatalog.cpp timemachine/StandInBackupCatalog.h
     timemachine/StandInFilesClient.cpp
     timemachine/ToolDocuments.cpp timemachine/ToolDocuments.h
-)
-# The controller's operations of this concern, built with the app until they become
-# components of this layer.
-set(timemachine_controller_parts
-    timemachine/BackupControl.cpp
-    timemachine/BackupStatus.cpp
-    timemachine/DestinationInfo.cpp
-    timemachine/ToolRunner.cpp
+    timemachine/ToolClient.cpp timemachine/ToolClient.h
 )
 # The backups' catalog of each system: the stand-in's on Linux, Apple's backup folders on macOS
 # (which cannot be built here).

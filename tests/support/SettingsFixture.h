@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/HWAppDelegate.h"
+#include "timemachine/ToolClient.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/TestPlatform.h"
 
@@ -14,8 +15,7 @@ class SettingsWindowTest : public testing::Test
 protected:
     SettingsWindowTest()
     {
-        scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
-        controller.FoundScript = true;
+        controller.toolClient->setToolFound(true);
         tmutil.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
         controller.loadSettingsWindow();
         controller.timeFormatter = std::make_unique<TimeFormatter>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/HWAppDelegate.h"
+#include "timemachine/ToolClient.h"
 #include "statusmenu/StatusImages.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/TestPlatform.h"
@@ -15,8 +16,7 @@ class StatusMenuHarness
 public:
     StatusMenuHarness()
     {
-        scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
-        controller.FoundScript = true;
+        controller.toolClient->setToolFound(true);
         test.defaults->setBool(false, PreferenceKey::FirstStart);
         controller.loadStatusMenu();
         controller.awakeFromNib();
