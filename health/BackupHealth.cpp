@@ -16,8 +16,6 @@ constexpr qint64 secondsPerDay = 24 * 60 * 60;
 // Whether a destination is configured costs a run of the tool: asked again at most hourly.
 constexpr qint64 destinationCheckSeconds = 60 * 60;
 
-const QString failedTitle = QStringLiteral("Backup failed");
-
 QString firstLineOf(const QByteArray &output)
 {
     return oneLineText(QString::fromUtf8(output));
@@ -44,12 +42,22 @@ BackupHealth::BackupHealth(UserDefaults &defaults, const Clock &clock, Notifier 
     : QObject(parent), defaults(defaults), clock(clock), notifier(notifier),
       destinations(std::move(destinations))
 {
-    notifier.setActivationHandler([this] { emit detailsWanted(); });
+    notifier.setActionHandler([this](const QString &key) { actionChosen(key); });
 }
 
 BackupHealth::~BackupHealth()
 {
-    notifier.setActivationHandler({});
+    notifier.setActionHandler({});
+}
+
+void BackupHealth::actionChosen(const QString &key)
+{
+    if (key == chooseDestinationAction)
+        emit destinationWanted();
+    else if (key == enterPasswordAction)
+        emit passwordWanted();
+    else
+        emit detailsWanted();
 }
 
 void BackupHealth::statusRefreshed(const std::optional<QVariantMap> &record)
@@ -86,7 +94,7 @@ void BackupHealth::applyResult(const LastResult &result)
                 Problem{result.date,
                         result.message.isEmpty() ? QStringLiteral("The backup ended with an error.")
                                                  : result.message,
-                        false, result.destinationId};
+                        false, result.destinationId, false, adviceFor(result.reason)};
         unreadable_.reset();
         break;
     case LastResult::Outcome::Done:
@@ -145,7 +153,11 @@ void BackupHealth::startRequestEnded(const TaskResult &result, const QString &to
     if (message.isEmpty())
         message =
             QStringLiteral("The backup tool ended with exit status %1.").arg(result.exitStatus);
-    noteStartProblem(message);
+    // A start refused for want of a destination says so whatever the tool's words: its
+    // message names a command line, and the fix is a dialog here.
+    const QStringList *ids = destinationIds(true);
+    noteStartProblem(message, ids && ids->isEmpty() ? adviceFor(QStringLiteral("NoDestination"))
+                                                    : std::nullopt);
 }
 
 void BackupHealth::backupDueWithoutTool(bool userStartedOne, const QString &toolPath)
@@ -160,9 +172,10 @@ void BackupHealth::backupDueWithoutTool(bool userStartedOne, const QString &tool
         QStringLiteral("A backup was due, but the backup tool %1 is missing.").arg(toolPath));
 }
 
-void BackupHealth::noteStartProblem(const QString &message)
+void BackupHealth::noteStartProblem(const QString &message,
+                                    const std::optional<FailureAdvice> &advice)
 {
-    failure_ = Problem{clock.now(), message, true, {}};
+    failure_ = Problem{clock.now(), message, true, {}, false, advice};
     tellNews();
     emit changed();
 }
@@ -251,9 +264,14 @@ void BackupHealth::tellNews()
     if (!failure_) {
         if (!toldFailure.isEmpty())
             defaults.removeObject(NotifiedFailure);
-    } else if (failure_->message != toldFailure) {
-        defaults.setString(failure_->message, NotifiedFailure);
-        notifier.notify(failedTitle, failure_->message);
+    } else if (failure_->text() != toldFailure) {
+        defaults.setString(failure_->text(), NotifiedFailure);
+        QList<NotificationAction> actions;
+        if (failure_->action() == FailureAction::ChooseDestination)
+            actions.append({chooseDestinationAction, actionLabel(failure_->action())});
+        else if (failure_->action() == FailureAction::EnterPassword)
+            actions.append({enterPasswordAction, actionLabel(failure_->action())});
+        notifier.notify(tr("Backup failed"), failure_->text(), actions);
     }
 
     const QString toldCheck = defaults.stringForKey(NotifiedVerification);
