@@ -80,7 +80,12 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     connect(statistics.get(), &CopyStatistics::changed, this, &HWAppDelegate::updateInfo);
     if (platform.toolIsStandIn) {
         destinationSetup = std::make_unique<DestinationSetup>(*this);
-        backupBrowser = std::make_unique<BackupBrowser>(this->platform);
+        backupBrowser = std::make_unique<BackupBrowser>(this->platform,
+                                                         [this] { return getDestinationInfo(); });
+        connect(backupBrowser.get(), &BackupBrowser::destinationWanted, this, [this] {
+            showHealthDetails();
+            destinationSetup->chooseDestination();
+        });
     }
     firstRun = std::make_unique<FirstRun>(
         FirstRun::Parts{platform.alert, platform.application, platform.workspace, preferences,

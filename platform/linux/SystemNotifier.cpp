@@ -62,6 +62,10 @@ struct SystemNotifier::Private : QObject
     std::deque<Notice> waiting; // until the capabilities are known
     // This program's notifications by id, with the keys of their actions.
     QHash<uint, QStringList> shown;
+    // A choice can come in before the answer that gives its notification's id: held until
+    // the notifications on their way have their ids.
+    int sending = 0;
+    QList<std::pair<uint, QString>> early;
     bool fallbackLogged = false;
 
     bool connectService();
@@ -69,7 +73,20 @@ struct SystemNotifier::Private : QObject
     void send(const Notice &notice);
     void showFallback(const Notice &notice);
     void flushWaiting();
+    void chosen(uint id, const QString &key);
 };
+
+void SystemNotifier::Private::chosen(uint id, const QString &key)
+{
+    // Others' notifications, and keys that were never offered, are not ours to act on.
+    const auto found = shown.constFind(id);
+    if (found != shown.cend()) {
+        if (found->contains(key))
+            owner.actionChosen(key);
+    } else if (sending > 0) {
+        early.append({id, key});
+    }
+}
 
 bool SystemNotifier::Private::connectService()
 {
@@ -80,12 +97,7 @@ bool SystemNotifier::Private::connectService()
         return false;
     notifications = new NotificationsInterface(bus, this);
     connect(notifications, &NotificationsInterface::ActionInvoked, this,
-            [this](uint id, const QString &key) {
-                // Others' notifications, and keys that were never offered, are not ours to act on.
-                const auto found = shown.constFind(id);
-                if (found != shown.cend() && found->contains(key))
-                    owner.actionChosen(key);
-            });
+            [this](uint id, const QString &key) { chosen(id, key); });
     connect(notifications, &NotificationsInterface::NotificationClosed, this,
             [this](uint id, uint) { shown.remove(id); });
     return true;
@@ -148,15 +160,20 @@ void SystemNotifier::Private::send(const Notice &notice)
                                  QStringLiteral("dialog-warning"), notice.title, text, actions,
                                  hints, -1),
         this);
+    ++sending;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notice, keys] {
         watcher->deleteLater();
+        --sending;
         const QDBusPendingReply<uint> reply = *watcher;
         if (reply.isError()) {
             markup = Markup::Unknown;
             showFallback(notice);
-            return;
+        } else {
+            shown.insert(reply.value(), keys);
         }
-        shown.insert(reply.value(), keys);
+        const QList<std::pair<uint, QString>> held = std::exchange(early, {});
+        for (const auto &[id, key] : held)
+            chosen(id, key);
     });
 }
 
