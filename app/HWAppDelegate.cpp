@@ -58,6 +58,17 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     connect(backupHealth.get(), &BackupHealth::changed, healthLine.get(), &HealthLine::show);
     connect(backupHealth.get(), &BackupHealth::detailsWanted, this,
             &HWAppDelegate::showHealthDetails);
+    // A notification's fix opens over the Info pane, which then shows the destination.
+    connect(backupHealth.get(), &BackupHealth::destinationWanted, this, [this] {
+        showHealthDetails();
+        if (destinationSetup)
+            destinationSetup->chooseDestination();
+    });
+    connect(backupHealth.get(), &BackupHealth::passwordWanted, this, [this] {
+        showHealthDetails();
+        if (destinationSetup)
+            destinationSetup->enterPassword();
+    });
     startAtLogin = std::make_unique<StartAtLogin>(preferences, platform.loginItems, platform.alert,
                                                   platform.log);
     connect(startAtLogin.get(), &StartAtLogin::changed, this, [this](bool enabled) {
@@ -70,7 +81,12 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     connect(statistics.get(), &CopyStatistics::changed, this, &HWAppDelegate::updateInfo);
     if (platform.toolIsStandIn) {
         destinationSetup = std::make_unique<DestinationSetup>(*this);
-        backupBrowser = std::make_unique<BackupBrowser>(this->platform);
+        backupBrowser = std::make_unique<BackupBrowser>(this->platform,
+                                                         [this] { return toolClient->destinations(); });
+        connect(backupBrowser.get(), &BackupBrowser::destinationWanted, this, [this] {
+            showHealthDetails();
+            destinationSetup->chooseDestination();
+        });
     }
     firstRun = std::make_unique<FirstRun>(
         FirstRun::Parts{platform.alert, platform.application, platform.workspace, preferences,

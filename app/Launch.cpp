@@ -68,7 +68,7 @@ void HWAppDelegate::initFinalize()
     question.defaultButton = QStringLiteral("Start at Login");
     question.alternateButton = QStringLiteral("Do NOT start at Login");
     question.informativeText = QStringLiteral(
-        "Brindlewick it not set up to start at every Login.\n\nWould you like to change "
+        "Brindlewick is not set up to start at every Login.\n\nWould you like to change "
         "that?\n(You can always change this behavior in the Preferences of Brindlewick)");
     question.icon = applicationIconImage();
     if (platform.alert.runModal(question) == Alert::DefaultButton)

@@ -1,6 +1,7 @@
 #include "backups/BackupBrowser.h"
 
 #include "backups/BackupsWindow.h"
+#include "platform/Alert.h"
 #include "platform/DesktopTrash.h"
 #include "platform/Platform.h"
 #include "timemachine/BackupCatalog.h"
@@ -9,8 +10,8 @@
 #include <QDir>
 #include <QProcess>
 
-BackupBrowser::BackupBrowser(Platform &platform, QObject *parent)
-    : QObject(parent), platform(platform)
+BackupBrowser::BackupBrowser(Platform &platform, DestinationQuery destinations, QObject *parent)
+    : QObject(parent), platform(platform), destinations(std::move(destinations))
 {
 }
 
@@ -26,6 +27,19 @@ BackupBrowser::~BackupBrowser()
 
 void BackupBrowser::browse()
 {
+    // An unknown answer lets the window try: the tool then says what it can.
+    const std::optional<QVariantList> configured = destinations ? destinations() : std::nullopt;
+    if (configured && configured->isEmpty()) {
+        AlertSpec alert;
+        alert.message = tr("No backup destination is set up");
+        alert.informativeText = tr("Choose where the backups go. Once a backup has been made, "
+                                   "its files can be browsed and restored here.");
+        alert.defaultButton = tr("Choose Destination...");
+        alert.alternateButton = tr("Cancel");
+        if (platform.alert.runModal(alert) == Alert::DefaultButton)
+            emit destinationWanted();
+        return;
+    }
     if (!backupsWindow) {
         Trash *trash = platform.trash;
         if (!trash) {

@@ -8,6 +8,8 @@
 #include "platform/UserDefaults.h"
 #include "timemachine/LastVerification.h"
 
+#include <QCoreApplication>
+
 using namespace PreferenceKey;
 
 namespace {
@@ -15,8 +17,6 @@ namespace {
 constexpr qint64 secondsPerDay = 24 * 60 * 60;
 // Whether a destination is configured costs a run of the tool: asked again at most hourly.
 constexpr qint64 destinationCheckSeconds = 60 * 60;
-
-const QString failedTitle = QStringLiteral("Backup failed");
 
 QString firstLineOf(const QByteArray &output)
 {
@@ -27,16 +27,18 @@ QString firstLineOf(const QByteArray &output)
 
 QString daysText(qint64 days)
 {
-    return days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(days);
+    return days == 1 ? QCoreApplication::translate("BackupHealth", "1 day")
+                     : QCoreApplication::translate("BackupHealth", "%1 days").arg(days);
 }
 
 QString unreadableText(qint64 count)
 {
     if (count == 1)
-        return QStringLiteral("1 file could not be read.");
+        return QCoreApplication::translate("BackupHealth", "1 file could not be read.");
     if (count > 1)
-        return QStringLiteral("%1 files could not be read.").arg(count);
-    return QStringLiteral("Some files could not be read.");
+        return QCoreApplication::translate("BackupHealth", "%1 files could not be read.")
+            .arg(count);
+    return QCoreApplication::translate("BackupHealth", "Some files could not be read.");
 }
 
 BackupHealth::BackupHealth(UserDefaults &defaults, const Clock &clock, Notifier &notifier,
@@ -44,12 +46,22 @@ BackupHealth::BackupHealth(UserDefaults &defaults, const Clock &clock, Notifier 
     : QObject(parent), defaults(defaults), clock(clock), notifier(notifier),
       destinations(std::move(destinations))
 {
-    notifier.setActivationHandler([this] { emit detailsWanted(); });
+    notifier.setActionHandler([this](const QString &key) { actionChosen(key); });
 }
 
 BackupHealth::~BackupHealth()
 {
-    notifier.setActivationHandler({});
+    notifier.setActionHandler({});
+}
+
+void BackupHealth::actionChosen(const QString &key)
+{
+    if (key == chooseDestinationAction)
+        emit destinationWanted();
+    else if (key == enterPasswordAction)
+        emit passwordWanted();
+    else
+        emit detailsWanted();
 }
 
 void BackupHealth::statusRefreshed(const std::optional<QVariantMap> &record)
@@ -82,11 +94,13 @@ void BackupHealth::applyResult(const LastResult &result)
     case LastResult::Outcome::Failed:
         // A failure about a destination that is no longer configured is no failure now.
         if (newer && isConfigured(result.destinationId))
-            failure_ =
-                Problem{result.date,
-                        result.message.isEmpty() ? QStringLiteral("The backup ended with an error.")
-                                                 : result.message,
-                        false, result.destinationId};
+            failure_ = Problem{
+                result.date,
+                result.message.isEmpty() ? tr("The backup ended with an error.") : result.message,
+                false,
+                result.destinationId,
+                false,
+                adviceFor(result.reason)};
         unreadable_.reset();
         break;
     case LastResult::Outcome::Done:
@@ -117,12 +131,11 @@ void BackupHealth::applyVerification(const QVariant &record, const QDateTime &no
     }
     if (!isConfigured(check->destinationId))
         return;
-    const QString detail = check->message.isEmpty()
-                               ? QStringLiteral("The check ended with an error.")
-                               : check->message;
-    checkFailure_ = Problem{
-        check->date, QStringLiteral("Some backed-up data could not be read back: %1").arg(detail),
-        false, check->destinationId, true};
+    const QString detail =
+        check->message.isEmpty() ? tr("The check ended with an error.") : check->message;
+    checkFailure_ =
+        Problem{check->date, tr("Some backed-up data could not be read back: %1").arg(detail),
+                false, check->destinationId, true};
 }
 
 void BackupHealth::startRequestEnded(const TaskResult &result, const QString &toolPath)
@@ -137,15 +150,23 @@ void BackupHealth::startRequestEnded(const TaskResult &result, const QString &to
     }
     QString message;
     if (!result.started)
-        message = QStringLiteral("The backup tool %1 could not be run.").arg(toolPath);
+        message = tr("The backup tool %1 could not be run.").arg(toolPath);
     else if (result.timedOut)
-        message = QStringLiteral("The backup tool did not answer and was ended.");
+        message = tr("The backup tool did not answer and was ended.");
     else
         message = firstLineOf(result.output);
     if (message.isEmpty())
-        message =
-            QStringLiteral("The backup tool ended with exit status %1.").arg(result.exitStatus);
-    noteStartProblem(message);
+        message = tr("The backup tool ended with exit status %1.").arg(result.exitStatus);
+    // A start refused for want of a destination says so whatever the tool's words: its
+    // message names a command line, and the fix is a dialog here. Only a tool that answered
+    // is asked again; one that hung would hold the program once more.
+    std::optional<FailureAdvice> advice;
+    if (result.started && !result.timedOut) {
+        const QStringList *ids = destinationIds(true);
+        if (ids && ids->isEmpty())
+            advice = adviceFor(QStringLiteral("NoDestination"));
+    }
+    noteStartProblem(message, advice);
 }
 
 void BackupHealth::backupDueWithoutTool(bool userStartedOne, const QString &toolPath)
@@ -156,13 +177,13 @@ void BackupHealth::backupDueWithoutTool(bool userStartedOne, const QString &tool
         emit changed();
         return;
     }
-    noteStartProblem(
-        QStringLiteral("A backup was due, but the backup tool %1 is missing.").arg(toolPath));
+    noteStartProblem(tr("A backup was due, but the backup tool %1 is missing.").arg(toolPath));
 }
 
-void BackupHealth::noteStartProblem(const QString &message)
+void BackupHealth::noteStartProblem(const QString &message,
+                                    const std::optional<FailureAdvice> &advice)
 {
-    failure_ = Problem{clock.now(), message, true, {}};
+    failure_ = Problem{clock.now(), message, true, {}, false, advice};
     tellNews();
     emit changed();
 }
@@ -251,9 +272,14 @@ void BackupHealth::tellNews()
     if (!failure_) {
         if (!toldFailure.isEmpty())
             defaults.removeObject(NotifiedFailure);
-    } else if (failure_->message != toldFailure) {
-        defaults.setString(failure_->message, NotifiedFailure);
-        notifier.notify(failedTitle, failure_->message);
+    } else if (failure_->text() != toldFailure) {
+        defaults.setString(failure_->text(), NotifiedFailure);
+        QList<NotificationAction> actions;
+        if (failure_->action() == FailureAction::ChooseDestination)
+            actions.append({chooseDestinationAction, actionLabel(failure_->action())});
+        else if (failure_->action() == FailureAction::EnterPassword)
+            actions.append({enterPasswordAction, actionLabel(failure_->action())});
+        notifier.notify(tr("Backup failed"), failure_->text(), actions);
     }
 
     const QString toldCheck = defaults.stringForKey(NotifiedVerification);
@@ -262,7 +288,7 @@ void BackupHealth::tellNews()
             defaults.removeObject(NotifiedVerification);
     } else if (checkFailure_->message != toldCheck) {
         defaults.setString(checkFailure_->message, NotifiedVerification);
-        notifier.notify(QStringLiteral("Backup check failed"), checkFailure_->message);
+        notifier.notify(tr("Backup check failed"), checkFailure_->message);
     }
 
     // Each making of room is told once, by the date of the backup that needed it.
@@ -270,7 +296,7 @@ void BackupHealth::tellNews()
         latestResult->date != defaults.dateForKey(NotifiedMadeRoom)) {
         defaults.setDate(latestResult->date, NotifiedMadeRoom);
         const LastResult::MadeRoom &madeRoom = latestResult->madeRoom;
-        notifier.notify(QStringLiteral("Old backups deleted"),
+        notifier.notify(tr("Old backups deleted"),
                         madeRoomText(madeRoom.firstDate.toLocalTime().date(),
                                      madeRoom.lastDate.toLocalTime().date(), madeRoom.count,
                                      clock.now().date()));
@@ -278,7 +304,7 @@ void BackupHealth::tellNews()
 
     if (unreadable_ && unreadable_->date != defaults.dateForKey(NotifiedUnreadable)) {
         defaults.setDate(unreadable_->date, NotifiedUnreadable);
-        notifier.notify(QStringLiteral("Backup finished with unreadable files"),
+        notifier.notify(tr("Backup finished with unreadable files"),
                         unreadableText(unreadable_->unreadableFiles));
     }
 
@@ -290,7 +316,6 @@ void BackupHealth::tellNews()
     } else if (!toldOverdueAt.isValid() || toldOverdueAt.secsTo(now) >= secondsPerDay ||
                now < toldOverdueAt) {
         defaults.setDate(now, NotifiedOverdue);
-        notifier.notify(QStringLiteral("Backup overdue"),
-                        QStringLiteral("No backup for %1.").arg(daysText(*overdue_)));
+        notifier.notify(tr("Backup overdue"), tr("No backup for %1.").arg(daysText(*overdue_)));
     }
 }

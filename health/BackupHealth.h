@@ -1,5 +1,6 @@
 #pragma once
 
+#include "health/FailureAdvice.h"
 #include "timemachine/LastResult.h"
 
 #include <QDateTime>
@@ -40,7 +41,21 @@ public:
         bool fromStartRequest = false;
         QString destinationId;  // empty: not about one destination
         bool fromCheck = false; // the check that the backups read back found it
+        // The program's own wording of the engine's cause, when it named one; the message
+        // is then the details.
+        std::optional<FailureAdvice> advice;
+
+        // What the user is told: the advice, else the engine's message.
+        QString text() const { return advice ? advice->text : message; }
+        FailureAction action() const
+        {
+            return advice ? advice->action : FailureAction::ShowDetails;
+        }
     };
+
+    // The keys of the notification actions that lead to a failure's fix.
+    static inline const QString chooseDestinationAction = QStringLiteral("choose-destination");
+    static inline const QString enterPasswordAction = QStringLiteral("enter-password");
 
     BackupHealth(UserDefaults &defaults, const Clock &clock, Notifier &notifier,
                  DestinationQuery destinations, QObject *parent = nullptr);
@@ -68,13 +83,19 @@ public:
 signals:
     // What the health says changed.
     void changed();
-    // The user clicked a notification: the details are wanted.
+    // The user clicked a notification: the details are wanted (the Info pane).
     void detailsWanted();
+    // The user chose a notification's "Choose Destination..." (no destination, or it is
+    // away or refused access): the destination dialog is wanted.
+    void destinationWanted();
+    // The user chose "Enter Password...": the stored password opens the backups no more.
+    void passwordWanted();
 
 private:
     void applyResult(const LastResult &result);
     void applyVerification(const QVariant &record, const QDateTime &now);
-    void noteStartProblem(const QString &message);
+    void noteStartProblem(const QString &message,
+                          const std::optional<FailureAdvice> &advice = std::nullopt);
     std::optional<qint64> computeOverdueDays();
     QDateTime lastGoodEnd() const;
     // The configured destinations' IDs, asked of the tool at most hourly unless forced.
@@ -82,6 +103,7 @@ private:
     bool isConfigured(const QString &destinationId);
     void forgetRemovedDestinations();
     void tellNews();
+    void actionChosen(const QString &key);
 
     UserDefaults &defaults;
     const Clock &clock;

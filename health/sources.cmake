@@ -3,4 +3,5 @@
 set(health_sources
     health/BackupHealth.cpp health/BackupHealth.h
     health/MadeRoomText.cpp health/MadeRoomText.h
+    health/FailureAdvice.cpp health/FailureAdvice.h
 )

@@ -1,32 +1,44 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
 class QSystemTrayIcon;
 
-// A desktop notification: a title and one line of text; clicking it runs the activation
-// handler.
+// A button of a notification: its key comes back to the action handler when it is chosen.
+struct NotificationAction
+{
+    QString key;
+    QString label;
+};
+
+// A desktop notification: a title, one line of text and the buttons that lead to its fix.
+// Clicking the notification itself is the default action; choosing either runs the action
+// handler with the action's key.
 class Notifier
 {
 public:
+    // The key of a click on the notification itself (the freedesktop name).
+    static inline const QString defaultAction = QStringLiteral("default");
+    using ActionHandler = std::function<void(const QString &key)>;
+
     virtual ~Notifier() = default;
-    virtual void notify(const QString &title, const QString &body) = 0;
+    virtual void notify(const QString &title, const QString &body,
+                        const QList<NotificationAction> &actions) = 0;
+    void notify(const QString &title, const QString &body) { notify(title, body, {}); }
     // Where the desktop offers no notification service, the status item's own message
-    // stands in; the item may go away at any time.
+    // stands in (a click on it is the default action); the item may go away at any time.
     virtual void setFallbackIcon(QSystemTrayIcon *icon) = 0;
-    void setActivationHandler(std::function<void()> handler)
-    {
-        activationHandler = std::move(handler);
-    }
+    void setActionHandler(ActionHandler handler) { actionHandler = std::move(handler); }
 
 protected:
-    void activated() const
+    void actionChosen(const QString &key) const
     {
-        if (activationHandler)
-            activationHandler();
+        if (actionHandler)
+            actionHandler(key);
     }
 
 private:
-    std::function<void()> activationHandler;
+    ActionHandler actionHandler;
 };

@@ -13,7 +13,9 @@ class SystemNotifier final : public Notifier
 public:
     explicit SystemNotifier(Log &log);
     ~SystemNotifier() override;
-    void notify(const QString &title, const QString &body) override;
+    using Notifier::notify;
+    void notify(const QString &title, const QString &body,
+                const QList<NotificationAction> &actions) override;
     void setFallbackIcon(QSystemTrayIcon *icon) override;
 
     struct Private;

@@ -256,21 +256,21 @@ void FilesPane::openChooser(bool folders, bool toBackUp)
     chooser->setObjectName(QStringLiteral("FilesChooser"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setFileMode(folders ? QFileDialog::Directory : QFileDialog::ExistingFiles);
-    if (folders) {
-        // Qt's own dialog, whose views take several folders at once; a native one takes one.
-        chooser->setOption(QFileDialog::DontUseNativeDialog);
+    if (folders)
         chooser->setOption(QFileDialog::ShowDirsOnly);
-        for (auto *view : chooser->findChildren<QAbstractItemView *>())
-            if (qobject_cast<QListView *>(view) || qobject_cast<QTreeView *>(view))
-                view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    }
     connect(chooser, &QFileDialog::filesSelected, this, [this, toBackUp](const QStringList &paths) {
         if (toBackUp)
             addFolders(paths);
         else
             leaveOut(paths);
     });
+    // The desktop's own chooser where it offers one (it takes one folder at a time); Qt's own
+    // stands in elsewhere, made as it opens, and there takes several folders at once.
     chooser->open();
+    if (folders)
+        for (auto *view : chooser->findChildren<QAbstractItemView *>())
+            if (qobject_cast<QListView *>(view) || qobject_cast<QTreeView *>(view))
+                view->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 void FilesPane::showBackupSet(const FilesBackupSet &set)

@@ -42,7 +42,9 @@ void HealthLine::show()
     // keeps the refresh as cheap as one without a result (the date's wording moves daily).
     const QString state =
         QStringLiteral("%1|%2|%3|%4|%5")
-            .arg(failure ? failure->date.toString(Qt::ISODateWithMs) + failure->message : QString(),
+            .arg(failure ? failure->date.toString(Qt::ISODateWithMs) + failure->message +
+                               failure->text()
+                         : QString(),
                  overdue ? QString::number(*overdue) : QString(),
                  unreadable ? unreadable->date.toString(Qt::ISODateWithMs) : QString(),
                  clock.now().date().toString(Qt::ISODate), menuLine->font().key());
@@ -58,10 +60,13 @@ void HealthLine::show()
         const QString suffix = QStringLiteral(" (%1)").arg(dateText(failure->date));
         const QFontMetrics metrics(menuLine->font());
         shown = prefix +
-                metrics.elidedText(failure->message, Qt::ElideRight,
+                metrics.elidedText(failure->text(), Qt::ElideRight,
                                    metrics.averageCharWidth() * shownCharacters) +
                 suffix;
-        full = prefix + failure->message + suffix;
+        full = prefix + failure->text() + suffix;
+        // The engine's own words, where the line gives the program's.
+        if (failure->text() != failure->message)
+            full += QStringLiteral("\nDetails: ") + failure->message;
     } else if (overdue) {
         shown = full = QStringLiteral("No backup for %1").arg(daysText(*overdue));
     } else if (unreadable) {

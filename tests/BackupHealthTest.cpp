@@ -7,10 +7,12 @@
 #include "platform/SystemNotifier.h"
 #include "platform/UserDefaults.h"
 #include "statusmenu/StatusImages.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/NotificationService.h"
 #include "tests/support/TestPlatform.h"
 
+#include <QApplication>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -80,14 +82,16 @@ protected:
     }
 
     // The program with its settings window, status menu and formatters, as start-up leaves it.
-    void start()
+    void start(bool standIn = false)
     {
         const Platform base = test.platform();
-        controller = std::make_unique<HWAppDelegate>(
-            Platform{base.clock, base.runLoop, base.defaults, base.alert, base.unixTask,
-                     base.idleSource, base.loginItems, base.workspace, base.log, base.application,
-                     base.powerSource, base.networkState, base.sleepMonitor, base.diskMonitor,
-                     notifier, base.instanceGuard, base.tmutilPath});
+        Platform platform{base.clock,        base.runLoop,     base.defaults,    base.alert,
+                          base.unixTask,     base.idleSource,  base.loginItems,  base.workspace,
+                          base.log,          base.application, base.powerSource, base.networkState,
+                          base.sleepMonitor, base.diskMonitor, notifier,         base.instanceGuard,
+                          base.tmutilPath};
+        platform.toolIsStandIn = standIn;
+        controller = std::make_unique<HWAppDelegate>(platform);
         controller->toolClient->setToolFound(true);
         controller->dateFormatter = std::make_unique<DateFormatter>(test.clock);
         controller->byteFormatter = std::make_unique<ByteFormatter>();
@@ -342,6 +346,45 @@ TEST_F(BackupHealthTest, ClickingTheNotificationOpensTheInfoPane)
     service->click(shown.first().id);
     EXPECT_TRUE(controller->window()->isVisible());
     EXPECT_EQ(tabs->currentWidget()->objectName(), "infoTab");
+}
+
+// Where the tool is the stand-in, a notification's button opens its fix over the Info pane.
+TEST_F(BackupHealthTest, TheNotificationsButtonLeadsToTheDialogThatFixesIt)
+{
+    const auto visibleDialogs = [](const char *className) {
+        int found = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            found += widget->inherits(className) && widget->isVisible();
+        return found;
+    };
+    struct Case
+    {
+        QByteArray reason;
+        QString action;
+        const char *dialog;
+    };
+    const Case cases[] = {{"NoDestination", "choose-destination", "DestinationDialog"},
+                          {"WrongPassword", "enter-password", "PasswordEntryDialog"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        service->clear();
+        controller.reset();
+        start(true);
+        test.clock.advance(1h);
+        reportResult(result(1, "The tool's own words.", test.clock.now().addSecs(-60)) +
+                     "<key>Reason</key><string>" + c.reason + "</string>");
+        refresh();
+        const QList<NotificationService::Notification> shown = service->notifications(1);
+        ASSERT_EQ(shown.size(), 1);
+        ASSERT_TRUE(shown[0].actions.contains(c.action));
+        EXPECT_EQ(visibleDialogs(c.dialog), 0);
+        service->invoke(shown[0].id, c.action);
+        EXPECT_TRUE(waitUntil([&] { return visibleDialogs(c.dialog) == 1; }));
+        auto *tabs = controller->window()->findChild<QTabWidget *>();
+        ASSERT_TRUE(tabs);
+        EXPECT_EQ(tabs->currentWidget()->objectName(), "infoTab");
+    }
+    controller.reset();
 }
 
 TEST_F(BackupHealthTest, LongMessagesAreElidedInTheMenuAndWholeInTheTooltip)

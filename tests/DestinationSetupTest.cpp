@@ -486,6 +486,7 @@ TEST_F(StandInSetup, BrowseBackupsOpensTheBackupsWindowWhichSaysWhyNot)
                             "package: fuse3).";
     answer(QStringLiteral("browse"), "tmutil: " + line + "\n", 1);
     tmutil.setAnswer({"backupinfo", "-X"}, propertyListDocument("<key>Backups</key><array/>"));
+    tmutil.setDestinations(oneDestination); // without one, an alert offers to choose one
     for (int time = 0; time < 2; ++time) {
         item->trigger();
         ASSERT_EQ(backupsWindows().size(), 1);

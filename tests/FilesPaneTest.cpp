@@ -192,6 +192,8 @@ TEST_F(StandInPane, AddedFoldersAreListedAndAFolderThatCannotBeReadIsRefused)
     pane->findChild<QPushButton *>("FilesAddFolderButton")->click();
     auto *chooser = pane->findChild<QFileDialog *>("FilesChooser");
     ASSERT_TRUE(chooser);
+    // The desktop's own chooser where it offers one; offscreen, Qt's own stands in.
+    EXPECT_FALSE(chooser->testOption(QFileDialog::DontUseNativeDialog));
     // Several folders at once.
     auto *view = chooser->findChild<QListView *>("listView");
     ASSERT_TRUE(view);

@@ -55,11 +55,13 @@ TEST_F(FirstRunViews, SpeakOfTheBundledEngineOnLinux)
         SCOPED_TRACE(message.toStdString());
         for (const char *macOnly : {"macOS", "System Settings", "Time Machine", "Mac"})
             EXPECT_FALSE(text.contains(macOnly)) << macOnly << " in: " << text.toStdString();
+        // The destination has a dialog: no view sends the user to a terminal for it.
+        EXPECT_FALSE(text.contains("setdestination")) << text.toStdString();
     }
     // The welcome says what makes the backups and where to choose their destination.
     EXPECT_TRUE(texts[0].second.contains("restic"));
     EXPECT_TRUE(texts[0].second.contains("Info pane"));
-    EXPECT_TRUE(texts[0].second.contains("brindlewick-tmutil setdestination"));
+    EXPECT_TRUE(texts[0].second.contains("Choose Destination..."));
     // The views for a missing engine name the path it was looked for at and the package.
     EXPECT_TRUE(texts[1].second.contains(test.directory.filePath("no-such-tmutil")));
     EXPECT_TRUE(texts[2].second.contains("apt install --reinstall brindlewick"));

@@ -90,12 +90,22 @@ TEST(LastResult, ExitStatusesAndOptionalFields)
         parsed("<dict><key>Date</key>" + anHourAgo +
                "<key>ExitStatus</key><integer>3</integer><key>UnreadableFiles</key>"
                "<integer>-5</integer><key>LastSuccessDate</key><date>2030-01-01T00:00:00Z</date>"
-               "<key>DestinationID</key><integer>4</integer></dict>"),
+               "<key>DestinationID</key><integer>4</integer><key>Reason</key><integer>2</integer>"
+               "</dict>"),
         now);
     ASSERT_TRUE(extra);
     EXPECT_EQ(extra->unreadableFiles, -1);
     EXPECT_FALSE(extra->lastSuccess.isValid());
     EXPECT_EQ(extra->destinationId, "");
+    EXPECT_EQ(extra->reason, "");
+    // The cause, where the engine names one (Apple's tool names none).
+    const auto named =
+        readLastResult(parsed("<dict><key>Date</key>" + anHourAgo +
+                              "<key>ExitStatus</key><integer>1</integer><key>Reason</key>"
+                              "<string>WrongPassword</string></dict>"),
+                       now);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->reason, "WrongPassword");
 }
 
 // The backup's own counts: both integers, never negative, only for a backup that ended well.

@@ -107,6 +107,8 @@ TEST_F(Launch, FirstLaunchWelcomesOpensTheWindowAndOffersStartAtLogin)
         EXPECT_EQ(fresh.alert.shown[1].message, "Start at Login?");
         EXPECT_EQ(fresh.alert.shown[1].defaultButton, "Start at Login");
         EXPECT_EQ(fresh.alert.shown[1].alternateButton, "Do NOT start at Login");
+        EXPECT_TRUE(fresh.alert.shown[1].informativeText.startsWith(
+            "Brindlewick is not set up to start at every Login."));
         EXPECT_TRUE(firstStartClearedWhenAsked);
         EXPECT_TRUE(first.window() && first.window()->isVisible());
         EXPECT_EQ(fresh.defaults->boolForKey(PreferenceKey::AutoStart),

@@ -1,5 +1,5 @@
 // Where no notification service runs on the session bus, the status item's own message
-// stands in, and clicking it still leads to the details.
+// stands in, and clicking it is the notification's default action (the details).
 #include "platform/SystemNotifier.h"
 #include "tests/support/NotificationService.h"
 #include "tests/support/Recorders.h"
@@ -18,10 +18,12 @@ TEST(NotifierFallback, TheTrayMessageStandsInForAMissingService)
     SystemNotifier notifier(log);
     QSystemTrayIcon icon;
     notifier.setFallbackIcon(&icon);
-    int clicks = 0;
-    notifier.setActivationHandler([&clicks] { ++clicks; });
+    QStringList chosen;
+    notifier.setActionHandler([&chosen](const QString &key) { chosen.append(key); });
 
-    notifier.notify("Backup failed", "Disk unplugged.");
+    // A balloon has no buttons: the action offered is reached through the details.
+    notifier.notify("Backup failed", "Disk unplugged.",
+                    {{"choose-destination", "Choose Destination..."}});
     notifier.notify("Backup failed", "Server gone.");
     for (int i = 0; i < 100 && log.lines.isEmpty(); ++i)
         NotificationService::settle(20);
@@ -29,14 +31,14 @@ TEST(NotifierFallback, TheTrayMessageStandsInForAMissingService)
     EXPECT_EQ(log.lines, QStringList{"No desktop notification service answers; the status "
                                      "item shows the message"});
     emit icon.messageClicked();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(chosen, QStringList{"default"});
 
     // An icon that went away is simply not used.
     notifier.setFallbackIcon(nullptr);
     notifier.notify("Backup failed", "Again.");
     NotificationService::settle(200);
     emit icon.messageClicked();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(chosen, QStringList{"default"});
 }
 
 } // namespace

@@ -194,8 +194,11 @@ TEST_F(StandIn, FailedBackupIsShownUntilTheNextOneEndsWell)
         << test.log.lines.join('\n').toStdString() << "\n"
         << controller.StatusLine2->text().toStdString() << "\n"
         << healthLine->text().toStdString();
-    EXPECT_TRUE(healthLine->text().startsWith("Last backup failed: The repository password"))
+    // The program's words for the cause the stand-in names; its own words are the details.
+    EXPECT_TRUE(healthLine->text().startsWith("Last backup failed: The stored password no longer"))
         << healthLine->text().toStdString();
+    EXPECT_TRUE(healthLine->toolTip().contains("Details: The repository password"))
+        << healthLine->toolTip().toStdString();
     EXPECT_TRUE(shows("TMWarning"));
     for (int i = 0; i < 5; ++i)
         controller.updateStatus();
@@ -203,6 +206,8 @@ TEST_F(StandIn, FailedBackupIsShownUntilTheNextOneEndsWell)
     EXPECT_EQ(test.notifier.notifications.front().first, "Backup failed");
     EXPECT_TRUE(test.notifier.notifications.front().second.contains("password"));
     EXPECT_FALSE(test.notifier.notifications.front().second.contains("a changed password"));
+    ASSERT_EQ(test.notifier.actions.front().size(), 1);
+    EXPECT_EQ(test.notifier.actions.front().front().label, "Enter Password...");
 
     ASSERT_EQ(standIn({"setdestination", "-p", repository}, "a changed password\n"), 0);
     controller.backupCommands->startBackup();

@@ -97,6 +97,9 @@ std::optional<LastResult> readLastResult(const QVariant &value, const QDateTime 
     result.outcome = *outcome;
     result.date = *date;
     result.message = oneLineText(message.toString());
+    const QVariant reason = record.value(QStringLiteral("Reason"));
+    if (reason.typeId() == QMetaType::QString)
+        result.reason = oneLineText(reason.toString());
     const QVariant destination = record.value(QStringLiteral("DestinationID"));
     if (destination.typeId() == QMetaType::QString)
         result.destinationId = oneLineText(destination.toString());

@@ -14,6 +14,7 @@ struct LastResult
     Outcome outcome = Outcome::Done;
     QDateTime date;              // when it ended
     QString message;             // one line, bounded
+    QString reason;              // the engine's name for the cause; empty: it names none
     QString destinationId;       // may be empty
     qint64 unreadableFiles = -1; // -1: the engine cannot tell
     QDateTime lastSuccess;       // invalid: not reported

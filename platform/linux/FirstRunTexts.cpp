@@ -12,10 +12,9 @@ QString engineAndDestination()
         "FirstRunTexts",
         "<b>Backups are made by Brindlewick's own engine,</b> brindlewick-tmutil, which backs up "
         "your home folder with restic to a folder (on a backup disk, for example) or to a restic "
-        "repository on a server. Choose where the backups go in the Info pane of Brindlewick's "
-        "Settings, or in a terminal with <code>brindlewick-tmutil setdestination -p "
-        "FOLDER</code>. If another backup program also runs on a schedule, turn its schedule "
-        "off so that Brindlewick's rules decide.");
+        "repository on a server. Choose where the backups go with <b>Choose Destination...</b> "
+        "in the Info pane of Brindlewick's Settings. If another backup program also runs on a "
+        "schedule, turn its schedule off so that Brindlewick's rules decide.");
 }
 
 QString toolMissing()
@@ -48,8 +47,8 @@ QString installationSteps()
         "<code>sudo apt install --reinstall brindlewick</code>; it puts the engine at the path "
         "shown below. (Built from its source folder, <code>scripts/build.sh</code> makes "
         "it.)</li>"
-        "<li>Choose where the backups go: in the Info pane of Brindlewick's Settings, or with "
-        "<code>brindlewick-tmutil setdestination -p FOLDER</code>.</li>"
+        "<li>Choose where the backups go: <b>Choose Destination...</b> in the Info pane of "
+        "Brindlewick's Settings.</li>"
         "<li>Start Brindlewick again; it finds the engine and finishes setting up.</li></ol>");
 }
 

@@ -4,12 +4,13 @@
 
 #include "BuildSettings.h"
 
+#include <QCoreApplication>
 #include <QDBusAbstractInterface>
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QSystemTrayIcon>
 #include <deque>
 #include <utility>
@@ -17,7 +18,6 @@
 namespace {
 
 const QString notificationService = QStringLiteral("org.freedesktop.Notifications");
-const QString defaultAction = QStringLiteral("default");
 
 // The notification service's signals as Qt signals; constructing it asks the bus nothing.
 class NotificationsInterface : public QDBusAbstractInterface
@@ -42,6 +42,12 @@ signals:
 
 enum class Markup { Unknown, Asking, Yes, No };
 
+struct Notice
+{
+    QString title, body;
+    QList<NotificationAction> actions;
+};
+
 } // namespace
 
 struct SystemNotifier::Private : QObject
@@ -53,16 +59,34 @@ struct SystemNotifier::Private : QObject
     QPointer<QSystemTrayIcon> fallbackIcon;
     NotificationsInterface *notifications = nullptr;
     Markup markup = Markup::Unknown;
-    std::deque<std::pair<QString, QString>> waiting; // until the capabilities are known
-    QSet<uint> shown;                                // ids of this program's notifications
+    std::deque<Notice> waiting; // until the capabilities are known
+    // This program's notifications by id, with the keys of their actions.
+    QHash<uint, QStringList> shown;
+    // A choice can come in before the answer that gives its notification's id: held until
+    // the notifications on their way have their ids.
+    int sending = 0;
+    QList<std::pair<uint, QString>> early;
     bool fallbackLogged = false;
 
     bool connectService();
     void askCapabilities();
-    void send(const QString &title, const QString &body);
-    void showFallback(const QString &title, const QString &body);
+    void send(const Notice &notice);
+    void showFallback(const Notice &notice);
     void flushWaiting();
+    void chosen(uint id, const QString &key);
 };
+
+void SystemNotifier::Private::chosen(uint id, const QString &key)
+{
+    // Others' notifications, and keys that were never offered, are not ours to act on.
+    const auto found = shown.constFind(id);
+    if (found != shown.cend()) {
+        if (found->contains(key))
+            owner.actionChosen(key);
+    } else if (sending > 0) {
+        early.append({id, key});
+    }
+}
 
 bool SystemNotifier::Private::connectService()
 {
@@ -73,11 +97,7 @@ bool SystemNotifier::Private::connectService()
         return false;
     notifications = new NotificationsInterface(bus, this);
     connect(notifications, &NotificationsInterface::ActionInvoked, this,
-            [this](uint id, const QString &) {
-                // Any action of one of ours opens the details; others belong to other programs.
-                if (shown.contains(id))
-                    owner.activated();
-            });
+            [this](uint id, const QString &key) { chosen(id, key); });
     connect(notifications, &NotificationsInterface::NotificationClosed, this,
             [this](uint id, uint) { shown.remove(id); });
     return true;
@@ -96,7 +116,7 @@ void SystemNotifier::Private::askCapabilities()
             // asks again, since a notification daemon may start later in the session.
             markup = Markup::Unknown;
             while (!waiting.empty()) {
-                showFallback(waiting.front().first, waiting.front().second);
+                showFallback(waiting.front());
                 waiting.pop_front();
             }
             return;
@@ -109,16 +129,16 @@ void SystemNotifier::Private::askCapabilities()
 void SystemNotifier::Private::flushWaiting()
 {
     while (!waiting.empty()) {
-        auto [title, body] = std::move(waiting.front());
+        const Notice notice = std::move(waiting.front());
         waiting.pop_front();
-        send(title, body);
+        send(notice);
     }
 }
 
-void SystemNotifier::Private::send(const QString &title, const QString &body)
+void SystemNotifier::Private::send(const Notice &notice)
 {
     // A server that reads markup would take a "<" in a tool's message for a tag.
-    QString text = body;
+    QString text = notice.body;
     if (markup == Markup::Yes)
         text.replace(u'&', QStringLiteral("&amp;"))
             .replace(u'<', QStringLiteral("&lt;"))
@@ -127,24 +147,37 @@ void SystemNotifier::Private::send(const QString &title, const QString &body)
         {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
         // The desktop file's name, which the login item shares.
         {QStringLiteral("desktop-entry"), QStringLiteral(BRINDLEWICK_LOGIN_ITEM_ID)}};
-    const QStringList actions{defaultAction, QStringLiteral("Show Details")};
+    // Key and label in turn; the default action is a click on the notification itself.
+    QStringList actions{Notifier::defaultAction,
+                        QCoreApplication::translate("SystemNotifier", "Show Details")};
+    QStringList keys{Notifier::defaultAction};
+    for (const NotificationAction &action : notice.actions) {
+        actions << action.key << action.label;
+        keys << action.key;
+    }
     auto *watcher = new QDBusPendingCallWatcher(
         notifications->asyncCall(QStringLiteral("Notify"), QStringLiteral("Brindlewick"), 0u,
-                                 QStringLiteral("dialog-warning"), title, text, actions, hints, -1),
+                                 QStringLiteral("dialog-warning"), notice.title, text, actions,
+                                 hints, -1),
         this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, title, body] {
+    ++sending;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notice, keys] {
         watcher->deleteLater();
+        --sending;
         const QDBusPendingReply<uint> reply = *watcher;
         if (reply.isError()) {
             markup = Markup::Unknown;
-            showFallback(title, body);
-            return;
+            showFallback(notice);
+        } else {
+            shown.insert(reply.value(), keys);
         }
-        shown.insert(reply.value());
+        const QList<std::pair<uint, QString>> held = std::exchange(early, {});
+        for (const auto &[id, key] : held)
+            chosen(id, key);
     });
 }
 
-void SystemNotifier::Private::showFallback(const QString &title, const QString &body)
+void SystemNotifier::Private::showFallback(const Notice &notice)
 {
     if (!fallbackLogged) {
         log.write(QStringLiteral(
@@ -152,20 +185,22 @@ void SystemNotifier::Private::showFallback(const QString &title, const QString &
         fallbackLogged = true;
     }
     if (fallbackIcon)
-        fallbackIcon->showMessage(title, body, QSystemTrayIcon::Warning);
+        fallbackIcon->showMessage(notice.title, notice.body, QSystemTrayIcon::Warning);
 }
 
 SystemNotifier::SystemNotifier(Log &log) : d(std::make_unique<Private>(*this, log)) {}
 
 SystemNotifier::~SystemNotifier() = default;
 
-void SystemNotifier::notify(const QString &title, const QString &body)
+void SystemNotifier::notify(const QString &title, const QString &body,
+                            const QList<NotificationAction> &actions)
 {
+    Notice notice{title, body, actions};
     if (!d->connectService()) {
-        d->showFallback(title, body);
+        d->showFallback(notice);
         return;
     }
-    d->waiting.emplace_back(title, body);
+    d->waiting.push_back(std::move(notice));
     if (d->markup == Markup::Unknown)
         d->askCapabilities();
     else if (d->markup != Markup::Asking)
@@ -178,7 +213,9 @@ void SystemNotifier::setFallbackIcon(QSystemTrayIcon *icon)
         QObject::disconnect(d->fallbackIcon, &QSystemTrayIcon::messageClicked, d.get(), nullptr);
     d->fallbackIcon = icon;
     if (icon)
-        QObject::connect(icon, &QSystemTrayIcon::messageClicked, d.get(), [this] { activated(); });
+        // A balloon has no buttons: a click on it is the default action.
+        QObject::connect(icon, &QSystemTrayIcon::messageClicked, d.get(),
+                         [this] { actionChosen(defaultAction); });
 }
 
 #include "SystemNotifier.moc"

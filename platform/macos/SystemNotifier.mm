@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
@@ -20,20 +21,63 @@ namespace {
 
 enum class Permission { NotAsked, Asking, Asked };
 
-struct Shared
+struct Notice
 {
-    std::function<void()> clicked; // empty once the notifier has gone
-    Log *log = nullptr;
-    Permission permission = Permission::NotAsked;
-    std::vector<std::pair<QString, QString>> waiting; // until the user has answered
+    QString title, body;
+    QList<NotificationAction> actions;
 };
 
+struct Shared
+{
+    std::function<void(const QString &)> chosen; // empty once the notifier has gone
+    Log *log = nullptr;
+    Permission permission = Permission::NotAsked;
+    std::vector<Notice> waiting; // until the user has answered
+    // The sets of buttons registered with the centre so far, by name.
+    std::vector<std::pair<QString, QList<NotificationAction>>> categories;
+};
+
+// The system shows a notification's buttons through a category registered beforehand: one
+// per set of buttons, named after their keys. Registering replaces the whole list, so every
+// set known so far is registered again with the new one.
+NSString *categoryFor(UNUserNotificationCenter *center, Shared &shared,
+                      const QList<NotificationAction> &actions)
+{
+    if (actions.isEmpty())
+        return nil;
+    QStringList keys;
+    for (const NotificationAction &action : actions)
+        keys << action.key;
+    const QString name = keys.join(u'+');
+    for (const auto &known : shared.categories)
+        if (known.first == name)
+            return name.toNSString();
+    shared.categories.emplace_back(name, actions);
+    NSMutableSet<UNNotificationCategory *> *all = [NSMutableSet set];
+    for (const auto &[categoryName, categoryActions] : shared.categories) {
+        NSMutableArray<UNNotificationAction *> *buttons = [NSMutableArray array];
+        for (const NotificationAction &action : categoryActions)
+            [buttons addObject:[UNNotificationAction
+                                   actionWithIdentifier:action.key.toNSString()
+                                                  title:action.label.toNSString()
+                                                options:UNNotificationActionOptionForeground]];
+        [all addObject:[UNNotificationCategory categoryWithIdentifier:categoryName.toNSString()
+                                                              actions:buttons
+                                                    intentIdentifiers:@[]
+                                                              options:UNNotificationCategoryOptionNone]];
+    }
+    [center setNotificationCategories:all];
+    return name.toNSString();
+}
+
 void post(UNUserNotificationCenter *center, const std::shared_ptr<Shared> &shared,
-          const QString &title, const QString &body)
+          const Notice &notice)
 {
     UNMutableNotificationContent *content = [[UNMutableNotificationContent alloc] init];
-    content.title = title.toNSString();
-    content.body = body.toNSString();
+    content.title = notice.title.toNSString();
+    content.body = notice.body.toNSString();
+    if (NSString *category = categoryFor(center, *shared, notice.actions))
+        content.categoryIdentifier = category;
     UNNotificationRequest *request =
         [UNNotificationRequest requestWithIdentifier:[[NSUUID UUID] UUIDString]
                                              content:content
@@ -46,7 +90,7 @@ void post(UNUserNotificationCenter *center, const std::shared_ptr<Shared> &share
                    return;
                const QString reason = QString::fromNSString(error.localizedDescription);
                dispatch_async(dispatch_get_main_queue(), ^{
-                 if (state->clicked && state->log)
+                 if (state->chosen && state->log)
                      state->log->write(QStringLiteral("Notification not shown: %1").arg(reason));
                });
              }];
@@ -76,11 +120,16 @@ void post(UNUserNotificationCenter *center, const std::shared_ptr<Shared> &share
     didReceiveNotificationResponse:(UNNotificationResponse *)response
              withCompletionHandler:(void (^)(void))completionHandler
 {
-    if ([response.actionIdentifier isEqualToString:UNNotificationDefaultActionIdentifier]) {
+    // Dismissing is no choice; a click on the notice itself is the default action.
+    if (![response.actionIdentifier isEqualToString:UNNotificationDismissActionIdentifier]) {
+        const QString key =
+            [response.actionIdentifier isEqualToString:UNNotificationDefaultActionIdentifier]
+                ? Notifier::defaultAction
+                : QString::fromNSString(response.actionIdentifier);
         const std::shared_ptr<Shared> state = shared;
         dispatch_async(dispatch_get_main_queue(), ^{
-          if (state->clicked)
-              state->clicked();
+          if (state->chosen)
+              state->chosen(key);
         });
     }
     completionHandler();
@@ -102,7 +151,7 @@ struct SystemNotifier::Private
 SystemNotifier::SystemNotifier(Log &log) : d(std::make_unique<Private>())
 {
     d->shared->log = &log;
-    d->shared->clicked = [this] { activated(); };
+    d->shared->chosen = [this](const QString &key) { actionChosen(key); };
     if (![[NSBundle mainBundle] bundleIdentifier])
         return;
     // Built without automatic reference counting: what is kept is retained by hand.
@@ -115,7 +164,7 @@ SystemNotifier::SystemNotifier(Log &log) : d(std::make_unique<Private>())
 SystemNotifier::~SystemNotifier()
 {
     QObject::disconnect(d->iconClicked);
-    d->shared->clicked = {};
+    d->shared->chosen = {};
     d->shared->waiting.clear();
     if (!d->center)
         return;
@@ -125,7 +174,8 @@ SystemNotifier::~SystemNotifier()
     [d->center release];
 }
 
-void SystemNotifier::notify(const QString &title, const QString &body)
+void SystemNotifier::notify(const QString &title, const QString &body,
+                            const QList<NotificationAction> &actions)
 {
     if (!d->center) {
         if (d->icon)
@@ -134,12 +184,12 @@ void SystemNotifier::notify(const QString &title, const QString &body)
     }
     Shared &shared = *d->shared;
     if (shared.permission == Permission::Asked) {
-        post(d->center, d->shared, title, body);
+        post(d->center, d->shared, {title, body, actions});
         return;
     }
     // The user is asked once, at the first notice, which waits for the answer; later notices
     // are simply posted, so that a permission given later in the system's settings counts.
-    shared.waiting.emplace_back(title, body);
+    shared.waiting.push_back({title, body, actions});
     if (shared.permission == Permission::Asking)
         return;
     shared.permission = Permission::Asking;
@@ -151,12 +201,12 @@ void SystemNotifier::notify(const QString &title, const QString &body)
                       completionHandler:^(BOOL granted, NSError *) {
                         dispatch_async(dispatch_get_main_queue(), ^{
                           state->permission = Permission::Asked;
-                          std::vector<std::pair<QString, QString>> notices;
+                          std::vector<Notice> notices;
                           notices.swap(state->waiting);
                           if (granted) {
-                              for (const auto &[noticeTitle, noticeBody] : notices)
-                                  post(center, state, noticeTitle, noticeBody);
-                          } else if (state->clicked && state->log) {
+                              for (const Notice &notice : notices)
+                                  post(center, state, notice);
+                          } else if (state->chosen && state->log) {
                               state->log->write(
                                   QStringLiteral("Notifications are not allowed for Brindlewick"));
                           }
@@ -172,5 +222,6 @@ void SystemNotifier::setFallbackIcon(QSystemTrayIcon *icon)
     d->icon = icon;
     if (icon && !d->center)
         d->iconClicked =
-            QObject::connect(icon, &QSystemTrayIcon::messageClicked, icon, [this] { activated(); });
+            QObject::connect(icon, &QSystemTrayIcon::messageClicked, icon,
+                             [this] { actionChosen(defaultAction); });
 }

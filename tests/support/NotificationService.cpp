@@ -117,8 +117,9 @@ QList<NotificationService::Notification> NotificationService::recorded() const
         }
         calls.endArray();
         calls.endStructure();
-        if (method == QLatin1String("Notify") && arguments.size() >= 5)
-            found.append({nextId++, arguments.at(3).toString(), arguments.at(4).toString()});
+        if (method == QLatin1String("Notify") && arguments.size() >= 6)
+            found.append({nextId++, arguments.at(3).toString(), arguments.at(4).toString(),
+                          arguments.at(5).toStringList()});
     }
     calls.endArray();
     return found;
@@ -145,11 +146,15 @@ void NotificationService::clear()
 
 void NotificationService::click(uint id)
 {
+    invoke(id, QStringLiteral("default"));
+}
+
+void NotificationService::invoke(uint id, const QString &actionKey)
+{
     QDBusMessage emission =
         QDBusMessage::createMethodCall(serviceName, objectPath, mockInterface, "EmitSignal");
-    emission.setArguments(
-        {QString(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
-         QVariant::fromValue(QVariantList{QVariant::fromValue(id), QStringLiteral("default")})});
+    emission.setArguments({QString(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+                           QVariant::fromValue(QVariantList{QVariant::fromValue(id), actionKey})});
     QDBusConnection::sessionBus().call(emission, QDBus::Block, 5000);
     settle(100);
 }

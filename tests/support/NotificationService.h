@@ -22,6 +22,7 @@ public:
     {
         uint id = 0;
         QString title, body;
+        QStringList actions; // key and label in turn
     };
     // The notifications the service was asked to show, waiting up to a few seconds, while
     // the program's event loop runs, for at least `atLeast` of them.
@@ -31,6 +32,8 @@ public:
     void clear();
     // The user clicks the notification.
     void click(uint id);
+    // The user chooses one of the notification's buttons, by its key.
+    void invoke(uint id, const QString &actionKey);
 
 private:
     QList<Notification> recorded() const;

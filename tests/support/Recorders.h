@@ -79,13 +79,17 @@ public:
 class RecordingNotifier final : public Notifier
 {
 public:
-    void notify(const QString &title, const QString &body) override
+    using Notifier::notify;
+    void notify(const QString &title, const QString &body,
+                const QList<NotificationAction> &offered) override
     {
         notifications.emplace_back(title, body);
+        actions.push_back(offered);
     }
     void setFallbackIcon(QSystemTrayIcon *icon) override { fallbackIcon = icon; }
-    // The user clicks a notification.
-    void click() const { activated(); }
+    // The user clicks a notification, or chooses one of its actions.
+    void click(const QString &key = Notifier::defaultAction) const { actionChosen(key); }
     std::vector<std::pair<QString, QString>> notifications;
+    std::vector<QList<NotificationAction>> actions; // each notification's buttons
     QSystemTrayIcon *fallbackIcon = nullptr;
 };

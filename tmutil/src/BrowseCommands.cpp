@@ -300,8 +300,8 @@ int browser()
         ::rmdir(place.folder.c_str());
         ::unlink(place.stateFile.c_str());
         log.line("restic's mount ended (" + std::to_string(rc) + ").");
-        std::string why =
-            explainResticError(classifyResticError(errors), d.address.name, lastError);
+        std::string why = explainResticError(classifyResticError(errors), d.address.name, lastError,
+                                             sshSaid(errors));
         tell("The backups could not be shown. " + masked(why, masks));
         return rc == 0 ? ExitOk : ExitFailed;
     } catch (const Failure &f) {

@@ -63,9 +63,10 @@ public:
                 lastError = l.rfind("Fatal: ", 0) == 0 ? l.substr(7) : l;
         });
         if (rc != 0)
-            throw Failure(masked(
-                explainResticError(classifyResticError(errors), dest_->address.name, lastError),
-                secretMasks(dest_->address, target_.repository)));
+            throw Failure(
+                masked(explainResticError(classifyResticError(errors), dest_->address.name,
+                                          lastError, sshSaid(errors)),
+                       secretMasks(dest_->address, target_.repository)));
     }
 
     // Only this machine's: in a repository that several share, the others' are theirs.

@@ -208,11 +208,12 @@ public:
             if (p == ResticProblem::DiskFull)
                 throw Failure("The disk at " + shown(parent) + " is full; " + shown(item.target) +
                               " was not restored and the partial copy was removed.");
-            throw Failure(rc == 0
-                              ? shown(item.source) + " is not in that backup; nothing was restored."
-                              : masked(explainResticError(p, dest_.address.name, lastError),
-                                       secretMasks(dest_.address, target_.repository)) +
-                                    " Nothing was restored to " + shown(item.target) + ".");
+            throw Failure(
+                rc == 0
+                    ? shown(item.source) + " is not in that backup; nothing was restored."
+                    : masked(explainResticError(p, dest_.address.name, lastError, sshSaid(errors)),
+                             secretMasks(dest_.address, target_.repository)) +
+                          " Nothing was restored to " + shown(item.target) + ".");
         }
         // On disk before it takes the real name: a power cut then leaves the old state or the
         // whole copy, never an empty file under that name.
@@ -257,9 +258,10 @@ private:
                 });
             auto doc = json::parse(json);
             if (rc != 0 || !doc || !doc->is_array())
-                throw Failure(masked(
-                    explainResticError(classifyResticError(errors), dest_.address.name, lastError),
-                    secretMasks(dest_.address, target_.repository)));
+                throw Failure(
+                    masked(explainResticError(classifyResticError(errors), dest_.address.name,
+                                              lastError, sshSaid(errors)),
+                           secretMasks(dest_.address, target_.repository)));
             for (const auto &s : *doc)
                 names_.emplace_back(mountName(json::string(s, "time")), json::string(s, "id"));
         }

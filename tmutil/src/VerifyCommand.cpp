@@ -202,7 +202,7 @@ int Verifier::recordResult(Verification &v, int part, const CheckRun &run)
         ResticProblem p = classifyResticError(run.text);
         v.message = "The backups on \"" + dest_.address.name + "\" could not be verified. " +
                     explainResticError(p == ResticProblem::None ? ResticProblem::Other : p,
-                                       dest_.address.name, "");
+                                       dest_.address.name, "", sshSaid(run.text));
         return ExitFailed;
     }
     if (part == 1 || v.roundStart == 0) {

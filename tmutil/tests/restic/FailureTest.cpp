@@ -204,6 +204,11 @@ TEST(Failure, UnreachableSftpServerSaysWhyInSshsWords)
         EXPECT_EQ(set.err.find("sftp session"), std::string::npos) << set.err;
 
         box.storeDestination(c.address);
+        // The backups window's list of backups.
+        Sandbox::Result listed = box.tmutil({"backupinfo", "-X"});
+        EXPECT_NE(listed.code, 0);
+        EXPECT_NE(listed.err.find("ssh said: " + c.sshWords), std::string::npos) << listed.err;
+
         Sandbox::Result r = box.tmutil({"startbackup", "--block"});
         EXPECT_EQ(r.code, 1);
         pl::Ptr doc = box.status();
