@@ -2,6 +2,7 @@
 
 #include "app/FirstRun.h"
 
+#include "platform/Application.h"
 #include "platform/InstanceGuard.h"
 #include "platform/RenderedIcon.h"
 #include "platform/SleepMonitor.h"
@@ -14,9 +15,9 @@
 #include "settings/StartAtLogin.h"
 #include "statistics/CopyStatistics.h"
 
-#include "health/BackupHealth.h"
 #include "backups/BackupBrowser.h"
-#include "statusmenu/HealthLine.h"
+#include "health/BackupHealth.h"
+#include "statusmenu/StatusMenu.h"
 #include "timemachine/ToolGate.h"
 #include <QProcess>
 #include <QTabWidget>
@@ -49,12 +50,6 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     backupHealth =
         std::make_unique<BackupHealth>(platform.defaults, platform.clock, platform.notifier,
                                        [this] { return getDestinationInfo(); });
-    healthLine =
-        std::make_unique<HealthLine>(*backupHealth, platform.clock, [this](const QDateTime &date) {
-            return dateFormatter ? dateFormatter->stringFromDate(date)
-                                 : DateFormatter(this->platform.clock).stringFromDate(date);
-        });
-    connect(backupHealth.get(), &BackupHealth::changed, healthLine.get(), &HealthLine::show);
     connect(backupHealth.get(), &BackupHealth::detailsWanted, this,
             &HWAppDelegate::showHealthDetails);
     startAtLogin = std::make_unique<StartAtLogin>(preferences, platform.loginItems, platform.alert,
@@ -62,10 +57,8 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     connect(startAtLogin.get(), &StartAtLogin::changed, this, [this](bool enabled) {
         if (SettingsAutostart)
             SettingsAutostart->setChecked(enabled);
-        if (MenuStartAtLogin)
-            MenuStartAtLogin->setChecked(enabled);
     });
-    statistics = std::make_unique<CopyStatistics>(platform.defaults);
+    statistics = std::make_unique<CopyStatistics>(platform.defaults, platform.clock);
     connect(statistics.get(), &CopyStatistics::changed, this, &HWAppDelegate::updateInfo);
     if (platform.toolIsStandIn) {
         destinationSetup = std::make_unique<DestinationSetup>(*this);
@@ -85,10 +78,8 @@ HWAppDelegate::~HWAppDelegate()
     // The run loop and the platform outlive the controller: nothing may call back into it.
     platform.sleepMonitor.onWake({});
     platform.instanceGuard.setHandoverHandler({});
-    for (const std::shared_ptr<Timer> &timer :
-         {menuRefreshTimer, globalRefreshTimer, backupScheduler})
-        if (timer)
-            timer->invalidate();
+    if (backupScheduler)
+        backupScheduler->invalidate();
 }
 
 QVariantMap HWAppDelegate::getAppDefaults()
@@ -115,14 +106,6 @@ void HWAppDelegate::onStartAtLoginBoxClicked()
         startAtLogin->setWanted(SettingsAutostart->checkState() == Qt::Checked);
 }
 
-void HWAppDelegate::onStartAtLoginTriggered()
-{
-    // A checkable Qt action has already flipped its mark when it reports the choice, so the
-    // mark as it stood before the click is the confirmed choice it mirrors.
-    if (MenuStartAtLogin)
-        startAtLogin->setWanted(!startAtLogin->enabled());
-}
-
 void HWAppDelegate::onInstallHelperClicked()
 {
     firstRun->offerHelperInstall();
@@ -133,6 +116,20 @@ void HWAppDelegate::destinationChanged()
     statistics->destinationChanged();
     backupHealth->destinationsChanged();
     updateStatus();
+}
+
+void HWAppDelegate::updateStatus()
+{
+    const std::optional<QVariantMap> record = BackupStatus();
+    backupHealth->statusRefreshed(record);
+    diskWait->statusRefreshed(record);
+    verification->statusRefreshed(record);
+    statistics->statusRefreshed(record);
+    // The menu reads the health and the disk wait: it follows them.
+    if (statusMenu) {
+        statusMenu->setNextBackupLine(nextBackupDateMenuString);
+        statusMenu->showStatus(record);
+    }
 }
 
 QWidget *HWAppDelegate::window() const
@@ -171,5 +168,32 @@ void HWAppDelegate::loadMainInterface()
 {
     // The settings window is built when it is first needed (ensureSettingsWindow): most runs
     // never open it, and an idle tray utility should not carry it.
-    loadStatusMenu();
+    if (statusMenu)
+        return;
+    statusMenu = std::make_unique<StatusMenu>(
+        StatusMenu::Parts{platform.clock, platform.runLoop, platform.defaults, platform.notifier},
+        *backupHealth, [this] { return diskWait->waitingLine(); }, platform.toolIsStandIn);
+    StatusMenu *menu = statusMenu.get();
+    connect(menu, &StatusMenu::refreshWanted, this, &HWAppDelegate::updateStatus);
+    connect(menu, &StatusMenu::startBackupRequested, this, &HWAppDelegate::runTimeMachineBackup);
+    connect(menu, &StatusMenu::stopBackupRequested, this, &HWAppDelegate::cancelTimeMachineBackup);
+    connect(menu, &StatusMenu::browseRequested, this, &HWAppDelegate::onBrowseTriggered);
+    connect(menu, &StatusMenu::preferencesRequested, this, &HWAppDelegate::showPreferences);
+    connect(menu, &StatusMenu::detailsRequested, this, &HWAppDelegate::showHealthDetails);
+    // The stored choice decides, not the item's mark, which Qt has flipped by now.
+    connect(menu, &StatusMenu::startAtLoginToggled, this,
+            [this] { startAtLogin->setWanted(!startAtLogin->enabled()); });
+    connect(menu, &StatusMenu::quitRequested, this, [this] {
+        // No tool may hold up the main loop on its way out.
+        toolGate->closeForQuit();
+        platform.application.terminate();
+    });
+    connect(backupHealth.get(), &BackupHealth::changed, menu, &StatusMenu::showHealth);
+    connect(startAtLogin.get(), &StartAtLogin::changed, menu, &StatusMenu::setStartAtLogin);
+}
+
+void HWAppDelegate::awakeFromNib()
+{
+    if (statusMenu)
+        statusMenu->showTrayItem();
 }

@@ -25,7 +25,6 @@
 #include <optional>
 
 class BackupHealth;
-class HealthLine;
 class CopyStatistics;
 class StartAtLogin;
 class CatchUp;
@@ -36,6 +35,7 @@ class ToolGate;
 class BackupBrowser;
 class DestinationSetup;
 class FirstRun;
+class StatusMenu;
 
 // The executable every tmutil command runs; set once by the launch sequence.
 extern QUrl scriptURL;
@@ -55,6 +55,8 @@ public:
     // Loads the main interface: the status menu with its outlets. The settings window follows
     // when first needed.
     void loadMainInterface();
+    // Puts the status item in the tray.
+    void awakeFromNib();
     void applicationDidFinishLaunching();
     void initFinalize();
     QWidget *window() const;
@@ -66,6 +68,8 @@ public:
     void showHealthDetails();
     // A destination was set or removed.
     void destinationChanged();
+    // Asks the tool for the status and hands the record to everything that follows it.
+    void updateStatus();
     void onInstallHelperClicked();
 
     // --- scheduler/ -----------------------------------------------------------------------
@@ -92,19 +96,7 @@ public:
     static std::optional<QVariantList> destinationsFromOutput(const QByteArray &output);
     void runTimeMachineBackup();
     void cancelTimeMachineBackup();
-    void onBackupCommandTriggered();
     void onBrowseTriggered();
-
-    // --- statusmenu/ ----------------------------------------------------------------------
-    // Builds the status menu and its items and sets their outlets.
-    void loadStatusMenu();
-    void awakeFromNib();
-    bool validateMenuItem(QAction *item);
-    void updateStatus();
-    void menuWillOpen(QMenu *menu);
-    void menuDidClose(QMenu *menu);
-    bool updateMenuStatus();
-    void HideUnusedStatusLines(qint64 firstLineToHide);
 
     // --- settings/ ------------------------------------------------------------------------
     // Loads the settings window from its interface file and sets its outlets.
@@ -130,7 +122,6 @@ public:
     void onShowDocumentationClicked();
     void updateInfo();
     void onStartAtLoginBoxClicked();
-    void onStartAtLoginTriggered();
     void onCatchUpClicked();
     void onSkipOnBatteryClicked();
     void onSkipOnMeteredNetworkClicked();
@@ -146,10 +137,6 @@ public:
     std::unique_ptr<Verification> verification; // checks that the backups read back
 
     std::unique_ptr<QWidget> settingsWindow; // `window`: strong, see window()/setWindow()
-    std::unique_ptr<QMenu> statusMenu;
-    std::unique_ptr<QSystemTrayIcon> statusItem;
-    std::shared_ptr<Timer> menuRefreshTimer;
-    std::shared_ptr<Timer> globalRefreshTimer;
     std::shared_ptr<Timer> backupScheduler;
     qint64 idleTime = 0;
     std::unique_ptr<ByteFormatter> byteFormatter;
@@ -159,23 +146,15 @@ public:
     QDateTime nextBackupDate;
     QDateTime lastBackupDate; // invalid: no start in this process yet
     bool FoundScript = false;
-    bool showsRunningBackup = false; // the latest status showed a backup running
     bool settingsWindowDue = false;  // start-up has reached filling the settings window
     std::unique_ptr<ToolGate> toolGate;
     bool fallbackAlertOpen = false;
     std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
-    std::unique_ptr<HealthLine> healthLine;     // after the health it shows
     std::unique_ptr<CopyStatistics> statistics;
     std::unique_ptr<StartAtLogin> startAtLogin;
     std::unique_ptr<FirstRun> firstRun; // the welcome and the missing-tool flow
+    std::unique_ptr<StatusMenu> statusMenu; // from loadMainInterface() on
 
-    QPointer<QAction> RunTimeMachineItem;
-    QPointer<QAction> StatusLine2;
-    QPointer<QAction> StatusLine3;
-    QPointer<QAction> StatusLine4;
-    QPointer<QAction> StatusLine5;
-    QPointer<QAction> StatusLine6;
-    QPointer<QAction> MenuStartAtLogin;
     QPointer<QComboBox> SettingsBackupTimeInterval;
     QPointer<QComboBox> SettingsIdleTime;
     QPointer<QComboBox> SettingsTime1;

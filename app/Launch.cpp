@@ -1,6 +1,7 @@
 #include "app/FirstRun.h"
 #include "app/HWAppDelegate.h"
 #include "settings/StartAtLogin.h"
+#include "statusmenu/StatusMenu.h"
 
 #include "scheduler/CatchUp.h"
 
@@ -30,10 +31,9 @@ void HWAppDelegate::applicationDidFinishLaunching()
 void HWAppDelegate::initFinalize()
 {
     RunLoop &runLoop = platform.runLoop;
-    menuRefreshTimer = runLoop.createTimer(2s, [this] { updateStatus(); });
-    globalRefreshTimer = runLoop.createTimer(10s, [this] { updateStatus(); });
+    if (statusMenu)
+        statusMenu->startRefreshing();
     backupScheduler = runLoop.createTimer(60s, [this] { updateBackupSchedulerWithTrigger(); });
-    runLoop.addTimer(globalRefreshTimer, RunLoopMode::Default);
     runLoop.addTimer(backupScheduler, RunLoopMode::Common);
 
     timeFormatter = std::make_unique<TimeFormatter>();
@@ -43,8 +43,8 @@ void HWAppDelegate::initFinalize()
     settingsWindowDue = true;
     if (window())
         fillSettingsWindow();
-    if (MenuStartAtLogin)
-        MenuStartAtLogin->setChecked(platform.defaults.boolForKey(PreferenceKey::AutoStart));
+    if (statusMenu)
+        statusMenu->setStartAtLogin(platform.defaults.boolForKey(PreferenceKey::AutoStart));
 
     // What the time since the last run skipped shows in the first plan already.
     catchUp->launched();

@@ -64,17 +64,9 @@ QByteArray idleResult(const QDateTime &ended, int exitStatus, const QString &mes
 class StatusMenuText : public testing::Test
 {
 protected:
-    StatusMenuText()
-    {
-        menu.tmutil.setDestinations(propertyListDocument(
-            "<key>Destinations</key><array><dict><key>ID</key><string>D</string></dict></array>"));
-    }
+    StatusMenuText() { menu.destinations = QVariantList{QVariantMap{{"ID", "D"}}}; }
 
-    QAction *healthLine() const
-    {
-        const QList<QAction *> items = menu.controller.statusMenu->actions();
-        return items.value(items.indexOf(menu.controller.StatusLine6.data()) + 1);
-    }
+    QAction *healthLine() { return &menu.statusMenu.healthLineItem(); }
 
     StatusMenuHarness menu;
 };
@@ -84,11 +76,10 @@ const QString hostile =
 
 TEST_F(StatusMenuText, FailureMessageShowsLiterallyInTheMenuLineAndItsToolTip)
 {
-    menu.report(idleResult(menu.test.clock.now().addSecs(-3600), 1, hostile));
-    menu.controller.updateStatus();
+    menu.update(idleResult(menu.test.clock.now().addSecs(-3600), 1, hostile));
     QAction *line = healthLine();
     ASSERT_TRUE(line && line->isVisible());
-    QMenu &statusMenu = *menu.controller.statusMenu;
+    QMenu &statusMenu = menu.statusMenu.menu();
 
     const QString label = shownLabel(statusMenu, line);
     EXPECT_TRUE(label.startsWith("Last backup failed: " + hostile)) << label.toStdString();
@@ -107,9 +98,9 @@ TEST_F(StatusMenuText, FailureMessageShowsLiterallyInTheMenuLineAndItsToolTip)
 TEST_F(StatusMenuText, StatusLinesShowAnAmpersandAsItIs)
 {
     const QString waiting = QStringLiteral("Next Backup: waiting for \"Tom & Jerry's disk\"");
-    menu.controller.nextBackupDateMenuString = waiting;
+    menu.statusMenu.setNextBackupLine(waiting);
     menu.update(idle);
-    EXPECT_EQ(shownLabel(*menu.controller.statusMenu, menu.controller.StatusLine4), waiting);
+    EXPECT_EQ(shownLabel(menu.statusMenu.menu(), menu.lines()[2]), waiting);
 }
 
 // The tray item's tooltip tells the state in plain text, whatever the message holds.
@@ -141,9 +132,9 @@ TEST_F(StatusMenuText, TrayToolTipTellsTheState)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        menu.controller.nextBackupDateMenuString = c.nextBackup;
+        menu.statusMenu.setNextBackupLine(c.nextBackup);
         menu.update(c.status);
-        const QString shown = shownAsToolTip(menu.controller.statusItem->toolTip());
+        const QString shown = shownAsToolTip(menu.statusMenu.trayItem().toolTip());
         if (c.shown.endsWith(u'*'))
             EXPECT_TRUE(shown.startsWith(c.shown.chopped(1))) << shown.toStdString();
         else

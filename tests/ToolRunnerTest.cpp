@@ -1,4 +1,5 @@
 #include "app/HWAppDelegate.h"
+#include "statusmenu/StatusMenu.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/TestPlatform.h"
 #include "timemachine/ToolGate.h"
@@ -125,9 +126,9 @@ TEST_F(ToolRunner, AfterQuitIsChosenNoCommandRuns)
 {
     HWAppDelegate controller(test.platform());
     controller.FoundScript = true;
-    controller.loadStatusMenu();
+    controller.loadMainInterface();
     QAction *quit = nullptr;
-    for (QAction *item : controller.statusMenu->actions())
+    for (QAction *item : controller.statusMenu->menu().actions())
         if (item->text() == "Quit Brindlewick")
             quit = item;
     ASSERT_NE(quit, nullptr);
@@ -135,7 +136,7 @@ TEST_F(ToolRunner, AfterQuitIsChosenNoCommandRuns)
     EXPECT_EQ(test.application.terminations, 1);
 
     EXPECT_FALSE(controller.runScriptTask({"startbackup"}, true).started);
-    controller.updateMenuStatus();
+    controller.updateStatus();
     controller.getDestinationInfo();
     EXPECT_TRUE(tool.calls().isEmpty());
 }

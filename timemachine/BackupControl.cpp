@@ -133,15 +133,6 @@ void HWAppDelegate::cancelTimeMachineBackup()
     updateStatus();
 }
 
-void HWAppDelegate::onBackupCommandTriggered()
-{
-    // The command cancels while the menu shows a running backup, and starts one otherwise.
-    if (showsRunningBackup)
-        cancelTimeMachineBackup();
-    else
-        runTimeMachineBackup();
-}
-
 void HWAppDelegate::onBrowseTriggered()
 {
     if (backupBrowser) {
