@@ -4,6 +4,7 @@
 #include "statusmenu/MenuText.h"
 #include "timemachine/PropertyList.h"
 
+#include <QFontMetrics>
 #include <QMenu>
 #include <algorithm>
 
@@ -40,14 +41,24 @@ constexpr qint64 noNews = -100;
 
 } // namespace
 
-StatusLines::StatusLines(QMenu &menu, const ByteFormatter &bytes) : bytes(bytes)
+StatusLines::StatusLines(QMenu &menu, const ByteFormatter &bytes) : menu(menu), bytes(bytes)
 {
     for (qsizetype line = 0; line < count; ++line) {
         QAction *action = menu.addAction(line == stateLine ? QStringLiteral("-") : QString());
         action->setEnabled(false);
         action->setVisible(line == stateLine);
         lines[size_t(line)] = action;
+        fullTexts[size_t(line)] = action->text();
     }
+}
+
+void StatusLines::setWidthLimit(int pixels)
+{
+    if (pixels == widthLimit)
+        return;
+    widthLimit = pixels;
+    for (qsizetype line = 0; line < count; ++line)
+        setTitle(line, fullTexts[size_t(line)]);
 }
 
 void StatusLines::showIdle(const QString &stateTitle, const QString &lastBackupLine,
@@ -150,10 +161,16 @@ void StatusLines::showOtherPhase(const QString &phase, bool wasRunning)
         hideFrom(secondLine);
 }
 
-// Lines can carry a destination's name: an `&` in it is no mnemonic mark.
+// Lines can carry a destination's name: an `&` in it is no mnemonic mark, and a long one
+// must not widen the menu past the screen.
 void StatusLines::setTitle(qsizetype line, const QString &title)
 {
-    lines[size_t(line)]->setText(menuItemText(title));
+    fullTexts[size_t(line)] = title;
+    const QString shown =
+        widthLimit > 0 ? elidedAtWord(title, QFontMetrics(menu.font()), widthLimit) : title;
+    QAction *action = lines[size_t(line)];
+    action->setText(menuItemText(shown));
+    action->setToolTip(shown == title ? QString() : escapedToolTip(title));
 }
 
 void StatusLines::show(qsizetype line, const QString &title)

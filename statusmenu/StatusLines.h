@@ -11,7 +11,8 @@ class QMenu;
 // The five information lines under the start/cancel command, top to bottom: what the state
 // is, then what the state has to tell (the last and next backup, or the running backup's
 // progress). A line is hidden when the state has nothing for it; a reading that carries no
-// news leaves what an earlier one showed.
+// news leaves what an earlier one showed. A line too wide for the screen is cut at a word,
+// whole in its tooltip.
 class StatusLines
 {
 public:
@@ -27,6 +28,8 @@ public:
     // A running backup's record; `wasRunning` when the previous reading showed one too.
     void showRunning(const QVariantMap &record, bool wasRunning);
     void showStopping(const QString &title);
+    // The widest a line may be drawn, in pixels of the menu's font; 0: no limit.
+    void setWidthLimit(int pixels);
 
     const std::array<QAction *, count> &actions() const { return lines; }
 
@@ -39,8 +42,11 @@ private:
     // Hides the lines from the given one (0 is the top line) to the last.
     void hideFrom(qsizetype first);
 
+    QMenu &menu;
     const ByteFormatter &bytes;
     std::array<QAction *, count> lines{};
+    std::array<QString, count> fullTexts;
+    int widthLimit = 0;
     bool estimateShown = false; // the running backup has given an estimate
 };
 

@@ -13,6 +13,10 @@
 #include "statusmenu/StatusImages.h"
 #include "statusmenu/StatusLines.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <utility>
 
 using namespace std::chrono_literals;
@@ -25,6 +29,8 @@ const QString stoppingTitle = QStringLiteral("Backup stopping...");
 
 constexpr std::chrono::milliseconds openMenuPeriod = 2s;
 constexpr std::chrono::milliseconds closedMenuPeriod = 10s;
+// However narrow the screen, a line keeps a few words.
+constexpr int leastLineCharacters = 20;
 
 } // namespace
 
@@ -36,6 +42,7 @@ StatusMenu::StatusMenu(Parts parts, const BackupHealth &health, WaitingLine wait
       trayItem_(std::make_unique<QSystemTrayIcon>())
 {
     buildMenu(browsesBackups);
+    fitToScreen();
     connect(menu_.get(), &QMenu::aboutToShow, this, &StatusMenu::menuOpened);
     connect(menu_.get(), &QMenu::aboutToHide, this, &StatusMenu::menuClosed);
 }
@@ -71,6 +78,8 @@ void StatusMenu::buildMenu(bool browsesBackups)
         return dateFormatter.stringFromDate(date);
     });
     healthLine->setMenuLine(healthLineItem_);
+    // The line says what went wrong in a few words; the details say it whole.
+    connect(healthLineItem_, &QAction::triggered, this, &StatusMenu::detailsRequested);
     menu.addSeparator();
     // The stand-in shows the backups as a folder; Apple's tool has its own application.
     addCommand(browsesBackups ? QStringLiteral("Browse Backups...")
@@ -123,6 +132,8 @@ void StatusMenu::menuOpened()
     // Qt menus validate nothing: the commands are on, the backup command as the state says.
     for (QAction *item : std::as_const(commands))
         item->setEnabled(true);
+    // The screen it opens on may be another than the last one.
+    fitToScreen();
     emit refreshWanted();
     hold->menuOpened();
     open = true;
@@ -144,6 +155,25 @@ void StatusMenu::menuClosed()
         return;
     openMenuRefresh->invalidate();
     openMenuRefresh = runLoop.createTimer(openMenuPeriod, [this] { emit refreshWanted(); });
+}
+
+void StatusMenu::fitToScreen()
+{
+    const QScreen *screen = menu_->screen() ? menu_->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // What the menu draws around its widest text (frame, margins, check column) is the same
+    // for every text: the rest of the screen's width is what a line may take.
+    const QFontMetrics metrics(menu_->font());
+    int widestText = 0;
+    for (const QAction *item : menu_->actions())
+        if (item->isVisible() && !item->isSeparator())
+            widestText = std::max(widestText, metrics.horizontalAdvance(item->text()));
+    const int around = std::max(0, menu_->sizeHint().width() - widestText);
+    const int limit = std::max(screen->availableGeometry().width() - around,
+                               metrics.averageCharWidth() * leastLineCharacters);
+    lines->setWidthLimit(limit);
+    healthLine->setWidthLimit(limit);
 }
 
 void StatusMenu::backupCommandTriggered()

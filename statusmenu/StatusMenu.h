@@ -94,6 +94,8 @@ private:
 
     void buildMenu(bool browsesBackups);
     QAction *addCommand(const QString &title, void (StatusMenu::*request)());
+    // Lines are cut to what the screen the menu opens on has room for.
+    void fitToScreen();
     void menuOpened();
     void menuClosed();
     void backupCommandTriggered();
