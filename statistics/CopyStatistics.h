@@ -21,13 +21,6 @@ class CopyStatistics : public QObject
 public:
     CopyStatistics(UserDefaults &defaults, const Clock &clock, QObject *parent = nullptr);
 
-    // Every status refresh, with the status record (nothing: no tool). A record without an
-    // answer (the query ran into its bound, or the tool's pause) neither ends nor resets the
-    // running backup's counts.
-    void statusRefreshed(const std::optional<QVariantMap> &record);
-    // Another destination, or none: the last backup's figures were about the old one.
-    void destinationChanged();
-
     qint64 filesLastBackup() const;
     qint64 bytesLastBackup() const;
     qint64 filesTotal() const;
@@ -35,6 +28,14 @@ public:
     // The sampled counters not yet in the store.
     qint64 pendingFiles() const { return cacheFiles; }
     qint64 pendingBytes() const { return cacheBytes; }
+
+public slots:
+    // Every status refresh, with the status record (nothing: no tool). A record without an
+    // answer (the query ran into its bound, or the tool's pause) neither ends nor resets the
+    // running backup's counts.
+    void statusRefreshed(const std::optional<QVariantMap> &record);
+    // Another destination, or none: the last backup's figures were about the old one.
+    void destinationChanged();
 
 signals:
     // The recorded figures changed.
