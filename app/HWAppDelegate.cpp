@@ -2,6 +2,7 @@
 
 #include "app/FirstRun.h"
 
+#include "platform/Application.h"
 #include "platform/InstanceGuard.h"
 #include "platform/RenderedIcon.h"
 #include "platform/SleepMonitor.h"
@@ -16,11 +17,11 @@
 #include "settings/StartAtLogin.h"
 #include "statistics/CopyStatistics.h"
 
-#include "health/BackupHealth.h"
 #include "backups/BackupBrowser.h"
-#include "statusmenu/HealthLine.h"
+#include "health/BackupHealth.h"
 #include "platform/TimeMachineApplication.h"
 #include "platform/Workspace.h"
+#include "statusmenu/StatusMenu.h"
 #include "timemachine/ToolClient.h"
 #include "timemachine/ToolGate.h"
 #include <QTabWidget>
@@ -49,13 +50,8 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     backupHealth =
         std::make_unique<BackupHealth>(platform.defaults, platform.clock, platform.notifier,
                                        [this] { return toolClient->destinations(); });
+    statistics = std::make_unique<CopyStatistics>(platform.defaults, platform.clock);
     connectBackupParts();
-    healthLine =
-        std::make_unique<HealthLine>(*backupHealth, platform.clock, [this](const QDateTime &date) {
-            return dateFormatter ? dateFormatter->stringFromDate(date)
-                                 : DateFormatter(this->platform.clock).stringFromDate(date);
-        });
-    connect(backupHealth.get(), &BackupHealth::changed, healthLine.get(), &HealthLine::show);
     connect(backupHealth.get(), &BackupHealth::detailsWanted, this,
             &HWAppDelegate::showHealthDetails);
     // A notification's fix opens over the Info pane, which then shows the destination.
@@ -74,10 +70,7 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     connect(startAtLogin.get(), &StartAtLogin::changed, this, [this](bool enabled) {
         if (SettingsAutostart)
             SettingsAutostart->setChecked(enabled);
-        if (MenuStartAtLogin)
-            MenuStartAtLogin->setChecked(enabled);
     });
-    statistics = std::make_unique<CopyStatistics>(platform.defaults);
     connect(statistics.get(), &CopyStatistics::changed, this, &HWAppDelegate::updateInfo);
     if (platform.toolIsStandIn) {
         destinationSetup = std::make_unique<DestinationSetup>(*this);
@@ -103,10 +96,8 @@ HWAppDelegate::~HWAppDelegate()
     // The run loop and the platform outlive the controller: nothing may call back into it.
     platform.sleepMonitor.onWake({});
     platform.instanceGuard.setHandoverHandler({});
-    for (const std::shared_ptr<Timer> &timer :
-         {menuRefreshTimer, globalRefreshTimer, scheduleTimer})
-        if (timer)
-            timer->invalidate();
+    if (scheduleTimer)
+        scheduleTimer->invalidate();
 }
 
 // The tool client, the scheduler and the start and stop commands, and who hears of them.
@@ -120,6 +111,8 @@ void HWAppDelegate::connectBackupParts()
                 diskWait->statusRefreshed(record);
                 verification->statusRefreshed(record);
             });
+    connect(tool, &ToolClient::statusRefreshed, statistics.get(),
+            &CopyStatistics::statusRefreshed);
 
     backupCommands = std::make_unique<BackupCommands>(
         BackupCommands::Parts{platform.defaults, platform.clock, platform.alert}, *tool,
@@ -140,16 +133,10 @@ void HWAppDelegate::connectBackupParts()
     connect(backupScheduler.get(), &BackupScheduler::backupDue, commands,
             &BackupCommands::startBackup);
     connect(backupScheduler.get(), &BackupScheduler::nextBackupPlanned, this,
-            [this](const QString &line) { nextBackupDateMenuString = line; });
-}
-
-void HWAppDelegate::onBackupCommandTriggered()
-{
-    // The command cancels while the menu shows a running backup, and starts one otherwise.
-    if (showsRunningBackup)
-        backupCommands->stopBackup();
-    else
-        backupCommands->startBackup();
+            [this](const QString &line) {
+                if (statusMenu)
+                    statusMenu->setNextBackupLine(line);
+            });
 }
 
 void HWAppDelegate::onBrowseTriggered()
@@ -185,14 +172,6 @@ void HWAppDelegate::onStartAtLoginBoxClicked()
         startAtLogin->setWanted(SettingsAutostart->checkState() == Qt::Checked);
 }
 
-void HWAppDelegate::onStartAtLoginTriggered()
-{
-    // A checkable Qt action has already flipped its mark when it reports the choice, so the
-    // mark as it stood before the click is the confirmed choice it mirrors.
-    if (MenuStartAtLogin)
-        startAtLogin->setWanted(!startAtLogin->enabled());
-}
-
 void HWAppDelegate::onInstallHelperClicked()
 {
     firstRun->offerHelperInstall();
@@ -203,6 +182,11 @@ void HWAppDelegate::destinationChanged()
     statistics->destinationChanged();
     backupHealth->destinationsChanged();
     updateStatus();
+}
+
+void HWAppDelegate::updateStatus()
+{
+    toolClient->refreshStatus();
 }
 
 QWidget *HWAppDelegate::window() const
@@ -241,5 +225,36 @@ void HWAppDelegate::loadMainInterface()
 {
     // The settings window is built when it is first needed (ensureSettingsWindow): most runs
     // never open it, and an idle tray utility should not carry it.
-    loadStatusMenu();
+    if (statusMenu)
+        return;
+    statusMenu = std::make_unique<StatusMenu>(
+        StatusMenu::Parts{platform.clock, platform.runLoop, platform.defaults, platform.notifier},
+        *backupHealth, [this] { return diskWait->waitingLine(); }, platform.toolIsStandIn);
+    StatusMenu *menu = statusMenu.get();
+    // The menu reads the health and the disk wait: it hears of a status after them.
+    connect(toolClient.get(), &ToolClient::statusRefreshed, menu, &StatusMenu::showStatus);
+    connect(menu, &StatusMenu::refreshWanted, toolClient.get(), &ToolClient::refreshStatus);
+    connect(menu, &StatusMenu::startBackupRequested, backupCommands.get(),
+            &BackupCommands::startBackup);
+    connect(menu, &StatusMenu::stopBackupRequested, backupCommands.get(),
+            &BackupCommands::stopBackup);
+    connect(menu, &StatusMenu::browseRequested, this, &HWAppDelegate::onBrowseTriggered);
+    connect(menu, &StatusMenu::preferencesRequested, this, &HWAppDelegate::showPreferences);
+    connect(menu, &StatusMenu::detailsRequested, this, &HWAppDelegate::showHealthDetails);
+    // The stored choice decides, not the item's mark, which Qt has flipped by now.
+    connect(menu, &StatusMenu::startAtLoginToggled, this,
+            [this] { startAtLogin->setWanted(!startAtLogin->enabled()); });
+    connect(menu, &StatusMenu::quitRequested, this, [this] {
+        // No tool may hold up the main loop on its way out.
+        toolGate->closeForQuit();
+        platform.application.terminate();
+    });
+    connect(backupHealth.get(), &BackupHealth::changed, menu, &StatusMenu::showHealth);
+    connect(startAtLogin.get(), &StartAtLogin::changed, menu, &StatusMenu::setStartAtLogin);
+}
+
+void HWAppDelegate::awakeFromNib()
+{
+    if (statusMenu)
+        statusMenu->showTrayItem();
 }

@@ -14,10 +14,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QObject>
 #include <QPointer>
-#include <QSystemTrayIcon>
 #include <QUrl>
 #include <QVariantMap>
 #include <QWidget>
@@ -25,7 +23,6 @@
 #include <optional>
 
 class BackupHealth;
-class HealthLine;
 class CopyStatistics;
 class StartAtLogin;
 class CatchUp;
@@ -39,6 +36,7 @@ class BackupCommands;
 class BackupBrowser;
 class DestinationSetup;
 class FirstRun;
+class StatusMenu;
 
 // The one controller: every field and every operation of the program. Each subsystem
 // folder implements its share of the operations.
@@ -55,6 +53,8 @@ public:
     // Loads the main interface: the status menu with its outlets. The settings window follows
     // when first needed.
     void loadMainInterface();
+    // Puts the status item in the tray.
+    void awakeFromNib();
     void applicationDidFinishLaunching();
     void initFinalize();
     QWidget *window() const;
@@ -66,24 +66,12 @@ public:
     void showHealthDetails();
     // A destination was set or removed.
     void destinationChanged();
+    // Asks the tool for the status and hands the record to everything that follows it.
+    void updateStatus();
     void onInstallHelperClicked();
     void connectBackupParts();
 
-    // --- the menu's backup commands -------------------------------------------------------
-    // Cancels while the menu shows a running backup, and starts one otherwise.
-    void onBackupCommandTriggered();
     void onBrowseTriggered();
-
-    // --- statusmenu/ ----------------------------------------------------------------------
-    // Builds the status menu and its items and sets their outlets.
-    void loadStatusMenu();
-    void awakeFromNib();
-    bool validateMenuItem(QAction *item);
-    void updateStatus();
-    void menuWillOpen(QMenu *menu);
-    void menuDidClose(QMenu *menu);
-    bool updateMenuStatus();
-    void HideUnusedStatusLines(qint64 firstLineToHide);
 
     // --- settings/ ------------------------------------------------------------------------
     // Loads the settings window from its interface file and sets its outlets.
@@ -109,7 +97,6 @@ public:
     void onShowDocumentationClicked();
     void updateInfo();
     void onStartAtLoginBoxClicked();
-    void onStartAtLoginTriggered();
     void onCatchUpClicked();
     void onSkipOnBatteryClicked();
     void onSkipOnMeteredNetworkClicked();
@@ -129,30 +116,17 @@ public:
     std::unique_ptr<BackupScheduler> backupScheduler;
 
     std::unique_ptr<QWidget> settingsWindow; // `window`: strong, see window()/setWindow()
-    std::unique_ptr<QMenu> statusMenu;
-    std::unique_ptr<QSystemTrayIcon> statusItem;
-    std::shared_ptr<Timer> menuRefreshTimer;
-    std::shared_ptr<Timer> globalRefreshTimer;
     std::shared_ptr<Timer> scheduleTimer;
     std::unique_ptr<ByteFormatter> byteFormatter;
     std::unique_ptr<TimeFormatter> timeFormatter;
     std::unique_ptr<DateFormatter> dateFormatter;
-    QString nextBackupDateMenuString; // the scheduler's latest plan; empty until the first
-    bool showsRunningBackup = false; // the latest status showed a backup running
     bool settingsWindowDue = false;  // start-up has reached filling the settings window
     std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
-    std::unique_ptr<HealthLine> healthLine;     // after the health it shows
     std::unique_ptr<CopyStatistics> statistics;
     std::unique_ptr<StartAtLogin> startAtLogin;
     std::unique_ptr<FirstRun> firstRun; // the welcome and the missing-tool flow
+    std::unique_ptr<StatusMenu> statusMenu; // from loadMainInterface() on
 
-    QPointer<QAction> RunTimeMachineItem;
-    QPointer<QAction> StatusLine2;
-    QPointer<QAction> StatusLine3;
-    QPointer<QAction> StatusLine4;
-    QPointer<QAction> StatusLine5;
-    QPointer<QAction> StatusLine6;
-    QPointer<QAction> MenuStartAtLogin;
     QPointer<QComboBox> SettingsBackupTimeInterval;
     QPointer<QComboBox> SettingsIdleTime;
     QPointer<QComboBox> SettingsTime1;

@@ -1,6 +1,7 @@
 #include "app/FirstRun.h"
 #include "app/HWAppDelegate.h"
 #include "settings/StartAtLogin.h"
+#include "statusmenu/StatusMenu.h"
 
 #include "scheduler/BackupScheduler.h"
 #include "scheduler/CatchUp.h"
@@ -31,10 +32,9 @@ void HWAppDelegate::applicationDidFinishLaunching()
 void HWAppDelegate::initFinalize()
 {
     RunLoop &runLoop = platform.runLoop;
-    menuRefreshTimer = runLoop.createTimer(2s, [this] { updateStatus(); });
-    globalRefreshTimer = runLoop.createTimer(10s, [this] { updateStatus(); });
+    if (statusMenu)
+        statusMenu->startRefreshing();
     scheduleTimer = runLoop.createTimer(60s, [this] { backupScheduler->tick(); });
-    runLoop.addTimer(globalRefreshTimer, RunLoopMode::Default);
     runLoop.addTimer(scheduleTimer, RunLoopMode::Common);
 
     timeFormatter = std::make_unique<TimeFormatter>();
@@ -44,8 +44,8 @@ void HWAppDelegate::initFinalize()
     settingsWindowDue = true;
     if (window())
         fillSettingsWindow();
-    if (MenuStartAtLogin)
-        MenuStartAtLogin->setChecked(platform.defaults.boolForKey(PreferenceKey::AutoStart));
+    if (statusMenu)
+        statusMenu->setStartAtLogin(platform.defaults.boolForKey(PreferenceKey::AutoStart));
 
     // What the time since the last run skipped shows in the first plan already.
     catchUp->launched();

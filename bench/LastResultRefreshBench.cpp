@@ -1,4 +1,8 @@
-#include "tests/support/StatusMenuHarness.h"
+#include "app/HWAppDelegate.h"
+#include "timemachine/ToolClient.h"
+#include "tests/support/FakeTmutil.h"
+#include "tests/support/StatusDocuments.h"
+#include "tests/support/TestPlatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,10 +21,14 @@ QByteArray idleWithLastResult()
 
 void refresh(benchmark::State &state, const QByteArray &document)
 {
-    StatusMenuHarness menu;
-    menu.report(document);
+    TestPlatform test;
+    FakeTmutil tmutil;
+    HWAppDelegate controller(test.platform());
+    controller.toolClient->setToolFound(true);
+    controller.loadMainInterface();
+    tmutil.setStatus(propertyListDocument(document));
     for (auto _ : state)
-        benchmark::DoNotOptimize(menu.controller.updateMenuStatus());
+        controller.updateStatus();
 }
 
 // A refresh that reads, checks and shows how the last backup ended...

@@ -1,4 +1,8 @@
-#include "tests/support/StatusMenuHarness.h"
+#include "app/HWAppDelegate.h"
+#include "timemachine/ToolClient.h"
+#include "tests/support/FakeTmutil.h"
+#include "tests/support/StatusDocuments.h"
+#include "tests/support/TestPlatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +17,14 @@ QByteArray copyingBackup()
 // One refresh of the status menu: the tool's run plus everything the update adds to it.
 void MenuRefresh(benchmark::State &state)
 {
-    StatusMenuHarness menu;
-    menu.report(copyingBackup());
+    TestPlatform test;
+    FakeTmutil tmutil;
+    HWAppDelegate controller(test.platform());
+    controller.toolClient->setToolFound(true);
+    controller.loadMainInterface();
+    tmutil.setStatus(propertyListDocument(copyingBackup()));
     for (auto _ : state)
-        benchmark::DoNotOptimize(menu.controller.updateMenuStatus());
+        controller.updateStatus();
 }
 BENCHMARK(MenuRefresh)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

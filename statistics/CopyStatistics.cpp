@@ -1,8 +1,10 @@
 #include "statistics/CopyStatistics.h"
 
+#include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/SaturatingArithmetic.h"
 #include "platform/UserDefaults.h"
+#include "timemachine/PropertyList.h"
 
 using namespace PreferenceKey;
 
@@ -25,9 +27,38 @@ void recordCount(UserDefaults &defaults, qint64 &cache, const QString &thisBacku
 
 } // namespace
 
-CopyStatistics::CopyStatistics(UserDefaults &defaults, QObject *parent)
-    : QObject(parent), defaults(defaults)
+CopyStatistics::CopyStatistics(UserDefaults &defaults, const Clock &clock, QObject *parent)
+    : QObject(parent), defaults(defaults), clock(clock)
 {
+}
+
+void CopyStatistics::statusRefreshed(const std::optional<QVariantMap> &record)
+{
+    if (!record) {
+        backupIdle(std::nullopt);
+        return;
+    }
+    if (record->value(QStringLiteral("NoAnswer")).toBool())
+        return;
+    const std::optional<LastResult> result =
+        readLastResult(record->value(QStringLiteral("LastResult")), clock.now());
+    const QString status = record->value(QStringLiteral("Status")).toString();
+    if (status == QLatin1String("Idle")) {
+        backupIdle(result);
+        return;
+    }
+    if (status != QLatin1String("Running"))
+        return;
+    backupRunning(result);
+    // Only the copying phase counts what it copied; the others' totals are no samples.
+    if (record->value(QStringLiteral("BackupPhase")).toString() != QLatin1String("Copying"))
+        return;
+    const QVariant progress = record->value(QStringLiteral("Progress"));
+    if (progress.typeId() != QMetaType::QVariantMap)
+        return;
+    const QVariantMap counts = progress.toMap();
+    sampleCopied(propertyListInteger(counts.value(QStringLiteral("files"))),
+                 propertyListInteger(counts.value(QStringLiteral("bytes"))));
 }
 
 void CopyStatistics::sampleCopied(qint64 files, qint64 bytes)

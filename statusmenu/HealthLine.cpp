@@ -5,11 +5,14 @@
 #include "statusmenu/MenuText.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace {
 
 // The menu shows this many average characters of a message; the tooltip shows it whole.
 constexpr int shownCharacters = 60;
+// However narrow the screen, a few words of it.
+constexpr int leastCharacters = 12;
 
 } // namespace
 
@@ -31,6 +34,12 @@ void HealthLine::setMenuLine(QAction *line)
     show();
 }
 
+void HealthLine::setWidthLimit(int pixels)
+{
+    widthLimit = pixels;
+    show();
+}
+
 void HealthLine::show()
 {
     if (!menuLine)
@@ -41,13 +50,14 @@ void HealthLine::show()
     // Every refresh gets here; laying the line out again only when it can read differently
     // keeps the refresh as cheap as one without a result (the date's wording moves daily).
     const QString state =
-        QStringLiteral("%1|%2|%3|%4|%5")
+        QStringLiteral("%1|%2|%3|%4|%5|%6")
             .arg(failure ? failure->date.toString(Qt::ISODateWithMs) + failure->message +
                                failure->text()
                          : QString(),
                  overdue ? QString::number(*overdue) : QString(),
                  unreadable ? unreadable->date.toString(Qt::ISODateWithMs) : QString(),
-                 clock.now().date().toString(Qt::ISODate), menuLine->font().key());
+                 clock.now().date().toString(Qt::ISODate), menuLine->font().key(),
+                 QString::number(widthLimit));
     if (state == shownState)
         return;
     shownState = state;
@@ -59,10 +69,13 @@ void HealthLine::show()
             failure->fromCheck ? QString() : QStringLiteral("Last backup failed: ");
         const QString suffix = QStringLiteral(" (%1)").arg(dateText(failure->date));
         const QFontMetrics metrics(menuLine->font());
-        shown = prefix +
-                metrics.elidedText(failure->text(), Qt::ElideRight,
-                                   metrics.averageCharWidth() * shownCharacters) +
-                suffix;
+        int messageWidth = metrics.averageCharWidth() * shownCharacters;
+        // On a narrow screen the whole line must fit, not only its message.
+        if (widthLimit > 0)
+            messageWidth = std::min(messageWidth, widthLimit - metrics.horizontalAdvance(prefix) -
+                                                      metrics.horizontalAdvance(suffix));
+        messageWidth = std::max(messageWidth, metrics.averageCharWidth() * leastCharacters);
+        shown = prefix + elidedAtWord(failure->text(), metrics, messageWidth) + suffix;
         full = prefix + failure->text() + suffix;
         // The engine's own words, where the line gives the program's.
         if (failure->text() != failure->message)
@@ -79,4 +92,5 @@ void HealthLine::show()
     menuLine->setText(menuItemText(shown));
     menuLine->setToolTip(escapedToolTip(full));
     menuLine->setVisible(!shown.isEmpty());
+    menuLine->setEnabled(!shown.isEmpty());
 }

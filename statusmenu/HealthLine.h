@@ -11,7 +11,8 @@ class BackupHealth;
 class Clock;
 
 // The status menu's health line under the status lines: what the backup health says, shown
-// only when there is something to say, elided in the menu and whole in its tooltip.
+// only when there is something to say, elided at a word in the menu and whole in its tooltip.
+// It can be chosen whenever it shows: the details are one click away.
 class HealthLine : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
                QObject *parent = nullptr);
 
     void setMenuLine(QAction *line);
+    // The widest the line may be drawn, in pixels of its font; 0: no limit but its own.
+    void setWidthLimit(int pixels);
     // Lays the line out again where it can read differently.
     void show();
     // The line as the menu shows it; empty when hidden.
@@ -34,6 +37,7 @@ private:
     const Clock &clock;
     DateText dateText;
     QPointer<QAction> menuLine;
+    int widthLimit = 0;
     QString shownState; // what the menu line was laid out for
     QString shownText;
 };

@@ -6,10 +6,8 @@ set(statusmenu_sources
     statusmenu/MenuText.cpp statusmenu/MenuText.h
     statusmenu/TrayToolTip.cpp statusmenu/TrayToolTip.h
     statusmenu/CommandHold.cpp statusmenu/CommandHold.h
+    statusmenu/StatusLines.cpp statusmenu/StatusLines.h
+    statusmenu/StatusMenu.cpp statusmenu/StatusMenu.h
 )
-# The controller's operations of this concern, built with the app until they become
-# components of this layer.
-set(statusmenu_controller_parts
-    statusmenu/MenuStatusUpdate.cpp
-    statusmenu/StatusItem.cpp
-)
+# Every operation of this concern is a component of this layer now.
+set(statusmenu_controller_parts)

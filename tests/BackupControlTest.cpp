@@ -1,4 +1,5 @@
 #include "app/HWAppDelegate.h"
+#include "statusmenu/StatusMenu.h"
 #include "tests/support/BackupParts.h"
 #include "timemachine/ToolClient.h"
 
@@ -282,14 +283,15 @@ TEST_F(BackupControl, TheMenuCommandFollowsTheShownState)
     };
     const std::vector<Case> cases = {
         {runningDocument, {"status -X", "stopbackup", "status -X"}},
-        {stoppingDocument, {"status -X"}}, // a start while busy only asks
+        {stoppingDocument, {}}, // nothing to start or cancel while a backup stops
         {idleDocument, {"status -X", "startbackup", "status -X"}},
     };
+    controller.loadMainInterface();
     for (const Case &c : cases) {
         tool.setStatus(c.shown);
-        controller.updateMenuStatus();
+        controller.updateStatus();
         tool.clearCalls();
-        controller.onBackupCommandTriggered();
+        controller.statusMenu->backupCommand().trigger();
         EXPECT_EQ(tool.calls(), c.calls) << c.shown.toStdString();
     }
 }

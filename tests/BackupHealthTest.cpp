@@ -7,6 +7,7 @@
 #include "platform/SystemNotifier.h"
 #include "platform/UserDefaults.h"
 #include "statusmenu/StatusImages.h"
+#include "statusmenu/StatusMenu.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/NotificationService.h"
@@ -97,7 +98,7 @@ protected:
         controller->byteFormatter = std::make_unique<ByteFormatter>();
         controller->timeFormatter = std::make_unique<TimeFormatter>();
         controller->loadSettingsWindow();
-        controller->loadStatusMenu();
+        controller->loadMainInterface();
         controller->awakeFromNib();
     }
 
@@ -114,17 +115,14 @@ protected:
             controller->updateStatus();
     }
 
-    QAction *healthLine() const
-    {
-        const QList<QAction *> actions = controller->statusMenu->actions();
-        return actions.value(actions.indexOf(controller->StatusLine6.data()) + 1);
-    }
+    QAction *healthLine() const { return &controller->statusMenu->healthLineItem(); }
     QString shownLine() const { return healthLine()->isVisible() ? healthLine()->text() : ""; }
 
     bool showsImage(const QString &name) const
     {
         const auto rendered = [](const QIcon &icon) { return icon.pixmap(22, 22).toImage(); };
-        return rendered(controller->statusItem->icon()) == rendered(statusImageNamed(name));
+        return rendered(controller->statusMenu->trayItem().icon()) ==
+               rendered(statusImageNamed(name));
     }
 
     QStringList titles()
@@ -198,9 +196,9 @@ TEST_F(BackupHealthTest, ANewFailureIsToldOnceAndAGoodBackupClearsIt)
     reportResult(result(130, "Stopped.", test.clock.now().addSecs(-60)));
     refresh(3);
     EXPECT_TRUE(showsImage("TMWarning"));
-    setStatusItemHighlighted(*controller->statusItem, true); // the menu is open
+    setStatusItemHighlighted(controller->statusMenu->trayItem(), true); // the menu is open
     EXPECT_TRUE(showsImage("TMWarningAlternate"));
-    setStatusItemHighlighted(*controller->statusItem, false);
+    setStatusItemHighlighted(controller->statusMenu->trayItem(), false);
     EXPECT_TRUE(shownLine().startsWith("Last backup failed: Disk unplugged."));
     EXPECT_EQ(titles(), QStringList{"Backup failed: Disk unplugged."});
 

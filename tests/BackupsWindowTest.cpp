@@ -8,6 +8,7 @@
 #include "backups/KeepBothName.h"
 #include "backups/TimelineStrip.h"
 #include "platform/UserDefaults.h"
+#include "statusmenu/StatusMenu.h"
 #include "tests/support/TestPlatform.h"
 #include "timemachine/StandInBackupCatalog.h"
 
@@ -424,9 +425,9 @@ TEST_F(BackupsWindowTest, TheMenuCommandOpensTheWindowAtTheLatestHomeFolder)
     platform.tmutilPath = tmutil();
     platform.toolIsStandIn = true;
     HWAppDelegate controller(platform);
-    controller.loadStatusMenu();
+    controller.loadMainInterface();
     QAction *browse = nullptr;
-    for (QAction *item : controller.statusMenu->actions())
+    for (QAction *item : controller.statusMenu->menu().actions())
         if (item->text() == "Browse Backups...")
             browse = item;
     ASSERT_TRUE(browse);

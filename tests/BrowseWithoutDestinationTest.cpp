@@ -2,6 +2,7 @@
 // leads to the destination dialog rather than to a terminal. Real widgets offscreen, a
 // fixture tool that answers as the stand-in does.
 #include "app/HWAppDelegate.h"
+#include "statusmenu/StatusMenu.h"
 #include "timemachine/ToolClient.h"
 #include "backups/BackupsWindow.h"
 #include "settings/DestinationDialog.h"
@@ -31,7 +32,7 @@ template <typename W> QList<W *> visible()
 
 QAction *browseCommand(const HWAppDelegate &controller)
 {
-    for (QAction *item : controller.statusMenu->actions())
+    for (QAction *item : controller.statusMenu->menu().actions())
         if (item->text() == QLatin1String("Browse Backups..."))
             return item;
     return nullptr;
@@ -48,7 +49,7 @@ TEST(BrowseWithoutDestination, TheAlertOffersTheDestinationDialog)
     HWAppDelegate controller(platform);
     controller.toolClient->setToolFound(true);
     controller.loadSettingsWindow();
-    controller.loadStatusMenu();
+    controller.loadMainInterface();
     QAction *browse = browseCommand(controller);
     ASSERT_TRUE(browse);
 

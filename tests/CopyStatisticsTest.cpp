@@ -1,9 +1,9 @@
-#include "tests/support/StatusMenuHarness.h"
-
-#include "platform/UserDefaults.h"
-#include "timemachine/ToolGate.h"
-
 #include "statistics/CopyStatistics.h"
+
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/StatusDocuments.h"
+#include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -13,6 +13,19 @@ namespace {
 using namespace PreferenceKey;
 const QStringList statisticKeys = {FilesThisBackup, FilesLastBackup, FilesTotal,
                                    BytesThisBackup, BytesLastBackup, BytesTotal};
+
+// The statistics on the test platform, handed status records as the tool client hands them on.
+struct Statistics
+{
+    // One refresh with a status document of the given dictionary body.
+    void update(const QByteArray &dictionaryBody)
+    {
+        statistics.statusRefreshed(statusRecord(dictionaryBody));
+    }
+
+    TestPlatform test;
+    CopyStatistics statistics{*test.defaults, test.clock};
+};
 
 struct BackupCase
 {
@@ -39,66 +52,64 @@ TEST(CopyStatistics, ReadingsOfOneBackupAreCommittedWhenItEnds)
     for (const auto &[formName, copyingDocument] : forms)
         for (const BackupCase &row : cases) {
             SCOPED_TRACE(std::string(row.name) + ", " + formName);
-            StatusMenuHarness menu;
-            UserDefaults &defaults = *menu.test.defaults;
+            Statistics stats;
+            UserDefaults &defaults = *stats.test.defaults;
             defaults.setInteger(1000, FilesTotal);
             defaults.setInteger(100000, BytesTotal);
             defaults.setInteger(3, FilesLastBackup);
 
             for (const auto &[files, bytes] : row.readings)
-                menu.update(copyingDocument(files, bytes));
+                stats.update(copyingDocument(files, bytes));
             EXPECT_EQ(defaults.hasStoredValue(FilesThisBackup),
                       row.filesThisBackupAfterReadings != 0);
             EXPECT_EQ(defaults.integerForKey(FilesThisBackup), row.filesThisBackupAfterReadings);
             // While the backup runs the figures are still those of the previous one.
-            EXPECT_EQ(menu.controller.statistics->filesLastBackup(), 3);
-            EXPECT_EQ(menu.controller.statistics->filesTotal(), 1000);
+            EXPECT_EQ(stats.statistics.filesLastBackup(), 3);
+            EXPECT_EQ(stats.statistics.filesTotal(), 1000);
 
-            menu.update(idle);
-            EXPECT_EQ(menu.controller.statistics->filesLastBackup(), row.filesLastBackup);
-            EXPECT_EQ(menu.controller.statistics->filesTotal(), 1000 + row.filesLastBackup);
-            EXPECT_EQ(menu.controller.statistics->bytesLastBackup(), row.bytesLastBackup);
-            EXPECT_EQ(menu.controller.statistics->bytesTotal(), 100000 + row.bytesLastBackup);
+            stats.update(idle);
+            EXPECT_EQ(stats.statistics.filesLastBackup(), row.filesLastBackup);
+            EXPECT_EQ(stats.statistics.filesTotal(), 1000 + row.filesLastBackup);
+            EXPECT_EQ(stats.statistics.bytesLastBackup(), row.bytesLastBackup);
+            EXPECT_EQ(stats.statistics.bytesTotal(), 100000 + row.bytesLastBackup);
             EXPECT_EQ(defaults.integerForKey(FilesThisBackup), 0);
             EXPECT_EQ(defaults.integerForKey(BytesThisBackup), 0);
 
             // A second idle status finds nothing to commit.
-            menu.update(idle);
-            EXPECT_EQ(menu.controller.statistics->filesTotal(), 1000 + row.filesLastBackup);
+            stats.update(idle);
+            EXPECT_EQ(stats.statistics.filesTotal(), 1000 + row.filesLastBackup);
         }
 }
 
 TEST(CopyStatistics, IdleWithoutABackupWritesNothing)
 {
-    StatusMenuHarness menu;
-    menu.update(idle);
-    menu.controller.toolClient->setToolFound(false);
-    menu.controller.updateMenuStatus();
+    Statistics stats;
+    stats.update(idle);
+    stats.statistics.statusRefreshed(std::nullopt); // no tool
     for (const QString &key : statisticKeys)
-        EXPECT_FALSE(menu.test.defaults->hasStoredValue(key)) << key.toStdString();
+        EXPECT_FALSE(stats.test.defaults->hasStoredValue(key)) << key.toStdString();
 }
 
 // Bytes are committed only with files: they wait for the next backup that copies a file.
 TEST(CopyStatistics, BytesOfABackupWithoutFilesWaitForTheNextOne)
 {
-    StatusMenuHarness menu;
-    menu.update(copying(0, 100));
-    menu.update(copying(0, 400));
-    menu.update(idle);
+    Statistics stats;
+    stats.update(copying(0, 100));
+    stats.update(copying(0, 400));
+    stats.update(idle);
     for (const QString &key : statisticKeys)
-        EXPECT_FALSE(menu.test.defaults->hasStoredValue(key)) << key.toStdString();
-    EXPECT_EQ(menu.controller.statistics->pendingBytes(), 400);
+        EXPECT_FALSE(stats.test.defaults->hasStoredValue(key)) << key.toStdString();
+    EXPECT_EQ(stats.statistics.pendingBytes(), 400);
 
-    menu.update(copying(5, 300));
-    menu.update(idle);
-    EXPECT_EQ(menu.controller.statistics->filesLastBackup(), 5);
-    EXPECT_EQ(menu.controller.statistics->bytesLastBackup(), 700);
+    stats.update(copying(5, 300));
+    stats.update(idle);
+    EXPECT_EQ(stats.statistics.filesLastBackup(), 5);
+    EXPECT_EQ(stats.statistics.bytesLastBackup(), 700);
 }
 
 // An idle document whose "LastResult" ended a minute ago with the exit status and, when given,
 // the backup's own counts.
-QByteArray endedWith(const TestPlatform &test, int exitStatus, qint64 files = -1,
-                     qint64 bytes = -1)
+QByteArray endedWith(const TestPlatform &test, int exitStatus, qint64 files = -1, qint64 bytes = -1)
 {
     QByteArray record = "<key>Date</key><date>" +
                         test.clock.now().addSecs(-60).toUTC().toString(Qt::ISODate).toUtf8() +
@@ -136,105 +147,137 @@ TEST(CopyStatistics, TheToolsLastResultDecidesWhatIsRecorded)
     // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        StatusMenuHarness menu;
-        UserDefaults &defaults = *menu.test.defaults;
+        Statistics stats;
+        UserDefaults &defaults = *stats.test.defaults;
         defaults.setInteger(7, FilesLastBackup);
         defaults.setInteger(70, BytesLastBackup);
         defaults.setInteger(1000, FilesTotal);
         defaults.setInteger(10000, BytesTotal);
-        menu.update(idle);
+        stats.update(idle);
         for (const auto &[files, bytes] : c.readings)
-            menu.update(copying(files, bytes));
-        menu.test.clock.advance(std::chrono::minutes(2));
-        menu.update(endedWith(menu.test, c.exitStatus, c.filesCopied, c.bytesCopied));
-        menu.update(endedWith(menu.test, c.exitStatus, c.filesCopied, c.bytesCopied));
+            stats.update(copying(files, bytes));
+        stats.test.clock.advance(std::chrono::minutes(2));
+        stats.update(endedWith(stats.test, c.exitStatus, c.filesCopied, c.bytesCopied));
+        stats.update(endedWith(stats.test, c.exitStatus, c.filesCopied, c.bytesCopied));
 
         const bool recorded = c.filesLast >= 0;
-        EXPECT_EQ(menu.controller.statistics->filesLastBackup(), recorded ? c.filesLast : 7);
-        EXPECT_EQ(menu.controller.statistics->bytesLastBackup(), recorded ? c.bytesLast : 70);
-        EXPECT_EQ(menu.controller.statistics->filesTotal(), 1000 + (recorded ? c.filesLast : 0));
-        EXPECT_EQ(menu.controller.statistics->bytesTotal(), 10000 + (recorded ? c.bytesLast : 0));
+        EXPECT_EQ(stats.statistics.filesLastBackup(), recorded ? c.filesLast : 7);
+        EXPECT_EQ(stats.statistics.bytesLastBackup(), recorded ? c.bytesLast : 70);
+        EXPECT_EQ(stats.statistics.filesTotal(), 1000 + (recorded ? c.filesLast : 0));
+        EXPECT_EQ(stats.statistics.bytesTotal(), 10000 + (recorded ? c.bytesLast : 0));
         // Nothing of this backup is left over for the next one.
         EXPECT_EQ(defaults.integerForKey(FilesThisBackup), 0);
-        menu.update(copying(5, 50));
-        menu.update(idle);
-        EXPECT_EQ(menu.controller.statistics->filesLastBackup(), 5);
-        EXPECT_EQ(menu.controller.statistics->bytesLastBackup(), 50);
+        stats.update(copying(5, 50));
+        stats.update(idle);
+        EXPECT_EQ(stats.statistics.filesLastBackup(), 5);
+        EXPECT_EQ(stats.statistics.bytesLastBackup(), 50);
     }
 }
 
 // A result that was there before this process looked is no backup of its own to record.
 TEST(CopyStatistics, AResultSeenAtTheFirstLookIsNotRecorded)
 {
-    StatusMenuHarness menu;
-    menu.update(endedWith(menu.test, 0, 200, 2000));
-    menu.update(endedWith(menu.test, 0, 200, 2000));
-    EXPECT_EQ(menu.controller.statistics->filesTotal(), 0);
-    EXPECT_EQ(menu.controller.statistics->filesLastBackup(), 0);
+    Statistics stats;
+    stats.update(endedWith(stats.test, 0, 200, 2000));
+    stats.update(endedWith(stats.test, 0, 200, 2000));
+    EXPECT_EQ(stats.statistics.filesTotal(), 0);
+    EXPECT_EQ(stats.statistics.filesLastBackup(), 0);
 }
 
 // A status query without an answer (the tool hung, or its pause after a hang) is no news:
 // the running backup's counts neither end nor start again.
 TEST(CopyStatistics, AQueryWithoutAnAnswerCommitsNothing)
 {
-    StatusMenuHarness menu;
-    menu.update(copying(100, 1000));
-    menu.controller.toolGate->toolHung(menu.test.clock.now(), menu.test.log);
-    menu.update(copying(200, 2000)); // not asked: the tool's pause
-    EXPECT_EQ(menu.controller.statistics->filesTotal(), 0);
-    EXPECT_EQ(menu.lines()[0]->text(), "No Backup running");
+    Statistics stats;
+    stats.update(copying(100, 1000));
+    stats.statistics.statusRefreshed(noAnswerRecord());
+    EXPECT_EQ(stats.statistics.filesTotal(), 0);
+    EXPECT_EQ(stats.statistics.pendingFiles(), 100);
 
-    menu.test.clock.advance(std::chrono::minutes(6));
-    menu.update(copying(300, 3000));
-    menu.update(idle);
-    EXPECT_EQ(menu.controller.statistics->filesLastBackup(), 300);
-    EXPECT_EQ(menu.controller.statistics->filesTotal(), 300);
-    EXPECT_EQ(menu.controller.statistics->bytesTotal(), 3000);
+    stats.update(copying(300, 3000));
+    stats.update(idle);
+    EXPECT_EQ(stats.statistics.filesLastBackup(), 300);
+    EXPECT_EQ(stats.statistics.filesTotal(), 300);
+    EXPECT_EQ(stats.statistics.bytesTotal(), 3000);
+}
+
+// What each kind of status does to a running backup's samples (5 files, 500 bytes so far):
+// only copying samples, only an end of the backup commits.
+TEST(CopyStatistics, EachStatusLeavesRecordsOrCommitsTheSamples)
+{
+    enum class Effect { Untouched, Recorded, Committed };
+    struct Case
+    {
+        const char *name;
+        std::optional<QVariantMap> record;
+        Effect effect;
+    };
+    const QByteArray withProgress = percent("<real>1</real>") + progress(7, 20, 900, 5000);
+    const std::vector<Case> cases = {
+        {"no tool", std::nullopt, Effect::Committed},
+        {"idle", statusRecord(idle), Effect::Committed},
+        {"no answer", noAnswerRecord(), Effect::Untouched},
+        {"starting", statusRecord(running(phase("Starting"))), Effect::Untouched},
+        {"copying", statusRecord(copying(7, 900)), Effect::Recorded},
+        {"copying, nested percent", statusRecord(currentCopying(7, 900)), Effect::Recorded},
+        {"copying without progress", statusRecord(running(phase("Copying"))), Effect::Untouched},
+        {"finishing", statusRecord(running(phase("Finishing") + withProgress)), Effect::Untouched},
+        {"stopping", statusRecord(running("<key>Stopping</key><integer>1</integer>")),
+         Effect::Untouched},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Statistics stats;
+        stats.update(copying(5, 500));
+        stats.statistics.statusRefreshed(c.record);
+        // Files and bytes still pending after the status.
+        const std::pair<qint64, qint64> pending[] = {{5, 500}, {7, 900}, {0, 0}};
+        EXPECT_EQ(stats.statistics.pendingFiles(), pending[int(c.effect)].first);
+        EXPECT_EQ(stats.statistics.pendingBytes(), pending[int(c.effect)].second);
+        EXPECT_EQ(stats.statistics.filesLastBackup(), c.effect == Effect::Committed ? 5 : 0);
+        EXPECT_EQ(stats.statistics.bytesLastBackup(), c.effect == Effect::Committed ? 500 : 0);
+    }
 }
 
 // A restart loses the running series but keeps what had already been moved into the store.
 TEST(CopyStatistics, RestartKeepsStoredSeriesOfTheRunningBackup)
 {
     TestPlatform test;
-    FakeTmutil tmutil;
-    const auto feed = [&tmutil](HWAppDelegate &controller, const QByteArray &status) {
-        tmutil.setStatus(propertyListDocument(status));
-        controller.updateMenuStatus();
+    const auto feed = [](CopyStatistics &statistics, const QByteArray &status) {
+        statistics.statusRefreshed(statusRecord(status));
     };
     {
-        HWAppDelegate controller(test.platform());
-        controller.toolClient->setToolFound(true);
-        feed(controller, copying(50, 5000));
-        feed(controller, copying(20, 2000));
+        CopyStatistics statistics(*test.defaults, test.clock);
+        feed(statistics, copying(50, 5000));
+        feed(statistics, copying(20, 2000));
     }
     test.reopenDefaults();
-    HWAppDelegate controller(test.platform());
-    controller.toolClient->setToolFound(true);
-    EXPECT_EQ(controller.statistics->pendingFiles(), 0);
-    feed(controller, copying(30, 3000));
-    feed(controller, idle);
-    EXPECT_EQ(controller.statistics->filesLastBackup(), 80);
-    EXPECT_EQ(controller.statistics->bytesLastBackup(), 8000);
+    CopyStatistics statistics(*test.defaults, test.clock);
+    EXPECT_EQ(statistics.pendingFiles(), 0);
+    feed(statistics, copying(30, 3000));
+    feed(statistics, idle);
+    EXPECT_EQ(statistics.filesLastBackup(), 80);
+    EXPECT_EQ(statistics.bytesLastBackup(), 8000);
 }
 
 // The sums stop at the largest count instead of wrapping into negative totals.
 TEST(CopyStatistics, SumsSaturateInsteadOfWrapping)
 {
     constexpr qint64 largest = std::numeric_limits<qint64>::max();
-    StatusMenuHarness menu;
-    UserDefaults &defaults = *menu.test.defaults;
+    Statistics stats;
+    UserDefaults &defaults = *stats.test.defaults;
     defaults.setInteger(largest - 1, FilesThisBackup);
     defaults.setInteger(largest - 10, FilesTotal);
     defaults.setInteger(largest - 10, BytesTotal);
 
-    menu.update(copying(50, 500));
-    menu.update(copying(20, 200));
+    stats.update(copying(50, 500));
+    stats.update(copying(20, 200));
     EXPECT_EQ(defaults.integerForKey(FilesThisBackup), largest);
-    menu.update(idle);
-    EXPECT_EQ(menu.controller.statistics->filesLastBackup(), largest);
-    EXPECT_EQ(menu.controller.statistics->filesTotal(), largest);
-    EXPECT_EQ(menu.controller.statistics->bytesLastBackup(), 700);
-    EXPECT_EQ(menu.controller.statistics->bytesTotal(), largest);
+    stats.update(idle);
+    EXPECT_EQ(stats.statistics.filesLastBackup(), largest);
+    EXPECT_EQ(stats.statistics.filesTotal(), largest);
+    EXPECT_EQ(stats.statistics.bytesLastBackup(), 700);
+    EXPECT_EQ(stats.statistics.bytesTotal(), largest);
 }
 
 } // namespace

@@ -5,10 +5,11 @@
 #include "scheduler/BackupScheduler.h"
 #include "settings/DestinationSetup.h"
 #include "app/HWAppDelegate.h"
-#include "settings/DestinationDialog.h"
 #include "backups/BackupBrowser.h"
 #include "backups/BackupsWindow.h"
+#include "settings/DestinationDialog.h"
 #include "settings/PasswordEntryDialog.h"
+#include "statusmenu/StatusMenu.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/TestPlatform.h"
@@ -51,7 +52,7 @@ protected:
         controller.toolClient->setToolPath(setupTool());
         controller.toolClient->setToolFound(true);
         controller.loadSettingsWindow();
-        controller.loadStatusMenu();
+        controller.loadMainInterface();
         dir = QString::fromLocal8Bit(qgetenv("FAKE_TMUTIL_DIR"));
     }
 
@@ -434,11 +435,11 @@ TEST_F(StandInSetup, RemovingTheDestinationForgetsWhatWasAboutIt)
     controller.backupScheduler->updatePlan();
     controller.updateInfo();
     controller.updateStatus();
-    const QList<QAction *> items = controller.statusMenu->actions();
-    QAction *healthLine = items.value(items.indexOf(controller.StatusLine6.data()) + 1);
+    QAction *healthLine = &controller.statusMenu->healthLineItem();
+    QAction *nextBackup = controller.statusMenu->statusLines()[2];
     ASSERT_TRUE(healthLine->isVisible());
-    ASSERT_TRUE(controller.StatusLine4->isVisible());
-    ASSERT_TRUE(controller.StatusLine4->text().startsWith("Next Backup"));
+    ASSERT_TRUE(nextBackup->isVisible());
+    ASSERT_TRUE(nextBackup->text().startsWith("Next Backup"));
 
     tmutil.setDestinations(noDestination);
     test.alert.answerNext(Alert::OtherButton);
@@ -446,8 +447,7 @@ TEST_F(StandInSetup, RemovingTheDestinationForgetsWhatWasAboutIt)
     remove->click();
     ASSERT_TRUE(waitUntil([&] { return remove->isHidden(); }));
     EXPECT_FALSE(healthLine->isVisible()) << healthLine->text().toStdString();
-    EXPECT_FALSE(controller.StatusLine4->isVisible() &&
-                 controller.StatusLine4->text().startsWith("Next Backup"));
+    EXPECT_FALSE(nextBackup->isVisible() && nextBackup->text().startsWith("Next Backup"));
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::FilesLastBackup), 0);
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::BytesLastBackup), 0);
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::FilesTotal), 100);
@@ -477,7 +477,7 @@ QList<BackupsWindow *> backupsWindows()
 TEST_F(StandInSetup, BrowseBackupsOpensTheBackupsWindowWhichSaysWhyNot)
 {
     QAction *item = nullptr;
-    for (QAction *a : controller.statusMenu->actions())
+    for (QAction *a : controller.statusMenu->menu().actions())
         if (a->text() == QStringLiteral("Browse Backups..."))
             item = a;
     ASSERT_NE(item, nullptr);
@@ -641,13 +641,13 @@ TEST(AppleTool, NeitherSetUpButtonsNorBrowsing)
     tmutil.setDestinations(noDestination);
     HWAppDelegate controller{test.platform()};
     controller.loadSettingsWindow();
-    controller.loadStatusMenu();
+    controller.loadMainInterface();
     EXPECT_EQ(controller.destinationSetup, nullptr);
     EXPECT_EQ(
         controller.window()->findChild<QPushButton *>(QStringLiteral("ChooseDestinationButton")),
         nullptr);
     QStringList titles;
-    for (QAction *a : controller.statusMenu->actions())
+    for (QAction *a : controller.statusMenu->menu().actions())
         titles << a->text();
     EXPECT_TRUE(titles.contains(QStringLiteral("Open Time Machine")));
     EXPECT_FALSE(titles.contains(QStringLiteral("Browse Backups...")));

@@ -1,7 +1,10 @@
 #include "scheduler/BackupScheduler.h"
 #include "scheduler/DiskWait.h"
+#include "timemachine/ToolClient.h"
+#include "app/HWAppDelegate.h"
 #include "health/BackupHealth.h"
 #include "platform/UserDefaults.h"
+#include "statusmenu/StatusMenu.h"
 #include "tests/support/StatusMenuHarness.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +43,7 @@ protected:
         test.defaults->setInteger(60, PreferenceKey::BackupTimeInterval);
         test.defaults->setInteger(3, PreferenceKey::OverdueDays);
         controller.toolClient->setToolFound(true);
-        controller.loadStatusMenu();
+        controller.loadMainInterface();
         controller.awakeFromNib();
         controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
         controller.byteFormatter = std::make_unique<ByteFormatter>();
@@ -63,7 +66,7 @@ protected:
     {
         test.defaults->setInteger(0, PreferenceKey::MinutesUntilNextBackup);
         controller.backupScheduler->tick();
-        controller.updateMenuStatus();
+        controller.updateStatus();
     }
     qsizetype starts() const { return tool.calls().count("startbackup"); }
 
@@ -81,10 +84,11 @@ TEST_F(DiskWaitTest, AnAwayDiskIsWaitedForNotAFailure)
 {
     dueTick();
     ASSERT_EQ(starts(), 1);
-    EXPECT_EQ(controller.StatusLine4->text(), "Next Backup: waiting for BackupDisk");
-    EXPECT_TRUE(controller.StatusLine4->isVisible());
+    EXPECT_EQ(controller.statusMenu->statusLines()[2]->text(),
+              "Next Backup: waiting for BackupDisk");
+    EXPECT_TRUE(controller.statusMenu->statusLines()[2]->isVisible());
     EXPECT_FALSE(controller.backupHealth->failing());
-    EXPECT_TRUE(StatusMenuHarness::rendered(controller.statusItem->icon()) ==
+    EXPECT_TRUE(StatusMenuHarness::rendered(controller.statusMenu->trayItem().icon()) ==
                 StatusMenuHarness::rendered(statusImageNamed("TMRotatingArrow")));
     // The overdue reminder still counts from the last backup that ended well; it is the one
     // notification.
@@ -112,7 +116,7 @@ TEST_F(DiskWaitTest, TheDisksReturnStartsTheOwedBackup)
         SCOPED_TRACE(c.name);
         tool.clearCalls();
         setDiskAway(true);
-        controller.updateMenuStatus();
+        controller.updateStatus();
         if (c.startRefused)
             dueTick();
         test.defaults->setInteger(30, PreferenceKey::MinutesUntilNextBackup);
@@ -125,12 +129,13 @@ TEST_F(DiskWaitTest, TheDisksReturnStartsTheOwedBackup)
             test.diskMonitor.mount("/media/BackupDisk");
         } else {
             // The status refresh between ticks, then the tick.
-            controller.updateMenuStatus();
+            controller.updateStatus();
             controller.backupScheduler->tick();
         }
-        controller.updateMenuStatus();
+        controller.updateStatus();
         EXPECT_EQ(starts(), c.startsAfter);
-        EXPECT_NE(controller.StatusLine4->text(), "Next Backup: waiting for BackupDisk");
+        EXPECT_NE(controller.statusMenu->statusLines()[2]->text(),
+                  "Next Backup: waiting for BackupDisk");
         // Settled: a later tick or mount starts nothing more.
         test.diskMonitor.mount("/media/BackupDisk");
         controller.backupScheduler->tick();

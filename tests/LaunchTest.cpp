@@ -1,4 +1,6 @@
 #include "app/HWAppDelegate.h"
+#include "scheduler/BackupScheduler.h"
+#include "statusmenu/StatusMenu.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/TestPlatform.h"
 
@@ -38,9 +40,8 @@ TEST_F(Launch, LaterLaunchWithTheToolShowsNothingAndStartsBothTimers)
     EXPECT_FALSE(controller->window() && controller->window()->isVisible());
     EXPECT_EQ(test.runLoop.scheduledTimerCount(RunLoopMode::Default), 1);
     EXPECT_EQ(test.runLoop.scheduledTimerCount(RunLoopMode::Common), 1);
-    EXPECT_FALSE(controller->menuRefreshTimer->isScheduled());
     ASSERT_NE(controller->dateFormatter, nullptr);
-    EXPECT_NE(controller->nextBackupDateMenuString, ""); // the display tick ran
+    EXPECT_NE(controller->backupScheduler->nextBackupLine(), ""); // the display tick ran
 
     test.runLoop.advance(9s);
     EXPECT_EQ(statusQueries(), 0);
@@ -70,18 +71,17 @@ TEST_F(Launch, TimersTheWakeNoticeAndTheHandoverDieWithTheController)
     test.defaults->setBool(false, PreferenceKey::FirstStart);
     launch();
     test.runLoop.advance(60s);
-    controller->menuWillOpen(controller->statusMenu.get()); // all three timers attached
+    controller->statusMenu->menu().popup(QPoint(0, 0)); // all three timers attached
     ASSERT_EQ(test.runLoop.scheduledTimerCount(), 3);
     ASSERT_TRUE(test.sleepMonitor.handler);
-    const std::vector<std::shared_ptr<Timer>> timers = {
-        controller->menuRefreshTimer, controller->globalRefreshTimer, controller->scheduleTimer};
+    const std::shared_ptr<Timer> scheduler = controller->scheduleTimer;
     const qsizetype calls = tool.calls().size();
 
     controller.reset();
 
-    for (const auto &timer : timers)
-        EXPECT_FALSE(timer->isValid());
+    EXPECT_FALSE(scheduler->isValid());
     EXPECT_EQ(test.runLoop.scheduledTimerCount(), 0);
+    EXPECT_FALSE(test.runLoop.isTracking());
     EXPECT_FALSE(test.sleepMonitor.handler);
     EXPECT_FALSE(test.instanceGuard.hasHandler());
     test.runLoop.advance(120s); // would call into the freed controller
@@ -123,8 +123,7 @@ TEST_F(Launch, FirstLaunchWithStartAtLoginOnAsksNothingMore)
     launch();
     ASSERT_EQ(test.alert.shown.size(), 1u);
     EXPECT_TRUE(controller->window() && controller->window()->isVisible());
-    ASSERT_TRUE(controller->MenuStartAtLogin);
-    EXPECT_TRUE(controller->MenuStartAtLogin->isChecked());
+    EXPECT_TRUE(controller->statusMenu->startAtLoginItem().isChecked());
 }
 
 TEST_F(Launch, WhileTheStartAtLoginAlertIsOpenOnlyTheSchedulerTicks)

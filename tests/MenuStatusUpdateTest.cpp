@@ -2,8 +2,6 @@
 
 #include "platform/UserDefaults.h"
 
-#include "statistics/CopyStatistics.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,8 +24,6 @@ LineAfter shown(const QString &title)
     return {title, true};
 }
 
-enum class Statistics { Untouched, Recorded, Committed };
-
 struct UpdateCase
 {
     const char *name;
@@ -36,11 +32,9 @@ struct UpdateCase
     QString nextBackup;
     QDateTime lastBackup; // invalid: never backed up
     QString image;
-    std::optional<QString> command;
+    QString command;
     bool enabled;
-    bool answer;
     std::array<LineAfter, 5> lines;
-    Statistics statistics;
 };
 
 QString bytes(qint64 count)
@@ -65,105 +59,86 @@ std::vector<UpdateCase> updateCases()
     const QString neverBackedUp = QStringLiteral("Last Backup initiated: -");
     const QByteArray fullProgress = progress(7, 20, 900, 5000);
     return {
-        {"NoTool", false, {}, next, {}, "TMRotatingArrow", std::nullopt, true, false,
-         {titled("-"), shown(neverBackedUp), shown(next), hidden, hidden},
-         Statistics::Committed},
+        {"NoTool", false, {}, next, {}, "TMRotatingArrow", "Create Backup now", false,
+         {titled("-"), shown(neverBackedUp), shown(next), hidden, hidden}},
         {"IdleWithNextBackup", true, idle, next, {}, "TMRotatingArrow", "Create Backup now", true,
-         true, {titled("No Backup running"), shown(neverBackedUp), shown(next), hidden, hidden},
-         Statistics::Committed},
+         {titled("No Backup running"), shown(neverBackedUp), shown(next), hidden, hidden}},
         {"IdleAfterABackupWithoutNextBackup", true, idle, {}, yesterday, "TMRotatingArrow",
-         "Create Backup now", true, true,
+         "Create Backup now", true,
          {titled("No Backup running"),
           shown("Last Backup initiated: " + formattedYesterday()),
-          hidden, hidden, hidden},
-         Statistics::Committed},
-        {"Starting", true, running(phase("Starting")), next, {}, "TMBackingUp", cancel, true, true,
-         {titled("Starting Backup ..."), unchanged, unchanged, unchanged, unchanged},
-         Statistics::Untouched},
+          hidden, hidden, hidden}},
+        {"Starting", true, running(phase("Starting")), next, {}, "TMBackingUp", cancel, true,
+         {titled("Starting Backup ..."), unchanged, unchanged, unchanged, unchanged}},
         {"CopyingWithProgress", true, running(phase("Copying") + percent("<real>0.4567</real>") +
                                               fullProgress),
-         {}, {}, "TMBackingUp", cancel, true, true,
+         {}, {}, "TMBackingUp", cancel, true,
          {titled("Copying Data ..."), shown("Progress: 45 %"), shown("Files Copied: 7 of 20"),
           shown("Data Copied: " + bytes(900) + " of " + bytes(5000)),
-          shown("Time Remaining: 120 Seconds")},
-         Statistics::Recorded},
+          shown("Time Remaining: 120 Seconds")}},
         {"CopyingTruncatesAndHasNoProgress", true,
          running(phase("Copying") + percent("<real>0.999</real>")), {}, {}, "TMBackingUp",
-         cancel, true, true,
-         {titled("Copying Data ..."), shown("Progress: 99 %"), hidden, hidden, hidden},
-         Statistics::Untouched},
+         cancel, true,
+         {titled("Copying Data ..."), shown("Progress: 99 %"), hidden, hidden, hidden}},
         {"CopyingWithoutPercent", true, running(phase("Copying")), {}, {}, "TMBackingUp", cancel,
-         true, true, {titled("Copying Data ..."), shown("Progress: 0 %"), hidden, hidden, hidden},
-         Statistics::Untouched},
+         true, {titled("Copying Data ..."), shown("Progress: 0 %"), hidden, hidden, hidden}},
         {"CopyingPercentAsText", true,
          running(phase("Copying") + percent("<string>0.5</string>")), {}, {}, "TMBackingUp",
-         cancel, true, true,
-         {titled("Copying Data ..."), shown("Progress: 50 %"), hidden, hidden, hidden},
-         Statistics::Untouched},
+         cancel, true,
+         {titled("Copying Data ..."), shown("Progress: 50 %"), hidden, hidden, hidden}},
         {"CopyingPercentNotANumber", true,
          running(phase("Copying") + percent("<string>nan</string>")), {}, {}, "TMBackingUp",
-         cancel, true, true,
-         {titled("Copying Data ..."), shown("Progress: 0 %"), hidden, hidden, hidden},
-         Statistics::Untouched},
+         cancel, true,
+         {titled("Copying Data ..."), shown("Progress: 0 %"), hidden, hidden, hidden}},
         {"CopyingWithoutNews", true,
          running(phase("Copying") + percent("<integer>-1</integer>") +
                  progress(7, 20, 900, 5000, "<integer>-1</integer>")),
-         {}, {}, "TMBackingUp", cancel, true, true,
+         {}, {}, "TMBackingUp", cancel, true,
          {titled("Copying Data ..."), unchanged, shown("Files Copied: 7 of 20"),
           // No estimate yet for this backup: no line rather than an empty or an earlier one.
-          shown("Data Copied: " + bytes(900) + " of " + bytes(5000)), hidden},
-         Statistics::Recorded},
+          shown("Data Copied: " + bytes(900) + " of " + bytes(5000)), hidden}},
         {"CopyingWithoutEstimate", true,
          running(phase("Copying") + percent("<real>0.1</real>") + progress(7, 20, 900, 5000, {})),
-         {}, {}, "TMBackingUp", cancel, true, true,
+         {}, {}, "TMBackingUp", cancel, true,
          {titled("Copying Data ..."), shown("Progress: 10 %"), shown("Files Copied: 7 of 20"),
           shown("Data Copied: " + bytes(900) + " of " + bytes(5000)),
-          shown("Time Remaining: 0 Seconds")},
-         Statistics::Recorded},
+          shown("Time Remaining: 0 Seconds")}},
         {"Finishing", true, running(phase("Finishing") + percent("<real>1</real>") + fullProgress),
-         {}, {}, "TMBackingUp", cancel, true, true,
+         {}, {}, "TMBackingUp", cancel, true,
          {titled("Finishing ..."), shown("Files Copied: 20"),
-          shown("Data Copied: " + bytes(5000)), hidden, hidden},
-         Statistics::Untouched},
+          shown("Data Copied: " + bytes(5000)), hidden, hidden}},
         {"ThinningWithoutProgress", true, running(phase("ThinningPostBackup")), {}, {},
-         "TMBackingUp", cancel, true, true,
+         "TMBackingUp", cancel, true,
          {titled("Cleaning Up ..."), shown("Files Copied: 0"), shown("Data Copied: " + bytes(0)),
-          hidden, hidden},
-         Statistics::Untouched},
+          hidden, hidden}},
         {"Mounting", true, running(phase("MountingBackupVol")), {}, {}, "TMBackingUp", cancel, true,
-         true, {titled("Mounting Backup Volume ..."), hidden, hidden, hidden, hidden},
-         Statistics::Untouched},
+         {titled("Mounting Backup Volume ..."), hidden, hidden, hidden, hidden}},
         {"CopyingNestedPercent", true, currentCopying(7, 900, "<real>0.25</real>"), {}, {},
-         "TMBackingUp", cancel, true, true,
+         "TMBackingUp", cancel, true,
          {titled("Copying Data ..."), shown("Progress: 25 %"), shown("Files Copied: 7 of 1000"),
           shown("Data Copied: " + bytes(900) + " of " + bytes(100000)),
-          shown("Time Remaining: 120 Seconds")},
-         Statistics::Recorded},
+          shown("Time Remaining: 120 Seconds")}},
         {"CopyingNestedPercentAsText", true, currentCopying(7, 900, "<string>0.75</string>"), {},
-         {}, "TMBackingUp", cancel, true, true,
+         {}, "TMBackingUp", cancel, true,
          {titled("Copying Data ..."), shown("Progress: 75 %"), shown("Files Copied: 7 of 1000"),
           shown("Data Copied: " + bytes(900) + " of " + bytes(100000)),
-          shown("Time Remaining: 120 Seconds")},
-         Statistics::Recorded},
+          shown("Time Remaining: 120 Seconds")}},
         {"CopyingPercentAboveTheRange", true,
          running(phase("Copying") + percent("<integer>150</integer>")), {}, {}, "TMBackingUp",
-         cancel, true, true,
-         {titled("Copying Data ..."), shown("Progress: 100 %"), hidden, hidden, hidden},
-         Statistics::Untouched},
+         cancel, true,
+         {titled("Copying Data ..."), shown("Progress: 100 %"), hidden, hidden, hidden}},
         {"CopyingPercentBelowTheRange", true,
          running(phase("Copying") + percent("<real>-0.5</real>")), {}, {}, "TMBackingUp",
-         cancel, true, true,
-         {titled("Copying Data ..."), shown("Progress: 0 %"), hidden, hidden, hidden},
-         Statistics::Untouched},
+         cancel, true,
+         {titled("Copying Data ..."), shown("Progress: 0 %"), hidden, hidden, hidden}},
         {"UnknownPhaseAfterAnotherState", true,
          running(phase("HealthCheck") + percent("<real>0.5</real>")), {}, {}, "TMBackingUp",
-         cancel, true, true, {titled("Health Check ..."), hidden, hidden, hidden, hidden},
-         Statistics::Untouched},
-        {"NoPhaseAfterAnotherState", true, running(), {}, {}, "TMBackingUp", cancel, true, true,
-         {titled("Backup under way ..."), hidden, hidden, hidden, hidden}, Statistics::Untouched},
+         cancel, true, {titled("Health Check ..."), hidden, hidden, hidden, hidden}},
+        {"NoPhaseAfterAnotherState", true, running(), {}, {}, "TMBackingUp", cancel, true,
+         {titled("Backup under way ..."), hidden, hidden, hidden, hidden}},
         {"Stopping", true, running("<key>Stopping</key><integer>1</integer>"), next, {},
-         "TMBackingUp", "Backup stopping...", false, false,
-         {titled("Backup stopping..."), hidden, hidden, hidden, hidden}, Statistics::Untouched},
+         "TMBackingUp", "Backup stopping...", false,
+         {titled("Backup stopping..."), hidden, hidden, hidden, hidden}},
     };
 }
 // clang-format on
@@ -176,51 +151,26 @@ TEST(MenuStatusUpdate, EachStatusSetsItsRowOfTheMenu)
         for (const bool before : {true, false}) {
             SCOPED_TRACE(std::string(row.name) + (before ? " over shown lines" : " over hidden"));
             StatusMenuHarness menu;
-            HWAppDelegate &controller = menu.controller;
-            controller.toolClient->setToolFound(row.toolFound);
-            controller.nextBackupDateMenuString = row.nextBackup;
-            if (row.lastBackup.isValid()) {
+            menu.statusMenu.setNextBackupLine(row.nextBackup);
+            if (row.lastBackup.isValid())
                 menu.test.defaults->setDate(row.lastBackup, PreferenceKey::LastBackup);
-            }
-            controller.RunTimeMachineItem->setText(QStringLiteral("before"));
-            controller.RunTimeMachineItem->setEnabled(!row.enabled);
+            menu.command().setText(QStringLiteral("before"));
+            menu.command().setEnabled(!row.enabled);
             for (QAction *line : menu.lines()) {
                 line->setText(QStringLiteral("before"));
                 line->setVisible(before);
             }
-            controller.statistics->sampleCopied(5, 500);
-            menu.report(row.status);
 
-            EXPECT_EQ(controller.updateMenuStatus(), row.answer);
+            menu.hand(row.toolFound ? std::optional(statusRecord(row.status)) : std::nullopt);
 
             EXPECT_TRUE(menu.showsImage(row.image));
-            EXPECT_EQ(controller.RunTimeMachineItem->text(), row.command.value_or("before"));
-            EXPECT_EQ(controller.RunTimeMachineItem->isEnabled(), row.enabled);
+            EXPECT_EQ(menu.command().text(), row.command);
+            EXPECT_EQ(menu.command().isEnabled(), row.enabled);
             for (size_t i = 0; i < row.lines.size(); ++i) {
                 SCOPED_TRACE("line " + std::to_string(i + 2));
                 EXPECT_EQ(menu.lines()[i]->text(), row.lines[i].title.value_or("before"));
                 EXPECT_EQ(menu.lines()[i]->isVisible(), row.lines[i].visible.value_or(before));
             }
-            const UserDefaults &defaults = *menu.test.defaults;
-            switch (row.statistics) {
-            case Statistics::Untouched:
-                EXPECT_EQ(controller.statistics->pendingFiles(), 5);
-                EXPECT_EQ(controller.statistics->pendingBytes(), 500);
-                EXPECT_FALSE(defaults.hasStoredValue(PreferenceKey::FilesLastBackup));
-                break;
-            case Statistics::Recorded:
-                EXPECT_EQ(controller.statistics->pendingFiles(), 7);
-                EXPECT_EQ(controller.statistics->pendingBytes(), 900);
-                EXPECT_FALSE(defaults.hasStoredValue(PreferenceKey::FilesLastBackup));
-                break;
-            case Statistics::Committed:
-                EXPECT_EQ(controller.statistics->pendingFiles(), 0);
-                EXPECT_EQ(controller.statistics->pendingBytes(), 0);
-                EXPECT_EQ(defaults.integerForKey(PreferenceKey::FilesLastBackup), 5);
-                EXPECT_EQ(defaults.integerForKey(PreferenceKey::BytesLastBackup), 500);
-                break;
-            }
-            EXPECT_EQ(menu.statusQueries(), row.toolFound ? 1 : 0);
         }
     }
 }
@@ -229,7 +179,7 @@ TEST(MenuStatusUpdate, EachStatusSetsItsRowOfTheMenu)
 TEST(MenuStatusUpdate, LinesPersistFromOneUpdateToTheNext)
 {
     StatusMenuHarness menu;
-    menu.controller.nextBackupDateMenuString = next;
+    menu.statusMenu.setNextBackupLine(next);
     const auto texts = [&menu] {
         QStringList shownTexts;
         for (QAction *line : menu.lines())
@@ -254,6 +204,11 @@ TEST(MenuStatusUpdate, LinesPersistFromOneUpdateToTheNext)
     EXPECT_EQ(texts(), QStringList({"No Backup running", "Last Backup initiated: -", next,
                                     "(hidden)", "(hidden)"}));
     EXPECT_TRUE(menu.showsImage("TMRotatingArrow"));
+
+    // The next backup's estimate is this backup's own, never the one before.
+    menu.update(running(phase("Copying") + percent("<real>0.1</real>") +
+                        progress(1, 20, 10, 5000, "<integer>-1</integer>")));
+    EXPECT_FALSE(menu.lines()[4]->isVisible());
 }
 
 // A phase without words of its own says that a backup is under way; the lines a running
@@ -273,7 +228,7 @@ TEST(MenuStatusUpdate, PhasesWithoutTheirOwnLinesSayABackupIsUnderWay)
     for (const auto &[name, line2] : phases) {
         SCOPED_TRACE(name.toStdString());
         StatusMenuHarness menu;
-        menu.controller.nextBackupDateMenuString = next;
+        menu.statusMenu.setNextBackupLine(next);
         menu.update(idle);
         menu.update(running(phase(name)));
         EXPECT_EQ(menu.lines()[0]->text(), line2);
@@ -292,49 +247,34 @@ TEST(MenuStatusUpdate, PhasesWithoutTheirOwnLinesSayABackupIsUnderWay)
     }
 }
 
-TEST(MenuStatusUpdate, HidingStartsAtTheNamedLineAndNeverShows)
+// The next-backup line: a wait that holds the backup back takes its place, and no backup is
+// promised while the tool names no destination.
+TEST(MenuStatusUpdate, TheNextBackupLineTellsWhatHoldsItBack)
 {
-    const std::vector<std::pair<qint64, QList<bool>>> cases = {
-        {1, {true, true, true, true, true}},
-        {2, {false, false, false, false, false}},
-        {3, {true, false, false, false, false}},
-        {4, {true, true, false, false, false}},
-        {5, {true, true, true, false, false}},
-        {6, {true, true, true, true, false}},
-        {7, {true, true, true, true, true}},
-        {-1, {true, true, true, true, true}},
-        {std::numeric_limits<qint64>::min(), {true, true, true, true, true}},
+    const QString away = QStringLiteral("Next Backup: waiting for BackupDisk");
+    struct Case
+    {
+        const char *name;
+        std::optional<QVariantList> destinations;
+        QString waiting;
+        QString shown; // empty: the line is hidden
+    } cases[] = {
+        {"no wait", std::nullopt, {}, next},
+        {"disk away", std::nullopt, away, away},
+        {"no destination", QVariantList{}, away, {}},
     };
-    StatusMenuHarness menu;
-    for (const auto &[firstLine, visible] : cases) {
-        SCOPED_TRACE(firstLine);
-        for (QAction *line : menu.lines())
-            line->setVisible(true);
-        menu.controller.HideUnusedStatusLines(firstLine);
-        QList<bool> after;
-        for (QAction *line : menu.lines())
-            after.append(line->isVisible());
-        EXPECT_EQ(after, visible);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusMenuHarness menu;
+        menu.destinations = c.destinations;
+        menu.health.destinationsChanged();
+        menu.waiting = c.waiting;
+        menu.statusMenu.setNextBackupLine(next);
+        menu.update(idle);
+        EXPECT_EQ(menu.lines()[2]->isVisible(), !c.shown.isEmpty());
+        if (!c.shown.isEmpty())
+            EXPECT_EQ(menu.lines()[2]->text(), c.shown);
     }
-    for (QAction *line : menu.lines())
-        line->setVisible(false);
-    menu.controller.HideUnusedStatusLines(7);
-    for (QAction *line : menu.lines())
-        EXPECT_FALSE(line->isVisible());
-}
-
-// Absent menu items are skipped, and an update without a status item still answers.
-TEST(MenuStatusUpdate, AbsentItemsAreSkipped)
-{
-    StatusMenuHarness menu;
-    menu.controller.statusItem.reset();
-    menu.controller.statusMenu.reset();
-    EXPECT_TRUE(menu.controller.StatusLine3.isNull());
-    EXPECT_TRUE(menu.update(
-        running(phase("Copying") + percent("<real>0.3</real>") + progress(7, 20, 900, 5000))));
-    EXPECT_EQ(menu.controller.statistics->pendingFiles(), 7);
-    EXPECT_FALSE(menu.update("<key>Running</key><integer>1</integer>"
-                             "<key>Stopping</key><integer>1</integer>"));
 }
 
 TEST(MenuStatusUpdate, TheFourImagesLoadAndDiffer)

@@ -1,6 +1,7 @@
 #include "tests/support/SettingsFixture.h"
 
 #include "platform/UserDefaults.h"
+#include "scheduler/BackupScheduler.h"
 
 #include "BuildSettings.h"
 
@@ -82,10 +83,13 @@ TEST_F(SettingsCommands, EachCommandRecomputesTheNextBackupText)
         {"or", [&] { choose(controller.SettingsAndOr, 1); }, dated(at(0, 10, 5), true)},
         {"restore defaults", [&] { control("SettingsAppDefaults")->click(); }, dated(at(0, 11, 0))},
     };
+    QString planned;
+    QObject::connect(controller.backupScheduler.get(), &BackupScheduler::nextBackupPlanned,
+                     [&planned](const QString &line) { planned = line; });
     for (const Step &step : steps) {
-        controller.nextBackupDateMenuString.clear();
+        planned.clear();
         step.command();
-        EXPECT_EQ(controller.nextBackupDateMenuString, step.expected) << step.name;
+        EXPECT_EQ(planned, step.expected) << step.name;
     }
 }
 

@@ -157,7 +157,6 @@ TEST_F(SettingsPopulation, WithoutAWindowEveryOperationDoesNothing)
     controller.onIntervalChanged();
     controller.onAndOrChanged();
     controller.onStartAtLoginBoxClicked();
-    controller.onStartAtLoginTriggered();
     EXPECT_FALSE(test.defaults->hasStoredValue(BackupTimeInterval));
     EXPECT_FALSE(test.defaults->hasStoredValue(AndOr));
     EXPECT_FALSE(test.defaults->hasStoredValue(AutoStart));

@@ -6,6 +6,7 @@
 #include "settings/DestinationSetup.h"
 #include "settings/PasswordEntryDialog.h"
 #include "statusmenu/StatusImages.h"
+#include "statusmenu/StatusMenu.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/TestPlatform.h"
 
@@ -109,14 +110,15 @@ TEST_F(StandIn, ScheduledBackupIsShownWhileCopyingAndCountedAfterwards)
     QElapsedTimer elapsed;
     elapsed.start();
     while (elapsed.elapsed() < 90'000) {
-        controller.updateMenuStatus();
-        const QString phase = controller.StatusLine2->text();
+        controller.updateStatus();
+        const QString phase = controller.statusMenu->statusLines()[0]->text();
         if (phasesShown.isEmpty() || phasesShown.last() != phase)
             phasesShown.append(phase);
         if (phasesShown.contains("Copying Data ...") && phase == "No Backup running")
             break;
         if (phase == "Copying Data ...") {
-            EXPECT_TRUE(controller.StatusLine4->text().startsWith("Files Copied: "));
+            EXPECT_TRUE(
+                controller.statusMenu->statusLines()[2]->text().startsWith("Files Copied: "));
         }
         QThread::msleep(200);
     }
@@ -170,10 +172,9 @@ TEST_F(StandIn, FailedBackupIsShownUntilTheNextOneEndsWell)
     controller.loadMainInterface();
     controller.awakeFromNib();
     controller.applicationDidFinishLaunching();
-    const QList<QAction *> items = controller.statusMenu->actions();
-    QAction *healthLine = items.value(items.indexOf(controller.StatusLine6.data()) + 1);
+    QAction *healthLine = &controller.statusMenu->healthLineItem();
     const auto shows = [&](const QString &image) {
-        return controller.statusItem->icon().pixmap(22, 22).toImage() ==
+        return controller.statusMenu->trayItem().icon().pixmap(22, 22).toImage() ==
                statusImageNamed(image).pixmap(22, 22).toImage();
     };
     // Refreshes until the backup has ended and the line reads as wanted.
@@ -182,7 +183,7 @@ TEST_F(StandIn, FailedBackupIsShownUntilTheNextOneEndsWell)
         elapsed.start();
         while (elapsed.elapsed() < 60'000) {
             controller.updateStatus();
-            if (controller.StatusLine2->text() == "No Backup running" && done())
+            if (controller.statusMenu->statusLines()[0]->text() == "No Backup running" && done())
                 return true;
             QThread::msleep(200);
         }
@@ -192,7 +193,7 @@ TEST_F(StandIn, FailedBackupIsShownUntilTheNextOneEndsWell)
     test.runLoop.advance(60s); // the scheduled backup starts, and fails in the background
     ASSERT_TRUE(refreshUntil([&] { return healthLine->isVisible(); }))
         << test.log.lines.join('\n').toStdString() << "\n"
-        << controller.StatusLine2->text().toStdString() << "\n"
+        << controller.statusMenu->statusLines()[0]->text().toStdString() << "\n"
         << healthLine->text().toStdString();
     // The program's words for the cause the stand-in names; its own words are the details.
     EXPECT_TRUE(healthLine->text().startsWith("Last backup failed: The stored password no longer"))
@@ -261,7 +262,8 @@ TEST_F(StandIn, AnUnpluggedDiskIsWaitedForAndBackedUpToOnceMounted)
 
     test.runLoop.advance(60s); // the due backup is refused: its disk is away
     controller.updateStatus();
-    EXPECT_EQ(controller.StatusLine4->text(), "Next Backup: waiting for brindlewick")
+    EXPECT_EQ(controller.statusMenu->statusLines()[2]->text(),
+              "Next Backup: waiting for brindlewick")
         << test.log.lines.join('\n').toStdString();
     EXPECT_FALSE(controller.backupHealth->failing());
     EXPECT_TRUE(test.notifier.notifications.empty());
@@ -279,14 +281,16 @@ TEST_F(StandIn, AnUnpluggedDiskIsWaitedForAndBackedUpToOnceMounted)
     };
     QElapsedTimer elapsed;
     elapsed.start();
-    while (elapsed.elapsed() < 90'000 &&
-           (controller.StatusLine2->text() != "No Backup running" || backups() < 2)) {
+    while (
+        elapsed.elapsed() < 90'000 &&
+        (controller.statusMenu->statusLines()[0]->text() != "No Backup running" || backups() < 2)) {
         controller.updateStatus();
         QThread::msleep(200);
     }
     EXPECT_EQ(backups(), 2);
-    EXPECT_EQ(controller.StatusLine2->text(), "No Backup running");
-    EXPECT_NE(controller.StatusLine4->text(), "Next Backup: waiting for brindlewick");
+    EXPECT_EQ(controller.statusMenu->statusLines()[0]->text(), "No Backup running");
+    EXPECT_NE(controller.statusMenu->statusLines()[2]->text(),
+              "Next Backup: waiting for brindlewick");
     EXPECT_FALSE(controller.backupHealth->failing());
     EXPECT_TRUE(test.notifier.notifications.empty());
     standIn({"stopbackup"});

@@ -1,3 +1,4 @@
+#include "statusmenu/StatusMenu.h"
 #include "tests/support/SettingsFixture.h"
 
 #include "platform/UserDefaults.h"
@@ -14,8 +15,7 @@ class StartAtLogin : public SettingsWindowTest
 protected:
     StartAtLogin()
     {
-        menuItem.setCheckable(true);
-        controller.MenuStartAtLogin = &menuItem;
+        controller.loadMainInterface();
         controller.populateSettingsWindow();
     }
 
@@ -23,10 +23,10 @@ protected:
     {
         test.defaults->setBool(autoStart, AutoStart);
         controller.SettingsAutostart->setChecked(autoStart);
-        menuItem.setChecked(autoStart);
+        menuItem().setChecked(autoStart);
     }
 
-    QAction menuItem;
+    QAction &menuItem() { return controller.statusMenu->startAtLoginItem(); }
 };
 
 TEST_F(StartAtLogin, EveryPathAsksTheSystemAndShowsTheConfirmedChoice)
@@ -66,8 +66,7 @@ TEST_F(StartAtLogin, EveryPathAsksTheSystemAndShowsTheConfirmedChoice)
             controller.SettingsAutostart->click();
             break;
         case Via::MenuItem:
-            menuItem.trigger(); // flips its mark first, as a click does
-            controller.onStartAtLoginTriggered();
+            menuItem().trigger(); // flips its mark first, as a click does
             break;
         case Via::Call:
             controller.startAtLogin->setWanted(change.wanted);
@@ -83,7 +82,7 @@ TEST_F(StartAtLogin, EveryPathAsksTheSystemAndShowsTheConfirmedChoice)
             << change.name;
         EXPECT_EQ(test.defaults->boolForKey(AutoStart), confirmed) << change.name;
         EXPECT_EQ(controller.SettingsAutostart->isChecked(), confirmed) << change.name;
-        EXPECT_EQ(menuItem.isChecked(), confirmed) << change.name;
+        EXPECT_EQ(menuItem().isChecked(), confirmed) << change.name;
         if (change.refusal.isEmpty()) {
             EXPECT_TRUE(test.alert.shown.empty()) << change.name;
             continue;
@@ -99,8 +98,7 @@ TEST_F(StartAtLogin, EveryPathAsksTheSystemAndShowsTheConfirmedChoice)
 
 TEST_F(StartAtLogin, StatusMenuItemTogglesFromWhatItShowed)
 {
-    controller.loadStatusMenu();
-    QAction &item = *controller.MenuStartAtLogin;
+    QAction &item = menuItem();
     item.setChecked(false);
     item.trigger();
     EXPECT_TRUE(test.defaults->boolForKey(AutoStart));

@@ -1,3 +1,4 @@
+#include "statusmenu/StatusMenu.h"
 #include "tests/support/LaunchedApp.h"
 
 #include <gtest/gtest.h>
@@ -216,7 +217,7 @@ TEST_F(StartConditions, BackupNowAlwaysStartsAndSettlesTheHold)
     test.runLoop.advance(3min);
     ASSERT_EQ(app.menuLine(), waitingForPower);
 
-    app.controller->onBackupCommandTriggered(); // the menu's "Create Backup now"
+    app.controller->statusMenu->backupCommand().trigger(); // the menu's "Create Backup now"
     EXPECT_EQ(app.starts(), 1);
     test.runLoop.advance(5min);
     EXPECT_EQ(app.starts(), 1);

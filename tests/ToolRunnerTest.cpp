@@ -1,4 +1,5 @@
 #include "app/HWAppDelegate.h"
+#include "statusmenu/StatusMenu.h"
 #include "tests/support/BackupParts.h"
 
 #include <gtest/gtest.h>
@@ -142,9 +143,9 @@ TEST_F(ToolRunner, AfterQuitIsChosenNoCommandRuns)
     HWAppDelegate controller(test.platform());
     controller.toolClient->setToolPath(FakeTmutil::path());
     controller.toolClient->setToolFound(true);
-    controller.loadStatusMenu();
+    controller.loadMainInterface();
     QAction *quit = nullptr;
-    for (QAction *item : controller.statusMenu->actions())
+    for (QAction *item : controller.statusMenu->menu().actions())
         if (item->text() == "Quit Brindlewick")
             quit = item;
     ASSERT_NE(quit, nullptr);
@@ -153,7 +154,7 @@ TEST_F(ToolRunner, AfterQuitIsChosenNoCommandRuns)
 
     EXPECT_FALSE(controller.toolClient->run({"startbackup"}, true).started);
     EXPECT_FALSE(controller.toolClient->startDetached({"verifychecksums"}));
-    controller.updateMenuStatus();
+    controller.updateStatus();
     controller.toolClient->destinations();
     EXPECT_TRUE(tool.calls().isEmpty());
 }

@@ -1,7 +1,9 @@
 #include "timemachine/ToolClient.h"
 #include "scheduler/BackupCommands.h"
 #include "scheduler/Verification.h"
+#include "statusmenu/StatusMenu.h"
 
+#include "app/HWAppDelegate.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/StatusMenuHarness.h"
@@ -105,7 +107,7 @@ TEST(Verification, TheMenuShowsAndStopsARunningCheck)
     test.defaults->setBool(false, PreferenceKey::FirstStart);
     HWAppDelegate controller{standIn};
     controller.toolClient->setToolFound(true);
-    controller.loadStatusMenu();
+    controller.loadMainInterface();
     controller.awakeFromNib();
     const auto idle = [&](const char *ended) {
         tool.setStatus(propertyListDocument(
@@ -114,9 +116,9 @@ TEST(Verification, TheMenuShowsAndStopsARunningCheck)
             ended + "</date><key>ExitStatus</key><integer>0</integer></dict>"));
     };
     idle("2026-06-14T09:00:00Z");
-    controller.updateMenuStatus();
+    controller.updateStatus();
     idle("2026-06-15T07:59:00Z");
-    controller.updateMenuStatus();
+    controller.updateStatus();
     ASSERT_TRUE(waitUntil([&] { return tool.calls().contains("verifychecksums"); }, 20s));
 
     // A start this process recorded, which a cancel of the backup itself would give back.
@@ -127,13 +129,13 @@ TEST(Verification, TheMenuShowsAndStopsARunningCheck)
     tool.setStatus(
         propertyListDocument("<key>Running</key><integer>1</integer><key>BackupPhase</key>"
                              "<string>VerifyingChecksums</string>"));
-    controller.updateMenuStatus();
-    EXPECT_EQ(controller.StatusLine2->text(), "Checking Backups ...");
-    EXPECT_FALSE(controller.StatusLine3->isVisible());
-    EXPECT_EQ(controller.RunTimeMachineItem->text(), "Cancel currently running Backup");
+    controller.updateStatus();
+    EXPECT_EQ(controller.statusMenu->statusLines()[0]->text(), "Checking Backups ...");
+    EXPECT_FALSE(controller.statusMenu->statusLines()[1]->isVisible());
+    EXPECT_EQ(controller.statusMenu->backupCommand().text(), "Cancel currently running Backup");
 
     tool.setAnswer({"stopbackup"}, "Stopping\n");
-    controller.onBackupCommandTriggered();
+    controller.statusMenu->backupCommand().trigger();
     EXPECT_TRUE(tool.calls().contains("stopbackup"));
     EXPECT_EQ(test.defaults->dateForKey(PreferenceKey::LastBackup), backupStarted);
     EXPECT_EQ(tool.calls().count("verifychecksums"), 1);

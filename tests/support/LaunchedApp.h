@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/HWAppDelegate.h"
+#include "statusmenu/StatusMenu.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/TestPlatform.h"
 
@@ -40,8 +41,8 @@ public:
     // The next-backup line as the status menu shows it after a refresh.
     QString menuLine() const
     {
-        controller->updateMenuStatus();
-        return controller->StatusLine4 ? controller->StatusLine4->text() : QString();
+        controller->updateStatus();
+        return controller->statusMenu->statusLines()[2]->text();
     }
 
     TestPlatform &test;

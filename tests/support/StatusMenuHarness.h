@@ -1,117 +1,88 @@
 #pragma once
 
-#include "app/HWAppDelegate.h"
-#include "timemachine/ToolClient.h"
+#include "health/BackupHealth.h"
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
 #include "statusmenu/StatusImages.h"
-#include "tests/support/FakeTmutil.h"
+#include "statusmenu/StatusMenu.h"
+#include "tests/support/StatusDocuments.h"
 #include "tests/support/TestPlatform.h"
 
 #include <QImage>
-#include <array>
+#include <utility>
 
-// A controller with its status menu and status item, the fixture tool answering "status -X"
-// and a real preferences file. Formatters are made as start-up makes them.
+// The status menu in the tray with the backup health it shows, on the test platform. It is
+// handed status records as the tool client hands them on, the health first; each refresh the
+// menu wants is answered with the record of the latest report.
 class StatusMenuHarness
 {
 public:
     StatusMenuHarness()
     {
-        controller.toolClient->setToolFound(true);
         test.defaults->setBool(false, PreferenceKey::FirstStart);
-        controller.loadStatusMenu();
-        controller.awakeFromNib();
-        controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
-        controller.byteFormatter = std::make_unique<ByteFormatter>();
+        QObject::connect(&statusMenu, &StatusMenu::refreshWanted, &statusMenu, [this] {
+            ++refreshes;
+            hand(current);
+        });
+        QObject::connect(&health, &BackupHealth::changed, &statusMenu, &StatusMenu::showHealth);
+        const std::pair<void (StatusMenu::*)(), const char *> requestSignals[] = {
+            {&StatusMenu::startBackupRequested, "start"},
+            {&StatusMenu::stopBackupRequested, "stop"},
+            {&StatusMenu::browseRequested, "browse"},
+            {&StatusMenu::preferencesRequested, "preferences"},
+            {&StatusMenu::startAtLoginToggled, "startAtLogin"},
+            {&StatusMenu::quitRequested, "quit"},
+            {&StatusMenu::detailsRequested, "details"},
+        };
+        for (const auto &[signal, name] : requestSignals)
+            QObject::connect(&statusMenu, signal, &statusMenu,
+                             [this, name = QString::fromLatin1(name)] { requests.append(name); });
+        statusMenu.showTrayItem();
     }
 
-    // Reports a status document with the given dictionary body; a fresh one each update.
-    void report(const QByteArray &dictionaryBody)
-    {
-        tmutil.setStatus(propertyListDocument(dictionaryBody));
-    }
+    // The requests made since the last call, by name ("start", "stop", "details", ...).
+    QStringList takeRequests() { return std::exchange(requests, {}); }
 
-    // One update against the given dictionary body; the update's answer.
-    bool update(const QByteArray &dictionaryBody)
+    // The tool's answers from now on print a status document with this dictionary body.
+    void report(const QByteArray &dictionaryBody) { current = statusRecord(dictionaryBody); }
+    // From now on there is no tool to ask.
+    void reportNoTool() { current.reset(); }
+    // From now on the queries get no answer.
+    void reportNoAnswer() { current = noAnswerRecord(); }
+
+    // One refresh with a document of the given dictionary body.
+    void update(const QByteArray &dictionaryBody)
     {
         report(dictionaryBody);
-        return controller.updateMenuStatus();
+        hand(current);
+    }
+    void hand(const std::optional<QVariantMap> &record)
+    {
+        health.statusRefreshed(record);
+        statusMenu.showStatus(record);
     }
 
-    std::array<QAction *, 5> lines() const
-    {
-        return {controller.StatusLine2, controller.StatusLine3, controller.StatusLine4,
-                controller.StatusLine5, controller.StatusLine6};
-    }
+    const std::array<QAction *, 5> &lines() const { return statusMenu.statusLines(); }
+    QAction &command() { return statusMenu.backupCommand(); }
 
-    qsizetype statusQueries() const { return tmutil.calls().count(QStringLiteral("status -X")); }
-
-    bool showsImage(const QString &name) const
+    bool showsImage(const QString &name)
     {
-        return rendered(controller.statusItem->icon()) == rendered(statusImageNamed(name));
+        return rendered(statusMenu.trayItem().icon()) == rendered(statusImageNamed(name));
     }
 
     static QImage rendered(const QIcon &icon) { return icon.pixmap(22, 22).toImage(); }
 
     TestPlatform test;
-    FakeTmutil tmutil;
-    HWAppDelegate controller{test.platform()};
+    Preferences preferences{*test.defaults}; // registers the defaults, as the program does
+    // What the tool names as its destinations; nothing: unknown.
+    std::optional<QVariantList> destinations;
+    // The line of a wait that holds the next backup back; empty: none.
+    QString waiting;
+    BackupHealth health{*test.defaults, test.clock, test.notifier, [this] { return destinations; }};
+    StatusMenu statusMenu{
+        StatusMenu::Parts{test.clock, test.runLoop, *test.defaults, test.notifier}, health,
+        [this] { return waiting; }, false};
+    std::optional<QVariantMap> current = statusRecord(idle);
+    int refreshes = 0;
+    QStringList requests;
 };
-
-// Pieces of status documents.
-inline QByteArray running(const QByteArray &rest = {})
-{
-    return "<key>Running</key><integer>1</integer>" + rest;
-}
-
-inline QByteArray phase(const QByteArray &name)
-{
-    return "<key>BackupPhase</key><string>" + name + "</string>";
-}
-
-inline QByteArray percent(const QByteArray &value)
-{
-    return "<key>Percent</key>" + value;
-}
-
-inline QByteArray progress(qint64 files, qint64 totalFiles, qint64 bytes, qint64 totalBytes,
-                           const QByteArray &timeRemaining = "<integer>120</integer>")
-{
-    auto integer = [](const char *key, qint64 value) {
-        return QByteArray("<key>") + key + "</key><integer>" + QByteArray::number(value) +
-               "</integer>";
-    };
-    return "<key>Progress</key><dict>" + integer("files", files) +
-           integer("totalFiles", totalFiles) + integer("bytes", bytes) +
-           integer("totalBytes", totalBytes) +
-           (timeRemaining.isEmpty() ? QByteArray() : "<key>TimeRemaining</key>" + timeRemaining) +
-           "</dict>";
-}
-
-inline QByteArray copying(qint64 files, qint64 bytes)
-{
-    return running(phase("Copying") + percent("<real>0.5</real>") +
-                   progress(files, 1000, bytes, 100000));
-}
-
-// A copying document as current macOS prints it: "Percent" only inside "Progress", beside
-// private "_raw_" keys, and top-level keys the program does not read.
-inline QByteArray currentCopying(qint64 files, qint64 bytes,
-                                 const QByteArray &percentValue = "<real>0.5</real>")
-{
-    return running(phase("Copying") +
-                   "<key>ClientID</key><string>com.apple.backupd</string>"
-                   "<key>DestinationMountPoint</key><string>/Volumes/Backups</string>"
-                   "<key>FirstBackup</key><false/>"
-                   "<key>FractionOfProgressBar</key><real>0.9</real>"
-                   "<key>Progress</key><dict><key>Percent</key>" +
-                   percentValue + "<key>TimeRemaining</key><integer>120</integer>" +
-                   "<key>_raw_Percent</key><real>0.4</real>"
-                   "<key>_raw_totalBytes</key><integer>7</integer>"
-                   "<key>bytes</key><integer>" +
-                   QByteArray::number(bytes) + "</integer><key>files</key><integer>" +
-                   QByteArray::number(files) +
-                   "</integer><key>totalBytes</key><integer>100000</integer>"
-                   "<key>totalFiles</key><integer>1000</integer></dict>");
-}
-
-inline const QByteArray idle = "<key>Running</key><integer>0</integer>";
