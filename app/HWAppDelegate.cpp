@@ -10,16 +10,15 @@
 #include "scheduler/DiskWait.h"
 #include "scheduler/StartConditions.h"
 #include "scheduler/Verification.h"
-#include "settings/DestinationSetup.h"
+#include "settings/SettingsWindow.h"
 #include "settings/StartAtLogin.h"
 #include "statistics/CopyStatistics.h"
 
-#include "health/BackupHealth.h"
 #include "backups/BackupBrowser.h"
+#include "health/BackupHealth.h"
 #include "statusmenu/HealthLine.h"
 #include "timemachine/ToolGate.h"
 #include <QProcess>
-#include <QTabWidget>
 
 QUrl scriptURL;
 
@@ -55,22 +54,16 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
                                  : DateFormatter(this->platform.clock).stringFromDate(date);
         });
     connect(backupHealth.get(), &BackupHealth::changed, healthLine.get(), &HealthLine::show);
-    connect(backupHealth.get(), &BackupHealth::detailsWanted, this,
-            &HWAppDelegate::showHealthDetails);
     startAtLogin = std::make_unique<StartAtLogin>(preferences, platform.loginItems, platform.alert,
                                                   platform.log);
     connect(startAtLogin.get(), &StartAtLogin::changed, this, [this](bool enabled) {
-        if (SettingsAutostart)
-            SettingsAutostart->setChecked(enabled);
         if (MenuStartAtLogin)
             MenuStartAtLogin->setChecked(enabled);
     });
     statistics = std::make_unique<CopyStatistics>(platform.defaults);
-    connect(statistics.get(), &CopyStatistics::changed, this, &HWAppDelegate::updateInfo);
-    if (platform.toolIsStandIn) {
-        destinationSetup = std::make_unique<DestinationSetup>(*this);
+    if (platform.toolIsStandIn)
         backupBrowser = std::make_unique<BackupBrowser>(this->platform);
-    }
+    connectSettingsWindow();
     firstRun = std::make_unique<FirstRun>(
         FirstRun::Parts{platform.alert, platform.application, platform.workspace, preferences,
                         platform.log},
@@ -96,23 +89,46 @@ QVariantMap HWAppDelegate::getAppDefaults()
     return preferenceDefaults();
 }
 
-void HWAppDelegate::showHealthDetails()
+void HWAppDelegate::connectSettingsWindow()
 {
-    showPreferences();
-    QWidget *preferences = window();
-    if (!preferences)
-        return;
-    auto *tabs = preferences->findChild<QTabWidget *>();
-    QWidget *info = preferences->findChild<QWidget *>(QStringLiteral("infoTab"));
-    if (tabs && info)
-        tabs->setCurrentWidget(info);
-    updateInfo();
+    SettingsWindow::Sources sources;
+    sources.destinations = [this] { return getDestinationInfo(); };
+    sources.status = [this] { return BackupStatus(); };
+    sources.copyFigures = [this] {
+        return SettingsWindow::CopyFigures{statistics->filesLastBackup(),
+                                           statistics->bytesLastBackup(), statistics->filesTotal(),
+                                           statistics->bytesTotal()};
+    };
+    sources.applicationIcon = &HWAppDelegate::applicationIconImage;
+    settingsWindow = std::make_unique<SettingsWindow>(
+        SettingsWindow::Parts{platform.defaults, preferences, platform.clock, platform.alert,
+                              platform.workspace, platform.application, platform.loginItems,
+                              platform.log, platform.tmutilPath, platform.toolIsStandIn},
+        std::move(sources));
+    SettingsWindow *settings = settingsWindow.get();
+    connect(settings, &SettingsWindow::countdownRestartWanted, this,
+            &HWAppDelegate::resetMinutesUntilNextBackup);
+    connect(settings, &SettingsWindow::scheduleChanged, this,
+            &HWAppDelegate::updateBackupSchedulerNoTrigger);
+    connect(settings, &SettingsWindow::overdueDaysChanged, this, &HWAppDelegate::updateStatus);
+    connect(settings, &SettingsWindow::backupNowRequested, this,
+            &HWAppDelegate::runTimeMachineBackup);
+    connect(settings, &SettingsWindow::startAtLoginWanted, startAtLogin.get(),
+            &StartAtLogin::setWanted);
+    connect(settings, &SettingsWindow::installHelperRequested, this,
+            &HWAppDelegate::onInstallHelperClicked);
+    connect(settings, &SettingsWindow::destinationChanged, this,
+            &HWAppDelegate::destinationChanged);
+    connect(startAtLogin.get(), &StartAtLogin::changed, settings,
+            &SettingsWindow::showStartAtLogin);
+    connect(statistics.get(), &CopyStatistics::changed, settings, &SettingsWindow::refreshInfo);
+    connect(backupHealth.get(), &BackupHealth::detailsWanted, settings,
+            &SettingsWindow::showInfoPane);
 }
 
-void HWAppDelegate::onStartAtLoginBoxClicked()
+void HWAppDelegate::showPreferences()
 {
-    if (SettingsAutostart)
-        startAtLogin->setWanted(SettingsAutostart->checkState() == Qt::Checked);
+    settingsWindow->showWindow();
 }
 
 void HWAppDelegate::onStartAtLoginTriggered()
@@ -133,16 +149,6 @@ void HWAppDelegate::destinationChanged()
     statistics->destinationChanged();
     backupHealth->destinationsChanged();
     updateStatus();
-}
-
-QWidget *HWAppDelegate::window() const
-{
-    return settingsWindow.get();
-}
-
-void HWAppDelegate::setWindow(QWidget *newWindow)
-{
-    settingsWindow.reset(newWindow);
 }
 
 // The resources live in a static library: nothing would pull them in without this call,
@@ -169,7 +175,7 @@ QIcon HWAppDelegate::windowIconImage()
 
 void HWAppDelegate::loadMainInterface()
 {
-    // The settings window is built when it is first needed (ensureSettingsWindow): most runs
-    // never open it, and an idle tray utility should not carry it.
+    // The settings window is built when it is first needed: most runs never open it, and an
+    // idle tray utility should not carry it.
     loadStatusMenu();
 }

@@ -34,7 +34,7 @@ class DiskWait;
 class Verification;
 class ToolGate;
 class BackupBrowser;
-class DestinationSetup;
+class SettingsWindow;
 class FirstRun;
 
 // The executable every tmutil command runs; set once by the launch sequence.
@@ -57,16 +57,14 @@ public:
     void loadMainInterface();
     void applicationDidFinishLaunching();
     void initFinalize();
-    QWidget *window() const;
-    void setWindow(QWidget *newWindow);
     static QIcon applicationIconImage();
     static QIcon windowIconImage();
 
-    // A health notification was clicked: the Info pane.
-    void showHealthDetails();
     // A destination was set or removed.
     void destinationChanged();
     void onInstallHelperClicked();
+    // Builds the settings window's component and connects it to the rest.
+    void connectSettingsWindow();
 
     // --- scheduler/ -----------------------------------------------------------------------
     void updateBackupScheduler(bool trigger);
@@ -106,35 +104,9 @@ public:
     bool updateMenuStatus();
     void HideUnusedStatusLines(qint64 firstLineToHide);
 
-    // --- settings/ ------------------------------------------------------------------------
-    // Loads the settings window from its interface file and sets its outlets.
-    void loadSettingsWindow();
-    // The settings window, built on first use and, once start-up has reached that step,
-    // filled as start-up fills it.
-    QWidget *ensureSettingsWindow();
-    // Start-up's share of the settings window: the lists, the controls and the About pane.
-    void fillSettingsWindow();
-    void populateSettingsWindow();
-    void setSettingsWindow();
-    void updateLastBackupDate();
-    static QString formatTimeInterval(const QVariant &minutes);
+    // The menu's "Preferences..." and a second start: the settings window in front.
     void showPreferences();
-    void onIntervalChanged();
-    void onIdleTimeChanged();
-    void onFirstHourChanged();
-    void onSecondHourChanged();
-    void onAndOrChanged();
-    void onBackupNowClicked();
-    void onRestoreDefaultsClicked();
-    void onVisitWebsiteClicked();
-    void onShowDocumentationClicked();
-    void updateInfo();
-    void onStartAtLoginBoxClicked();
     void onStartAtLoginTriggered();
-    void onCatchUpClicked();
-    void onSkipOnBatteryClicked();
-    void onSkipOnMeteredNetworkClicked();
-    void setScheduleOptionBoxes();
 
     // --- fields ---------------------------------------------------------------------------
     Platform platform;
@@ -145,7 +117,6 @@ public:
     std::unique_ptr<DiskWait> diskWait;         // a backup waiting for its disk
     std::unique_ptr<Verification> verification; // checks that the backups read back
 
-    std::unique_ptr<QWidget> settingsWindow; // `window`: strong, see window()/setWindow()
     std::unique_ptr<QMenu> statusMenu;
     std::unique_ptr<QSystemTrayIcon> statusItem;
     std::shared_ptr<Timer> menuRefreshTimer;
@@ -160,7 +131,6 @@ public:
     QDateTime lastBackupDate; // invalid: no start in this process yet
     bool FoundScript = false;
     bool showsRunningBackup = false; // the latest status showed a backup running
-    bool settingsWindowDue = false;  // start-up has reached filling the settings window
     std::unique_ptr<ToolGate> toolGate;
     bool fallbackAlertOpen = false;
     std::unique_ptr<BackupHealth> backupHealth; // failures and overdue reminders
@@ -176,34 +146,8 @@ public:
     QPointer<QAction> StatusLine5;
     QPointer<QAction> StatusLine6;
     QPointer<QAction> MenuStartAtLogin;
-    QPointer<QComboBox> SettingsBackupTimeInterval;
-    QPointer<QComboBox> SettingsIdleTime;
-    QPointer<QComboBox> SettingsTime1;
-    QPointer<QComboBox> SettingsTime2;
-    QPointer<QLineEdit> SettingsLastBackup;
-    QPointer<QCheckBox> SettingsAutostart;
-    QPointer<QComboBox> SettingsAndOr;
-    QPointer<QCheckBox> SettingsCatchUp;
-    QPointer<QCheckBox> SettingsSkipOnBattery;
-    QPointer<QCheckBox> SettingsSkipOnMeteredNetwork;
-    QPointer<QComboBox> SettingsOverdueDays;
-    QPointer<QGroupBox> InfoLastBox;
-    QPointer<QLineEdit> InfoLastFiles;
-    QPointer<QLineEdit> InfoLastBytes;
-    QPointer<QLineEdit> InfoTotalFiles;
-    QPointer<QLineEdit> InfoTotalBytes;
-    QPointer<QLabel> InfoVolumeImage;
-    QPointer<QLineEdit> InfoVolumeName;
-    QPointer<QLineEdit> InfoVolumeType;
-    QPointer<QLineEdit> InfoVolumeID;
-    QPointer<QLineEdit> InfoVolumeURL;
-    QPointer<QGroupBox> InfoDestinationBox;
-    QPointer<QLabel> AboutImage;
-    QPointer<QLabel> AboutVersion;
-    QPointer<QLabel> AboutEngine;
 
-    // Where the tool is the stand-in (null elsewhere): destination set-up in the Info pane,
-    // "Browse Backups..." in the status menu.
-    std::unique_ptr<DestinationSetup> destinationSetup;
+    // Where the tool is the stand-in (null elsewhere): "Browse Backups..." in the status menu.
     std::unique_ptr<BackupBrowser> backupBrowser;
+    std::unique_ptr<SettingsWindow> settingsWindow; // built when first shown
 };

@@ -1,5 +1,6 @@
 #include "app/FirstRun.h"
 #include "app/HWAppDelegate.h"
+#include "settings/SettingsWindow.h"
 #include "settings/StartAtLogin.h"
 
 #include "scheduler/CatchUp.h"
@@ -18,8 +19,7 @@ void HWAppDelegate::applicationDidFinishLaunching()
     firstRun->welcomeOnFirstStart();
 
     platform.application.activate();
-    if (window())
-        window()->close();
+    settingsWindow->close();
 
     FoundScript = false;
     scriptURL = QUrl::fromLocalFile(platform.tmutilPath);
@@ -40,9 +40,7 @@ void HWAppDelegate::initFinalize()
     dateFormatter = std::make_unique<DateFormatter>(platform.clock);
     byteFormatter = std::make_unique<ByteFormatter>();
 
-    settingsWindowDue = true;
-    if (window())
-        fillSettingsWindow();
+    settingsWindow->startUpReached();
     if (MenuStartAtLogin)
         MenuStartAtLogin->setChecked(platform.defaults.boolForKey(PreferenceKey::AutoStart));
 
@@ -54,12 +52,7 @@ void HWAppDelegate::initFinalize()
     if (!platform.defaults.boolForKey(PreferenceKey::FirstStart))
         return;
     platform.defaults.setBool(false, PreferenceKey::FirstStart);
-    if (ensureSettingsWindow()) {
-        window()->show();
-        window()->raise();
-        window()->activateWindow();
-    }
-    platform.application.activate();
+    settingsWindow->showWindow();
     if (platform.defaults.boolForKey(PreferenceKey::AutoStart))
         return;
     AlertSpec question;

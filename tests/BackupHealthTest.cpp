@@ -4,9 +4,11 @@
 #include "app/HWAppDelegate.h"
 #include "platform/SystemNotifier.h"
 #include "platform/UserDefaults.h"
+#include "settings/SettingsWindow.h"
 #include "statusmenu/StatusImages.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/NotificationService.h"
+#include "tests/support/SettingsControls.h"
 #include "tests/support/TestPlatform.h"
 
 #include <QTabWidget>
@@ -91,7 +93,7 @@ protected:
         controller->dateFormatter = std::make_unique<DateFormatter>(test.clock);
         controller->byteFormatter = std::make_unique<ByteFormatter>();
         controller->timeFormatter = std::make_unique<TimeFormatter>();
-        controller->loadSettingsWindow();
+        controller->settingsWindow->ensureBuilt();
         controller->loadStatusMenu();
         controller->awakeFromNib();
     }
@@ -332,13 +334,13 @@ TEST_F(BackupHealthTest, ClickingTheNotificationOpensTheInfoPane)
     refresh();
     const QList<NotificationService::Notification> shown = service->notifications(1);
     ASSERT_EQ(shown.size(), 1);
-    auto *tabs = controller->window()->findChild<QTabWidget *>();
+    auto *tabs = controller->settingsWindow->widget()->findChild<QTabWidget *>();
     ASSERT_TRUE(tabs);
     EXPECT_EQ(tabs->currentIndex(), 0);
     service->click(shown.first().id + 1000); // someone else's notification
-    EXPECT_FALSE(controller->window()->isVisible());
+    EXPECT_FALSE(controller->settingsWindow->widget()->isVisible());
     service->click(shown.first().id);
-    EXPECT_TRUE(controller->window()->isVisible());
+    EXPECT_TRUE(controller->settingsWindow->widget()->isVisible());
     EXPECT_EQ(tabs->currentWidget()->objectName(), "infoTab");
 }
 

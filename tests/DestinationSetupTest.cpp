@@ -3,12 +3,13 @@
 // fixture tool that records what it was given.
 #include "settings/DestinationSetup.h"
 #include "app/HWAppDelegate.h"
-#include "settings/DestinationDialog.h"
 #include "backups/BackupBrowser.h"
 #include "backups/BackupsWindow.h"
+#include "settings/DestinationDialog.h"
 #include "settings/PasswordEntryDialog.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeTmutil.h"
+#include "tests/support/SettingsControls.h"
 #include "tests/support/TestPlatform.h"
 
 #include <QApplication>
@@ -48,7 +49,8 @@ protected:
         scriptURL = QUrl::fromLocalFile(setupTool());
         tmutil.setDestinations(noDestination);
         controller.FoundScript = true;
-        controller.loadSettingsWindow();
+        controller.settingsWindow->ensureBuilt();
+        controller.settingsWindow->startUpReached();
         controller.loadStatusMenu();
         dir = QString::fromLocal8Bit(qgetenv("FAKE_TMUTIL_DIR"));
     }
@@ -83,10 +85,12 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    DestinationSetup *setup() { return controller.settingsWindow->findChild<DestinationSetup *>(); }
+
     DestinationDialog *openDialog()
     {
-        controller.destinationSetup->chooseButton->click();
-        DestinationDialog *d = controller.destinationSetup->dialog;
+        setup()->chooseButton->click();
+        DestinationDialog *d = setup()->dialog;
         EXPECT_NE(d, nullptr);
         return d;
     }
@@ -117,8 +121,8 @@ protected:
 
 TEST_F(StandInSetup, ASetDestinationRefreshesThePanelAndOffersTheFirstBackup)
 {
-    ASSERT_TRUE(controller.destinationSetup->chooseButton);
-    EXPECT_TRUE(controller.destinationSetup->removeButton->isHidden());
+    ASSERT_TRUE(setup()->chooseButton);
+    EXPECT_TRUE(setup()->removeButton->isHidden());
     DestinationDialog *d = openDialog();
     const QString folder = scratch.filePath(QStringLiteral("Sicherung \"für\" 'mich'"));
     fillFolder(d, folder, QStringLiteral("pass word"), QStringLiteral("pass word"));
@@ -130,12 +134,13 @@ TEST_F(StandInSetup, ASetDestinationRefreshesThePanelAndOffersTheFirstBackup)
     EXPECT_TRUE(d->isRunning());
     EXPECT_FALSE(part<QLineEdit>(d, "PasswordField")->isEnabled());
     EXPECT_FALSE(part<QProgressBar>(d, "BusyIndicator")->isHidden());
-    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    ASSERT_TRUE(waitUntil([&] { return !setup()->dialog; }));
 
     EXPECT_EQ(recorded("setdestination.args"), "setdestination\n-p\n" + folder.toUtf8() + "\n");
     EXPECT_EQ(recorded("setdestination.stdin"), "pass word\n");
-    EXPECT_EQ(controller.InfoVolumeName->text(), QStringLiteral("Backups"));
-    EXPECT_FALSE(controller.destinationSetup->removeButton->isHidden());
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeName")->text(),
+              QStringLiteral("Backups"));
+    EXPECT_FALSE(setup()->removeButton->isHidden());
     ASSERT_TRUE(waitUntil([&] { return !test.alert.shown.empty(); }));
     EXPECT_EQ(test.alert.shown[0].defaultButton, QStringLiteral("Back Up Now"));
     EXPECT_TRUE(waitUntil([&] { return tmutil.calls().contains(QStringLiteral("startbackup")); }));
@@ -199,7 +204,7 @@ TEST_F(StandInSetup, TheFirstBackupIsOfferedOnlyWhereThereAreNoBackupsYet)
             EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pw"));
             d->reject(); // Escape: the destination is set all the same
         }
-        ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+        ASSERT_TRUE(waitUntil([&] { return !setup()->dialog; }));
         ASSERT_TRUE(waitUntil([&] { return !test.alert.shown.empty(); }));
         const AlertSpec &said = test.alert.shown[0];
         EXPECT_EQ(said.defaultButton == QStringLiteral("Back Up Now"), c.offered);
@@ -219,7 +224,7 @@ TEST_F(StandInSetup, AFolderOnADiskSmallerThanTheEstimateIsStoredOnlyOnceTheUser
                      propertyListDocument("<key>Files</key><integer>12</integer>"
                                           "<key>Bytes</key><integer>900000000000000000</integer>"));
     DestinationDialog *d = openDialog();
-    ASSERT_TRUE(waitUntil([&] { return controller.destinationSetup->firstBackupBytes() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return setup()->firstBackupBytes() > 0; }));
     const QString folder = scratch.filePath(QStringLiteral("Backups"));
     fillFolder(d, folder, QStringLiteral("pw"), QStringLiteral("pw"));
     answer(QStringLiteral("setdestination"), {}, 0);
@@ -237,7 +242,7 @@ TEST_F(StandInSetup, AFolderOnADiskSmallerThanTheEstimateIsStoredOnlyOnceTheUser
     test.alert.answerNext(Alert::AlternateButton);
     test.alert.answerNext(Alert::AlternateButton); // later, no first backup
     part<QPushButton>(d, "ApplyButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    ASSERT_TRUE(waitUntil([&] { return !setup()->dialog; }));
     EXPECT_EQ(recorded("setdestination.args"), "setdestination\n-p\n" + folder.toUtf8() + "\n");
 }
 
@@ -271,7 +276,8 @@ TEST_F(StandInSetup, TheToolsLineIsShownAndNothingElseHappensOnFailure)
         EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("destinationinfo -X")));
     }
     EXPECT_TRUE(test.alert.shown.empty());
-    EXPECT_TRUE(controller.InfoVolumeName->text().isEmpty());
+    EXPECT_TRUE(
+        settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeName")->text().isEmpty());
 }
 
 TEST_F(StandInSetup, AServerPasswordInTheAddressGoesOnStandardInputNotTheCommandLine)
@@ -285,7 +291,7 @@ TEST_F(StandInSetup, AServerPasswordInTheAddressGoesOnStandardInputNotTheCommand
     tmutil.setDestinations(oneDestination);
     test.alert.answerNext(Alert::DefaultButton);
     part<QPushButton>(d, "ApplyButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    ASSERT_TRUE(waitUntil([&] { return !setup()->dialog; }));
 
     EXPECT_EQ(recorded("setdestination.args"),
               "setdestination\n-p\n-s\nrest:https://carol@nas.local:8000/carol/\n");
@@ -361,7 +367,7 @@ TEST_F(StandInSetup, AServerAddressAsksTwiceOnlyWhenItHoldsNoRepositoryYet)
     answer(QStringLiteral("setdestination"), {}, 0);
     test.alert.answerNext(Alert::AlternateButton);
     part<QPushButton>(d, "ApplyButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    ASSERT_TRUE(waitUntil([&] { return !setup()->dialog; }));
     EXPECT_EQ(recorded("setdestination.args"), "setdestination\n-p\n" + address.toUtf8() + "\n");
     EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("startbackup")));
 }
@@ -383,14 +389,14 @@ TEST_F(StandInSetup, CancelEndsASlowRunAndChangesNothing)
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(test.alert.shown.empty());
     part<QPushButton>(d, "CancelButton")->click();
-    EXPECT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    EXPECT_TRUE(waitUntil([&] { return !setup()->dialog; }));
 }
 
 TEST_F(StandInSetup, RemoveAsksFirstThenRemovesTheShownDestination)
 {
     tmutil.setDestinations(oneDestination);
-    controller.updateInfo();
-    QPushButton *remove = controller.destinationSetup->removeButton;
+    controller.settingsWindow->refreshInfo();
+    QPushButton *remove = setup()->removeButton;
     ASSERT_FALSE(remove->isHidden());
 
     // Enter, Escape and the close button all keep it: Cancel is the default, Remove is apart.
@@ -411,7 +417,8 @@ TEST_F(StandInSetup, RemoveAsksFirstThenRemovesTheShownDestination)
     remove->click();
     ASSERT_TRUE(waitUntil([&] { return remove->isHidden(); }));
     EXPECT_EQ(recorded("removedestination.args"), "removedestination\n0B6F1C2E-1111\n");
-    EXPECT_TRUE(controller.InfoVolumeName->text().isEmpty());
+    EXPECT_TRUE(
+        settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeName")->text().isEmpty());
 }
 
 // After "Remove Destination" nothing of the old destination stays: not its failure line, not
@@ -430,7 +437,7 @@ TEST_F(StandInSetup, RemovingTheDestinationForgetsWhatWasAboutIt)
     controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
     controller.byteFormatter = std::make_unique<ByteFormatter>();
     controller.updateBackupSchedulerNoTrigger();
-    controller.updateInfo();
+    controller.settingsWindow->refreshInfo();
     controller.updateStatus();
     const QList<QAction *> items = controller.statusMenu->actions();
     QAction *healthLine = items.value(items.indexOf(controller.StatusLine6.data()) + 1);
@@ -440,7 +447,7 @@ TEST_F(StandInSetup, RemovingTheDestinationForgetsWhatWasAboutIt)
 
     tmutil.setDestinations(noDestination);
     test.alert.answerNext(Alert::OtherButton);
-    QPushButton *remove = controller.destinationSetup->removeButton;
+    QPushButton *remove = setup()->removeButton;
     remove->click();
     ASSERT_TRUE(waitUntil([&] { return remove->isHidden(); }));
     EXPECT_FALSE(healthLine->isVisible()) << healthLine->text().toStdString();
@@ -449,7 +456,7 @@ TEST_F(StandInSetup, RemovingTheDestinationForgetsWhatWasAboutIt)
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::FilesLastBackup), 0);
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::BytesLastBackup), 0);
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::FilesTotal), 100);
-    EXPECT_EQ(controller.InfoLastFiles->text(), "0");
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoLastFiles")->text(), "0");
 }
 
 // What the backups window's status line says.
@@ -507,14 +514,19 @@ TEST_F(StandInSetup, BrowseBackupsOpensTheBackupsWindowWhichSaysWhyNot)
 TEST_F(StandInSetup, BrowseAndRemoveSayWhenTheToolCannotStart)
 {
     tmutil.setDestinations(oneDestination);
-    controller.updateInfo();
-    QPushButton *remove = controller.destinationSetup->removeButton;
     for (const QString &tool : {scratch.filePath(QStringLiteral("no-such-tmutil")), QString()}) {
         SCOPED_TRACE(tool.toStdString());
-        controller.platform.tmutilPath = tool;
+        Platform platform = standIn(test);
+        platform.tmutilPath = tool;
+        HWAppDelegate app{platform};
+        app.FoundScript = true;
+        app.settingsWindow->ensureBuilt();
+        app.settingsWindow->refreshInfo();
+        QPushButton *remove = settingsControl(*app.settingsWindow, "RemoveDestinationButton");
+        ASSERT_NE(remove, nullptr);
         test.alert.shown.clear();
 
-        BackupBrowser browser(controller.platform);
+        BackupBrowser browser(platform);
         browser.browse();
         ASSERT_TRUE(browser.window());
         EXPECT_TRUE(waitUntil([&] {
@@ -537,8 +549,8 @@ TEST_F(StandInSetup, BrowseAndRemoveSayWhenTheToolCannotStart)
 TEST_F(StandInSetup, AToolThatFailsSilentlySaysHowItEnded)
 {
     tmutil.setDestinations(oneDestination);
-    controller.updateInfo();
-    QPushButton *remove = controller.destinationSetup->removeButton;
+    controller.settingsWindow->refreshInfo();
+    QPushButton *remove = setup()->removeButton;
     DestinationDialog *d = openDialog();
     fillFolder(d, scratch.filePath(QStringLiteral("b")), QStringLiteral("pw"),
                QStringLiteral("pw"));
@@ -573,8 +585,7 @@ TEST_F(StandInSetup, AToolThatFailsSilentlySaysHowItEnded)
         EXPECT_EQ(test.alert.shown[1].informativeText, QStringLiteral("The tool %1.").arg(c.ended));
         EXPECT_TRUE(remove->isEnabled());
 
-        tmutil.setAnswer({"backupinfo", "-X"},
-                         propertyListDocument("<key>Backups</key><array/>"));
+        tmutil.setAnswer({"backupinfo", "-X"}, propertyListDocument("<key>Backups</key><array/>"));
         BackupBrowser browser(controller.platform);
         browser.browse();
         EXPECT_TRUE(waitUntil([&] {
@@ -598,18 +609,18 @@ TEST_F(StandInSetup, EnterPasswordIsOfferedForAWrongPasswordOnlyAndPassesItOnSta
             "<key>DestinationID</key><string>0B6F1C2E-1111</string></dict>");
     };
     tmutil.setDestinations(oneDestination);
-    QPushButton *button = controller.destinationSetup->passwordButton;
+    QPushButton *button = setup()->passwordButton;
     ASSERT_NE(button, nullptr);
     for (const auto &[reason, shown] : std::vector<std::pair<QByteArray, bool>>{
              {"WrongPassword", true}, {"DiskFull", false}, {"", false}, {"WrongPassword", true}}) {
         SCOPED_TRACE(reason.toStdString());
         tmutil.setStatus(lastResult(reason));
-        controller.updateInfo();
+        controller.settingsWindow->refreshInfo();
         EXPECT_EQ(!button->isHidden(), shown);
     }
 
-    controller.destinationSetup->enterPassword();
-    PasswordEntryDialog *d = controller.destinationSetup->passwordDialog;
+    setup()->enterPassword();
+    PasswordEntryDialog *d = setup()->passwordDialog;
     ASSERT_NE(d, nullptr);
     part<QLineEdit>(d, "PasswordField")->setText(QStringLiteral("new pw"));
     answer(QStringLiteral("setpassword"),
@@ -624,7 +635,7 @@ TEST_F(StandInSetup, EnterPasswordIsOfferedForAWrongPasswordOnlyAndPassesItOnSta
 
     answer(QStringLiteral("setpassword"), {}, 0);
     part<QPushButton>(d, "ApplyButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->passwordDialog; }));
+    ASSERT_TRUE(waitUntil([&] { return !setup()->passwordDialog; }));
     EXPECT_EQ(recorded("setpassword.args"), "setpassword\n--destination\n0B6F1C2E-1111\n");
     EXPECT_EQ(recorded("setpassword.stdin"), "new pw\n");
     EXPECT_TRUE(button->isHidden());
@@ -637,12 +648,12 @@ TEST(AppleTool, NeitherSetUpButtonsNorBrowsing)
     FakeTmutil tmutil;
     tmutil.setDestinations(noDestination);
     HWAppDelegate controller{test.platform()};
-    controller.loadSettingsWindow();
+    controller.settingsWindow->ensureBuilt();
     controller.loadStatusMenu();
-    EXPECT_EQ(controller.destinationSetup, nullptr);
-    EXPECT_EQ(
-        controller.window()->findChild<QPushButton *>(QStringLiteral("ChooseDestinationButton")),
-        nullptr);
+    EXPECT_EQ(controller.settingsWindow->findChild<DestinationSetup *>(), nullptr);
+    EXPECT_EQ(controller.settingsWindow->widget()->findChild<QPushButton *>(
+                  QStringLiteral("ChooseDestinationButton")),
+              nullptr);
     QStringList titles;
     for (QAction *a : controller.statusMenu->actions())
         titles << a->text();

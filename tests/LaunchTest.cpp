@@ -1,5 +1,6 @@
 #include "app/HWAppDelegate.h"
 #include "tests/support/FakeTmutil.h"
+#include "tests/support/SettingsControls.h"
 #include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ TEST_F(Launch, LaterLaunchWithTheToolShowsNothingAndStartsBothTimers)
 
     EXPECT_TRUE(test.alert.shown.empty());
     EXPECT_TRUE(test.log.contains("Symlink found at: " + FakeTmutil::path()));
-    EXPECT_FALSE(controller->window() && controller->window()->isVisible());
+    EXPECT_FALSE(controller->settingsWindow->widget() &&
+                 controller->settingsWindow->widget()->isVisible());
     EXPECT_EQ(test.runLoop.scheduledTimerCount(RunLoopMode::Default), 1);
     EXPECT_EQ(test.runLoop.scheduledTimerCount(RunLoopMode::Common), 1);
     EXPECT_FALSE(controller->menuRefreshTimer->isScheduled());
@@ -55,13 +57,14 @@ TEST_F(Launch, ALaterStartOfTheProgramBringsUpPreferences)
 {
     test.defaults->setBool(false, PreferenceKey::FirstStart);
     launch();
-    EXPECT_FALSE(controller->window() && controller->window()->isVisible());
+    EXPECT_FALSE(controller->settingsWindow->widget() &&
+                 controller->settingsWindow->widget()->isVisible());
     const int activations = test.application.activations;
 
     test.instanceGuard.handOver();
 
-    ASSERT_TRUE(controller->window());
-    EXPECT_TRUE(controller->window()->isVisible());
+    ASSERT_TRUE(controller->settingsWindow->widget());
+    EXPECT_TRUE(controller->settingsWindow->widget()->isVisible());
     EXPECT_EQ(test.application.activations, activations + 1);
 }
 
@@ -108,7 +111,7 @@ TEST_F(Launch, FirstLaunchWelcomesOpensTheWindowAndOffersStartAtLogin)
         EXPECT_EQ(fresh.alert.shown[1].defaultButton, "Start at Login");
         EXPECT_EQ(fresh.alert.shown[1].alternateButton, "Do NOT start at Login");
         EXPECT_TRUE(firstStartClearedWhenAsked);
-        EXPECT_TRUE(first.window() && first.window()->isVisible());
+        EXPECT_TRUE(first.settingsWindow->widget() && first.settingsWindow->widget()->isVisible());
         EXPECT_EQ(fresh.defaults->boolForKey(PreferenceKey::AutoStart),
                   answer == Alert::DefaultButton);
     }
@@ -120,7 +123,8 @@ TEST_F(Launch, FirstLaunchWithStartAtLoginOnAsksNothingMore)
     test.alert.answerNext(Alert::DefaultButton); // the welcome
     launch();
     ASSERT_EQ(test.alert.shown.size(), 1u);
-    EXPECT_TRUE(controller->window() && controller->window()->isVisible());
+    EXPECT_TRUE(controller->settingsWindow->widget() &&
+                controller->settingsWindow->widget()->isVisible());
     ASSERT_TRUE(controller->MenuStartAtLogin);
     EXPECT_TRUE(controller->MenuStartAtLogin->isChecked());
 }
@@ -145,17 +149,24 @@ TEST_F(Launch, SettingsWindowIsBuiltWhenFirstOpenedAndFilledOnce)
         if (openedDuringLaunch) // from the menu while a launch dialog is still up
             controller.showPreferences();
         else
-            EXPECT_EQ(controller.window(), nullptr);
+            EXPECT_EQ(controller.settingsWindow->widget(), nullptr);
         controller.applicationDidFinishLaunching();
-        EXPECT_EQ(controller.window() != nullptr, openedDuringLaunch);
+        EXPECT_EQ(controller.settingsWindow->widget() != nullptr, openedDuringLaunch);
 
         controller.showPreferences();
-        ASSERT_TRUE(controller.window() && controller.window()->isVisible());
-        ASSERT_TRUE(controller.SettingsIdleTime);
-        EXPECT_EQ(controller.SettingsIdleTime->count(), 16);
-        EXPECT_EQ(controller.SettingsIdleTime->currentData().toLongLong(), 15);
-        ASSERT_TRUE(controller.AboutImage);
-        EXPECT_FALSE(controller.AboutImage->pixmap().isNull());
+        ASSERT_TRUE(controller.settingsWindow->widget() &&
+                    controller.settingsWindow->widget()->isVisible());
+        ASSERT_TRUE(settingsControl<QComboBox>(*controller.settingsWindow, "SettingsIdleTime"));
+        EXPECT_EQ(
+            settingsControl<QComboBox>(*controller.settingsWindow, "SettingsIdleTime")->count(),
+            16);
+        EXPECT_EQ(settingsControl<QComboBox>(*controller.settingsWindow, "SettingsIdleTime")
+                      ->currentData()
+                      .toLongLong(),
+                  15);
+        ASSERT_TRUE(settingsControl<QLabel>(*controller.settingsWindow, "AboutImage"));
+        EXPECT_FALSE(
+            settingsControl<QLabel>(*controller.settingsWindow, "AboutImage")->pixmap().isNull());
     }
 }
 

@@ -72,7 +72,7 @@ protected:
         scriptURL = QUrl::fromLocalFile(FakeTmutil::path());
         controller.FoundScript = true;
         tmutil.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
-        controller.loadSettingsWindow();
+        controller.settingsWindow->ensureBuilt();
         controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
         controller.byteFormatter = std::make_unique<ByteFormatter>();
     }
@@ -84,7 +84,8 @@ protected:
     }
     template <typename Widget> Widget *control(const char *name)
     {
-        auto *widget = controller.window()->findChild<Widget *>(QLatin1String(name));
+        auto *widget =
+            controller.settingsWindow->widget()->findChild<Widget *>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
@@ -165,7 +166,7 @@ TEST_F(StandInSettings, TheCheckIntervalPopUpStoresItsDaysAndRestoreDefaultsRese
 
     // A value set by hand is shown as it is.
     test.defaults->setInteger(3, VerifyEveryDays);
-    controller.setSettingsWindow();
+    controller.settingsWindow->showStored();
     EXPECT_EQ(list->currentText(), "Every 3 days");
 }
 
@@ -179,7 +180,7 @@ TEST_F(StandInSettings, TheLastCheckIsReadOnlyOnceItsLineIsOnScreen)
         "</date><key>ExitStatus</key><integer>0</integer>"
         "<key>Parts</key><integer>4</integer><key>PartsRead</key><integer>2</integer>"
         "<key>AllDataReadSinceDate</key><date>2026-06-01T08:00:00Z</date></dict>"));
-    QWidget *window = controller.window();
+    QWidget *window = controller.settingsWindow->widget();
     window->show();
     auto *line = control<QLabel>("InfoVerification");
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
@@ -194,7 +195,7 @@ TEST_F(StandInSettings, TheLastCheckIsReadOnlyOnceItsLineIsOnScreen)
 
 TEST_F(StandInSettings, TheFilesPaneIsBuiltTheFirstTimeItsPageShows)
 {
-    QWidget *window = controller.window();
+    QWidget *window = controller.settingsWindow->widget();
     window->show();
     waitUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(window->findChild<FilesPane *>(), nullptr);
@@ -211,7 +212,11 @@ TEST_F(StandInSettings, TheFilesPaneIsBuiltTheFirstTimeItsPageShows)
     EXPECT_EQ(window->findChildren<FilesPane *>().size(), 1);
 }
 
-using InfoRoom = SettingsWindowTest;
+class InfoRoom : public SettingsWindowTest
+{
+protected:
+    InfoRoom() { settings().startUpReached(); }
+};
 
 TEST_F(InfoRoom, WhereTheBackupsGoAndHowMuchRoomTheyHave)
 {
@@ -219,7 +224,7 @@ TEST_F(InfoRoom, WhereTheBackupsGoAndHowMuchRoomTheyHave)
         tmutil.setDestinations(
             propertyListDocument("<key>Destinations</key><array><dict>" + record +
                                  "<key>LastDestination</key><integer>1</integer></dict></array>"));
-        controller.updateInfo();
+        controller.settingsWindow->refreshInfo();
     };
     const auto text = [&](const char *name) { return control<QLineEdit>(name)->text(); };
 
@@ -253,14 +258,14 @@ TEST_F(InfoRoom, WhereTheBackupsGoAndHowMuchRoomTheyHave)
     show("<key>Kind</key><string>Local</string><key>MountPoint</key><string>/x</string>"
          "<key>FreeBytes</key><integer>1</integer>");
     tmutil.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
-    controller.updateInfo();
+    controller.settingsWindow->refreshInfo();
     EXPECT_EQ(text("InfoVolumeFree"), "-");
 }
 
 TEST_F(InfoRoom, ChoosingTheInfoPaneReadsTheDestinationAfresh)
 {
-    controller.window()->show();
-    auto *tabs = controller.window()->findChild<QTabWidget *>();
+    controller.settingsWindow->widget()->show();
+    auto *tabs = controller.settingsWindow->widget()->findChild<QTabWidget *>();
     tabs->setCurrentIndex(0);
     // A backup ended meanwhile and the tool now reports what the backups use.
     tmutil.setDestinations(propertyListDocument(
@@ -278,11 +283,11 @@ TEST_F(InfoRoom, ApplesToolShowsItsOwnRetentionAndNoBoundToChoose)
 {
     auto *list = control<QComboBox>("SettingsRetentionLimit");
     ASSERT_TRUE(list);
-    controller.window()->show();
+    controller.settingsWindow->widget()->show();
     EXPECT_FALSE(list->isVisible());
     EXPECT_FALSE(control<QLabel>("retentionLabel")->isVisible());
     test.defaults->setString("3m", RetentionLimit);
-    controller.setSettingsWindow();
+    controller.settingsWindow->showStored();
     EXPECT_EQ(control<QLabel>("InfoRetention")->text(), kept + "until the disk is full.");
     EXPECT_FALSE(tmutil.calls().join('\n').contains("setretention"));
 }
@@ -290,7 +295,7 @@ TEST_F(InfoRoom, ApplesToolShowsItsOwnRetentionAndNoBoundToChoose)
 TEST_F(InfoRoom, TheLoginItemsStateIsNotedBesideTheBox)
 {
     auto *note = control<QLabel>("SettingsAutostartNote");
-    controller.window()->show();
+    controller.settingsWindow->widget()->show();
     EXPECT_FALSE(note->isVisible()); // Disabled speaks for itself
 
     // The system registers the item but waits for the user's approval.
@@ -307,10 +312,10 @@ TEST_F(InfoRoom, TheLoginItemsStateIsNotedBesideTheBox)
 
     // A window built while the state is unknown says so from the start.
     test.loginItems.reportedState = LoginItemState::Unknown;
-    controller.setWindow(nullptr);
-    controller.loadSettingsWindow();
-    controller.window()->show();
-    EXPECT_EQ(control<QLabel>("SettingsAutostartNote")->text(),
+    HWAppDelegate fresh{test.platform()};
+    fresh.settingsWindow->ensureBuilt();
+    fresh.settingsWindow->widget()->show();
+    EXPECT_EQ(settingsControl<QLabel>(*fresh.settingsWindow, "SettingsAutostartNote")->text(),
               "The system did not say whether Brindlewick starts at login.");
 }
 

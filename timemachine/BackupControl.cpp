@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 #include "scheduler/DiskWait.h"
+#include "settings/SettingsWindow.h"
 
 #include <QScopedValueRollback>
 
@@ -84,7 +85,7 @@ void HWAppDelegate::runTimeMachineBackup()
         if (startedByHand) {
             recordBackupStart(*this);
             resetMinutesUntilNextBackup();
-            updateLastBackupDate();
+            settingsWindow->showLastBackupDate();
         } else {
             resetMinutesUntilNextBackup();
         }
@@ -107,7 +108,7 @@ void HWAppDelegate::runTimeMachineBackup()
     else
         forgetBackupDateForCancel(*this);
     resetMinutesUntilNextBackup();
-    updateLastBackupDate();
+    settingsWindow->showLastBackupDate();
     updateStatus();
 }
 
@@ -129,7 +130,7 @@ void HWAppDelegate::cancelTimeMachineBackup()
         platform.defaults.setDate(lastBackupDate, PreferenceKey::LastBackup);
         lastBackupDate = QDateTime();
     }
-    updateLastBackupDate();
+    settingsWindow->showLastBackupDate();
     updateStatus();
 }
 
