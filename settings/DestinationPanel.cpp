@@ -1,11 +1,13 @@
 #include "settings/SettingsWindow.h"
 
+#include "platform/Clock.h"
 #include "platform/Formatters.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "settings/AddressMasking.h"
 #include "settings/DestinationSetup.h"
 #include "settings/KeepingPanel.h"
+#include "settings/LastResultText.h"
 #include "settings/SettingsResources.h"
 #include "timemachine/DestinationRoom.h"
 #include "timemachine/PropertyList.h"
@@ -77,8 +79,18 @@ void SettingsWindow::refreshInfo()
     if (!ui)
         return;
     showDestinationRecords(sources.destinations ? sources.destinations() : std::nullopt);
+    // The status is asked for where something shows it: the set-up's password button, or the
+    // last result of the Info pane on screen (choosing the pane reads it afresh).
+    const bool statusShown = destinationSetup || ui->tabs->currentWidget() == ui->infoTab;
+    const std::optional<QVariantMap> status =
+        statusShown && sources.status ? sources.status() : std::nullopt;
     if (destinationSetup)
-        destinationSetup->showStatus(sources.status ? sources.status() : std::nullopt);
+        destinationSetup->showStatus(status);
+    // A record without an answer says nothing new: what is shown stays.
+    if (status && !status->value(QStringLiteral("NoAnswer")).toBool())
+        ui->InfoLastResult->setText(
+            lastResultText(status->value(QStringLiteral("LastResult")), parts.clock.now(),
+                           [this](const QDateTime &date) { return dateText(date); }));
     if (auto *keeping = window->findChild<KeepingPanel *>())
         keeping->refreshVerification();
     showCopyFigures();

@@ -43,11 +43,13 @@ void DestinationSetup::attach(QGroupBox *destinationBox)
     if (!layout)
         return;
     auto *column = new QVBoxLayout;
-    chooseButton = new QPushButton(QStringLiteral("Choose Destination..."), box);
+    chooseButton = new QPushButton(tr("&Choose Destination..."), box);
     chooseButton->setObjectName(QStringLiteral("ChooseDestinationButton"));
-    removeButton = new QPushButton(QStringLiteral("Remove Destination"), box);
+    removeButton = new QPushButton(tr("Re&move Destination"), box);
     removeButton->setObjectName(QStringLiteral("RemoveDestinationButton"));
     removeButton->setVisible(!shownId.isEmpty());
+    removeButton->setAccessibleDescription(
+        tr("Stops backing up there; the backups themselves stay where they are"));
     passwordButton = new QPushButton(tr("Enter &Password..."), box);
     passwordButton->setObjectName(QStringLiteral("EnterPasswordButton"));
     passwordButton->setToolTip(

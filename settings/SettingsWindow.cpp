@@ -9,6 +9,7 @@
 #include "settings/FilesTab.h"
 #include "settings/KeepingPanel.h"
 #include "settings/OverdueDaysPopUp.h"
+#include "settings/SettingsAccessibility.h"
 #include "timemachine/FilesClient.h"
 
 #include "BuildSettings.h"
@@ -74,6 +75,7 @@ void SettingsWindow::build()
     window = std::make_unique<QWidget>();
     ui = std::make_unique<Ui::SettingsWindow>();
     ui->setupUi(window.get());
+    describeSettingsControls(*ui);
     filled = false;
     // A window of its own, not a dialog: Escape, Ctrl+W and the desktop's own close keys close
     // it by hand (each key once: a key bound twice would be ambiguous and do nothing).
@@ -107,6 +109,8 @@ void SettingsWindow::build()
     connectControls();
     // The stand-in comes with the program: nothing to install; the engine line says which.
     ui->AboutInstallHelperScript->setHidden(parts.toolIsStandIn);
+    for (QWidget *page : {ui->scheduleTab, ui->infoTab})
+        putReadOnlyFieldsLast(page);
 }
 
 void SettingsWindow::connectControls()

@@ -24,5 +24,7 @@ set(settings_sources
     settings/DestinationPanel.cpp
     settings/DestinationSetup.cpp settings/DestinationSetup.h
     settings/OverdueDaysPopUp.cpp settings/OverdueDaysPopUp.h
+    settings/SettingsAccessibility.cpp settings/SettingsAccessibility.h
+    settings/LastResultText.cpp settings/LastResultText.h
     resources/SettingsWindow.ui
 )
