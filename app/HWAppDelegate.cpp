@@ -2,29 +2,27 @@
 
 #include "app/FirstRun.h"
 
+#include "backups/BackupBrowser.h"
+#include "health/BackupHealth.h"
 #include "platform/Application.h"
 #include "platform/InstanceGuard.h"
 #include "platform/RenderedIcon.h"
 #include "platform/SleepMonitor.h"
+#include "platform/TimeMachineApplication.h"
 #include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
 #include "scheduler/BackupCommands.h"
 #include "scheduler/BackupScheduler.h"
 #include "scheduler/CatchUp.h"
 #include "scheduler/DiskWait.h"
 #include "scheduler/StartConditions.h"
 #include "scheduler/Verification.h"
-#include "settings/DestinationSetup.h"
+#include "settings/SettingsWindow.h"
 #include "settings/StartAtLogin.h"
 #include "statistics/CopyStatistics.h"
-
-#include "backups/BackupBrowser.h"
-#include "health/BackupHealth.h"
-#include "platform/TimeMachineApplication.h"
-#include "platform/Workspace.h"
 #include "statusmenu/StatusMenu.h"
 #include "timemachine/ToolClient.h"
 #include "timemachine/ToolGate.h"
-#include <QTabWidget>
 
 HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     : QObject(parent), platform(platform), naturalDateReader(platform.clock),
@@ -51,34 +49,16 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
         std::make_unique<BackupHealth>(platform.defaults, platform.clock, platform.notifier,
                                        [this] { return toolClient->destinations(); });
     statistics = std::make_unique<CopyStatistics>(platform.defaults, platform.clock);
-    connectBackupParts();
-    connect(backupHealth.get(), &BackupHealth::detailsWanted, this,
-            &HWAppDelegate::showHealthDetails);
-    // A notification's fix opens over the Info pane, which then shows the destination.
-    connect(backupHealth.get(), &BackupHealth::destinationWanted, this, [this] {
-        showHealthDetails();
-        if (destinationSetup)
-            destinationSetup->chooseDestination();
-    });
-    connect(backupHealth.get(), &BackupHealth::passwordWanted, this, [this] {
-        showHealthDetails();
-        if (destinationSetup)
-            destinationSetup->enterPassword();
-    });
     startAtLogin = std::make_unique<StartAtLogin>(preferences, platform.loginItems, platform.alert,
                                                   platform.log);
-    connect(startAtLogin.get(), &StartAtLogin::changed, this, [this](bool enabled) {
-        if (SettingsAutostart)
-            SettingsAutostart->setChecked(enabled);
-    });
-    connect(statistics.get(), &CopyStatistics::changed, this, &HWAppDelegate::updateInfo);
+    connectBackupParts();
+    connectSettingsWindow();
     if (platform.toolIsStandIn) {
-        destinationSetup = std::make_unique<DestinationSetup>(*this);
-        backupBrowser = std::make_unique<BackupBrowser>(this->platform,
-                                                         [this] { return toolClient->destinations(); });
+        backupBrowser = std::make_unique<BackupBrowser>(
+            this->platform, [this] { return toolClient->destinations(); });
         connect(backupBrowser.get(), &BackupBrowser::destinationWanted, this, [this] {
-            showHealthDetails();
-            destinationSetup->chooseDestination();
+            settingsWindow->showInfoPane();
+            settingsWindow->chooseDestination();
         });
     }
     firstRun = std::make_unique<FirstRun>(
@@ -88,22 +68,28 @@ HWAppDelegate::HWAppDelegate(const Platform &platform, QObject *parent)
     connect(firstRun.get(), &FirstRun::toolFound, toolClient.get(),
             [this] { toolClient->setToolFound(true); });
     connect(firstRun.get(), &FirstRun::startUpDue, this, &HWAppDelegate::initFinalize);
-    platform.instanceGuard.setHandoverHandler([this] { showPreferences(); });
+    platform.instanceGuard.setHandoverHandler([this] { settingsWindow->showWindow(); });
 }
 
 HWAppDelegate::~HWAppDelegate()
 {
-    // The run loop and the platform outlive the controller: nothing may call back into it.
+    // The run loop and the platform outlive the composition: nothing may call back into it.
     platform.sleepMonitor.onWake({});
     platform.instanceGuard.setHandoverHandler({});
     if (scheduleTimer)
         scheduleTimer->invalidate();
 }
 
+QVariantMap HWAppDelegate::getAppDefaults()
+{
+    return preferenceDefaults();
+}
+
 // The tool client, the scheduler and the start and stop commands, and who hears of them.
 void HWAppDelegate::connectBackupParts()
 {
     ToolClient *tool = toolClient.get();
+    // In this order: the menu, connected last, reads the health and the disk wait.
     connect(tool, &ToolClient::statusRefreshed, backupHealth.get(),
             &BackupHealth::statusRefreshed);
     connect(tool, &ToolClient::statusRefreshed, tool,
@@ -122,21 +108,79 @@ void HWAppDelegate::connectBackupParts()
             &BackupHealth::startRequestEnded);
     connect(commands, &BackupCommands::backupDueWithoutTool, backupHealth.get(),
             &BackupHealth::backupDueWithoutTool);
-    connect(commands, &BackupCommands::lastBackupChanged, this,
-            &HWAppDelegate::updateLastBackupDate);
-    connect(commands, &BackupCommands::commandFinished, this, &HWAppDelegate::updateStatus);
+    connect(commands, &BackupCommands::commandFinished, tool, &ToolClient::refreshStatus);
 
     backupScheduler = std::make_unique<BackupScheduler>(
         BackupScheduler::Parts{platform.defaults, platform.clock, platform.idleSource,
                                platform.log},
         *catchUp, *startConditions, *diskWait, *tool);
+    // Direct: a start can sit inside an alert while nested ticks run.
     connect(backupScheduler.get(), &BackupScheduler::backupDue, commands,
+            &BackupCommands::startBackup, Qt::DirectConnection);
+}
+
+// The settings window's component, built now, its widgets when first shown.
+void HWAppDelegate::connectSettingsWindow()
+{
+    SettingsWindow::Sources sources;
+    sources.destinations = [this] { return toolClient->destinations(); };
+    sources.status = [this] { return toolClient->status(); };
+    sources.copyFigures = [this] {
+        return SettingsWindow::CopyFigures{statistics->filesLastBackup(),
+                                           statistics->bytesLastBackup(), statistics->filesTotal(),
+                                           statistics->bytesTotal()};
+    };
+    sources.applicationIcon = &HWAppDelegate::applicationIconImage;
+    settingsWindow = std::make_unique<SettingsWindow>(
+        SettingsWindow::Parts{platform.defaults, preferences, platform.clock, platform.alert,
+                              platform.workspace, platform.application, platform.loginItems,
+                              platform.log, platform.tmutilPath, platform.toolIsStandIn},
+        std::move(sources));
+    SettingsWindow *settings = settingsWindow.get();
+    connect(settings, &SettingsWindow::countdownRestartWanted, this,
+            [this] { preferences.resetMinutesUntilNextBackup(); });
+    connect(settings, &SettingsWindow::scheduleChanged, backupScheduler.get(),
+            &BackupScheduler::updatePlan);
+    connect(settings, &SettingsWindow::overdueDaysChanged, toolClient.get(),
+            &ToolClient::refreshStatus);
+    connect(settings, &SettingsWindow::backupNowRequested, backupCommands.get(),
             &BackupCommands::startBackup);
-    connect(backupScheduler.get(), &BackupScheduler::nextBackupPlanned, this,
-            [this](const QString &line) {
-                if (statusMenu)
-                    statusMenu->setNextBackupLine(line);
-            });
+    connect(settings, &SettingsWindow::startAtLoginWanted, startAtLogin.get(),
+            &StartAtLogin::setWanted);
+    connect(settings, &SettingsWindow::installHelperRequested, this,
+            [this] { firstRun->offerHelperInstall(); });
+    connect(settings, &SettingsWindow::destinationChanged, this,
+            &HWAppDelegate::destinationChanged);
+    connect(startAtLogin.get(), &StartAtLogin::changed, settings,
+            &SettingsWindow::showStartAtLogin);
+    connect(statistics.get(), &CopyStatistics::changed, settings, &SettingsWindow::refreshInfo);
+    connect(backupCommands.get(), &BackupCommands::lastBackupChanged, settings,
+            &SettingsWindow::showLastBackupDate);
+
+    // A notification's fix opens over the Info pane, which then shows the destination.
+    connect(backupHealth.get(), &BackupHealth::detailsWanted, settings,
+            &SettingsWindow::showInfoPane);
+    connect(backupHealth.get(), &BackupHealth::destinationWanted, settings, [settings] {
+        settings->showInfoPane();
+        settings->chooseDestination();
+    });
+    connect(backupHealth.get(), &BackupHealth::passwordWanted, settings, [settings] {
+        settings->showInfoPane();
+        settings->enterPassword();
+    });
+}
+
+// A destination was set or removed: what was known of the old one goes.
+void HWAppDelegate::destinationChanged()
+{
+    statistics->destinationChanged();
+    backupHealth->destinationsChanged();
+    toolClient->refreshStatus();
+}
+
+void HWAppDelegate::updateStatus()
+{
+    toolClient->refreshStatus();
 }
 
 void HWAppDelegate::onBrowseTriggered()
@@ -146,57 +190,6 @@ void HWAppDelegate::onBrowseTriggered()
         return;
     }
     platform.workspace.launchApplication(timeMachineApplication());
-}
-
-QVariantMap HWAppDelegate::getAppDefaults()
-{
-    return preferenceDefaults();
-}
-
-void HWAppDelegate::showHealthDetails()
-{
-    showPreferences();
-    QWidget *preferences = window();
-    if (!preferences)
-        return;
-    auto *tabs = preferences->findChild<QTabWidget *>();
-    QWidget *info = preferences->findChild<QWidget *>(QStringLiteral("infoTab"));
-    if (tabs && info)
-        tabs->setCurrentWidget(info);
-    updateInfo();
-}
-
-void HWAppDelegate::onStartAtLoginBoxClicked()
-{
-    if (SettingsAutostart)
-        startAtLogin->setWanted(SettingsAutostart->checkState() == Qt::Checked);
-}
-
-void HWAppDelegate::onInstallHelperClicked()
-{
-    firstRun->offerHelperInstall();
-}
-
-void HWAppDelegate::destinationChanged()
-{
-    statistics->destinationChanged();
-    backupHealth->destinationsChanged();
-    updateStatus();
-}
-
-void HWAppDelegate::updateStatus()
-{
-    toolClient->refreshStatus();
-}
-
-QWidget *HWAppDelegate::window() const
-{
-    return settingsWindow.get();
-}
-
-void HWAppDelegate::setWindow(QWidget *newWindow)
-{
-    settingsWindow.reset(newWindow);
 }
 
 // The resources live in a static library: nothing would pull them in without this call,
@@ -223,8 +216,8 @@ QIcon HWAppDelegate::windowIconImage()
 
 void HWAppDelegate::loadMainInterface()
 {
-    // The settings window is built when it is first needed (ensureSettingsWindow): most runs
-    // never open it, and an idle tray utility should not carry it.
+    // The settings window is built when it is first needed: most runs never open it, and an
+    // idle tray utility should not carry it.
     if (statusMenu)
         return;
     statusMenu = std::make_unique<StatusMenu>(
@@ -233,16 +226,20 @@ void HWAppDelegate::loadMainInterface()
     StatusMenu *menu = statusMenu.get();
     // The menu reads the health and the disk wait: it hears of a status after them.
     connect(toolClient.get(), &ToolClient::statusRefreshed, menu, &StatusMenu::showStatus);
+    connect(backupScheduler.get(), &BackupScheduler::nextBackupPlanned, menu,
+            &StatusMenu::setNextBackupLine);
     connect(menu, &StatusMenu::refreshWanted, toolClient.get(), &ToolClient::refreshStatus);
     connect(menu, &StatusMenu::startBackupRequested, backupCommands.get(),
             &BackupCommands::startBackup);
     connect(menu, &StatusMenu::stopBackupRequested, backupCommands.get(),
             &BackupCommands::stopBackup);
     connect(menu, &StatusMenu::browseRequested, this, &HWAppDelegate::onBrowseTriggered);
-    connect(menu, &StatusMenu::preferencesRequested, this, &HWAppDelegate::showPreferences);
-    connect(menu, &StatusMenu::detailsRequested, this, &HWAppDelegate::showHealthDetails);
+    connect(menu, &StatusMenu::preferencesRequested, settingsWindow.get(),
+            &SettingsWindow::showWindow);
+    connect(menu, &StatusMenu::detailsRequested, settingsWindow.get(),
+            &SettingsWindow::showInfoPane);
     // The stored choice decides, not the item's mark, which Qt has flipped by now.
-    connect(menu, &StatusMenu::startAtLoginToggled, this,
+    connect(menu, &StatusMenu::startAtLoginToggled, startAtLogin.get(),
             [this] { startAtLogin->setWanted(!startAtLogin->enabled()); });
     connect(menu, &StatusMenu::quitRequested, this, [this] {
         // No tool may hold up the main loop on its way out.

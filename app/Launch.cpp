@@ -1,5 +1,6 @@
 #include "app/FirstRun.h"
 #include "app/HWAppDelegate.h"
+#include "settings/SettingsWindow.h"
 #include "settings/StartAtLogin.h"
 #include "statusmenu/StatusMenu.h"
 
@@ -21,8 +22,7 @@ void HWAppDelegate::applicationDidFinishLaunching()
     firstRun->welcomeOnFirstStart();
 
     platform.application.activate();
-    if (window())
-        window()->close();
+    settingsWindow->close();
 
     toolClient->setToolPath(platform.tmutilPath);
     // Ends in toolFound() and startUpDue(), in startUpDue() alone, or in quitting.
@@ -37,13 +37,7 @@ void HWAppDelegate::initFinalize()
     scheduleTimer = runLoop.createTimer(60s, [this] { backupScheduler->tick(); });
     runLoop.addTimer(scheduleTimer, RunLoopMode::Common);
 
-    timeFormatter = std::make_unique<TimeFormatter>();
-    dateFormatter = std::make_unique<DateFormatter>(platform.clock);
-    byteFormatter = std::make_unique<ByteFormatter>();
-
-    settingsWindowDue = true;
-    if (window())
-        fillSettingsWindow();
+    settingsWindow->startUpReached();
     if (statusMenu)
         statusMenu->setStartAtLogin(platform.defaults.boolForKey(PreferenceKey::AutoStart));
 
@@ -55,12 +49,7 @@ void HWAppDelegate::initFinalize()
     if (!platform.defaults.boolForKey(PreferenceKey::FirstStart))
         return;
     platform.defaults.setBool(false, PreferenceKey::FirstStart);
-    if (ensureSettingsWindow()) {
-        window()->show();
-        window()->raise();
-        window()->activateWindow();
-    }
-    platform.application.activate();
+    settingsWindow->showWindow();
     if (platform.defaults.boolForKey(PreferenceKey::AutoStart))
         return;
     AlertSpec question;

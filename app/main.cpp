@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/ProductionPlatform.h"
 #include "platform/QuitOnSignals.h"
+#include "platform/UnixTask.h"
 
 #include "BuildSettings.h"
 

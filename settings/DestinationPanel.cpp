@@ -1,14 +1,18 @@
-#include "app/HWAppDelegate.h"
-#include "timemachine/ToolClient.h"
+#include "settings/SettingsWindow.h"
 
+#include "platform/Clock.h"
+#include "platform/Formatters.h"
+#include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "settings/AddressMasking.h"
 #include "settings/DestinationSetup.h"
 #include "settings/KeepingPanel.h"
+#include "settings/LastResultText.h"
 #include "settings/SettingsResources.h"
-#include "statistics/CopyStatistics.h"
 #include "timemachine/DestinationRoom.h"
 #include "timemachine/PropertyList.h"
+
+#include "ui_SettingsWindow.h"
 
 #include <QIcon>
 
@@ -69,13 +73,34 @@ void showRoom(const QWidget *window, const DestinationRoom &room, const ByteForm
 
 } // namespace
 
-void HWAppDelegate::updateInfo()
+void SettingsWindow::refreshInfo()
 {
-    const std::optional<QVariantList> destinations = toolClient->destinations();
+    // A window not built yet shows nothing: no tool is asked for it.
+    if (!ui)
+        return;
+    showDestinationRecords(sources.destinations ? sources.destinations() : std::nullopt);
+    // The status is asked for where something shows it: the set-up's password button, or the
+    // last result of the Info pane on screen (choosing the pane reads it afresh).
+    const bool statusShown = destinationSetup || ui->tabs->currentWidget() == ui->infoTab;
+    const std::optional<QVariantMap> status =
+        statusShown && sources.status ? sources.status() : std::nullopt;
+    if (destinationSetup)
+        destinationSetup->showStatus(status);
+    // A record without an answer says nothing new: what is shown stays.
+    if (status && !status->value(QStringLiteral("NoAnswer")).toBool())
+        ui->InfoLastResult->setText(
+            lastResultText(status->value(QStringLiteral("LastResult")), parts.clock.now(),
+                           [this](const QDateTime &date) { return dateText(date); }));
+    if (auto *keeping = window->findChild<KeepingPanel *>())
+        keeping->refreshVerification();
+    showCopyFigures();
+}
+
+void SettingsWindow::showDestinationRecords(const std::optional<QVariantList> &destinations)
+{
     std::optional<DestinationRoom> room;
     if (destinations && !destinations->isEmpty()) {
-        if (InfoDestinationBox)
-            InfoDestinationBox->setTitle(destinations->size() == 1
+        ui->InfoDestinationBox->setTitle(destinations->size() == 1
                                              ? QStringLiteral("Backup Destination Info")
                                              : QStringLiteral("Last Backup Destination Info"));
         // Every marked record overwrites the fields in turn: the last one stays.
@@ -84,13 +109,12 @@ void HWAppDelegate::updateInfo()
             if (propertyListInteger(record.value(QStringLiteral("LastDestination"))) != 1)
                 continue;
             const QString kind = record.value(QStringLiteral("Kind")).toString();
-            setText(InfoVolumeType, kind);
-            if (InfoVolumeImage)
-                InfoVolumeImage->setPixmap(
-                    destinationIcon(kind, InfoVolumeImage->devicePixelRatioF()));
-            setText(InfoVolumeName, record.value(QStringLiteral("Name")).toString());
-            setText(InfoVolumeID, record.value(QStringLiteral("ID")).toString());
-            setText(InfoVolumeURL, displayedAddress(record));
+            setText(ui->InfoVolumeType, kind);
+            ui->InfoVolumeImage->setPixmap(
+                destinationIcon(kind, ui->InfoVolumeImage->devicePixelRatioF()));
+            setText(ui->InfoVolumeName, record.value(QStringLiteral("Name")).toString());
+            setText(ui->InfoVolumeID, record.value(QStringLiteral("ID")).toString());
+            setText(ui->InfoVolumeURL, displayedAddress(record));
             room = destinationRoomFrom(record);
             if (destinationSetup)
                 destinationSetup->showDestination(record);
@@ -100,22 +124,33 @@ void HWAppDelegate::updateInfo()
             destinationSetup->showDestination({});
         room = DestinationRoom();
     }
-    if (destinationSetup)
-        destinationSetup->showStatus(toolClient->status());
-    if (auto *keeping = window() ? window()->findChild<KeepingPanel *>() : nullptr)
-        keeping->refreshVerification();
+    // Before start-up's step there is nothing to render with.
+    if (room && dateFormatter && byteFormatter)
+        showRoom(window.get(), *room, *byteFormatter, *dateFormatter);
+}
 
-    // Before start-up has created the formatters there is nothing to render with.
+void SettingsWindow::showCopyFigures()
+{
     if (!dateFormatter || !byteFormatter)
         return;
-    if (room)
-        showRoom(window(), *room, *byteFormatter, *dateFormatter);
-    const QDateTime lastBackup = platform.defaults.dateForKey(PreferenceKey::LastBackup);
-    if (InfoLastBox && lastBackup != LastBackupSentinelDate())
-        InfoLastBox->setTitle(
+    const QDateTime lastBackup = parts.defaults.dateForKey(PreferenceKey::LastBackup);
+    if (lastBackup != LastBackupSentinelDate())
+        ui->InfoLastBox->setTitle(
             QStringLiteral("Last Backup (%1)").arg(dateFormatter->stringFromDate(lastBackup)));
-    setText(InfoLastFiles, QString::number(statistics->filesLastBackup()));
-    setText(InfoLastBytes, byteFormatter->stringFromByteCount(statistics->bytesLastBackup()));
-    setText(InfoTotalFiles, QString::number(statistics->filesTotal()));
-    setText(InfoTotalBytes, byteFormatter->stringFromByteCount(statistics->bytesTotal()));
+    const CopyFigures figures = sources.copyFigures ? sources.copyFigures() : CopyFigures();
+    setText(ui->InfoLastFiles, QString::number(figures.filesLastBackup));
+    setText(ui->InfoLastBytes, byteFormatter->stringFromByteCount(figures.bytesLastBackup));
+    setText(ui->InfoTotalFiles, QString::number(figures.filesTotal));
+    setText(ui->InfoTotalBytes, byteFormatter->stringFromByteCount(figures.bytesTotal));
+}
+
+// The panel shows no destination any more until the tool names one.
+void SettingsWindow::clearDestination()
+{
+    if (!ui)
+        return;
+    for (QLineEdit *field :
+         {ui->InfoVolumeType, ui->InfoVolumeName, ui->InfoVolumeID, ui->InfoVolumeURL})
+        field->clear();
+    ui->InfoVolumeImage->clear();
 }

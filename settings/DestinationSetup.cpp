@@ -1,20 +1,21 @@
 #include "settings/DestinationSetup.h"
-#include "scheduler/BackupCommands.h"
 
-#include "app/HWAppDelegate.h"
 #include "platform/Alert.h"
 #include "settings/DestinationDialog.h"
 #include "settings/FilesPane.h"
+#include "settings/PasswordEntryDialog.h"
 #include "settings/RoomCheck.h"
 #include "timemachine/FilesClient.h"
-#include "settings/PasswordEntryDialog.h"
 #include "timemachine/ToolFailure.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QPushButton>
 
-DestinationSetup::DestinationSetup(HWAppDelegate &controller) : controller(controller) {}
+DestinationSetup::DestinationSetup(const QString &tmutilPath, Alert &alert)
+    : tmutilPath(tmutilPath), alert(alert)
+{
+}
 
 DestinationSetup::~DestinationSetup()
 {
@@ -30,17 +31,25 @@ DestinationSetup::~DestinationSetup()
     }
 }
 
-void DestinationSetup::attach(QGroupBox *box)
+QWidget *DestinationSetup::window() const
 {
+    return box ? box->window() : nullptr;
+}
+
+void DestinationSetup::attach(QGroupBox *destinationBox)
+{
+    box = destinationBox;
     auto *layout = box ? qobject_cast<QBoxLayout *>(box->layout()) : nullptr;
     if (!layout)
         return;
     auto *column = new QVBoxLayout;
-    chooseButton = new QPushButton(QStringLiteral("Choose Destination..."), box);
+    chooseButton = new QPushButton(tr("&Choose Destination..."), box);
     chooseButton->setObjectName(QStringLiteral("ChooseDestinationButton"));
-    removeButton = new QPushButton(QStringLiteral("Remove Destination"), box);
+    removeButton = new QPushButton(tr("Re&move Destination"), box);
     removeButton->setObjectName(QStringLiteral("RemoveDestinationButton"));
     removeButton->setVisible(!shownId.isEmpty());
+    removeButton->setAccessibleDescription(
+        tr("Stops backing up there; the backups themselves stay where they are"));
     passwordButton = new QPushButton(tr("Enter &Password..."), box);
     passwordButton->setObjectName(QStringLiteral("EnterPasswordButton"));
     passwordButton->setToolTip(
@@ -80,8 +89,7 @@ void DestinationSetup::enterPassword()
     // The shown destination's name, when it is the one whose password failed.
     const QString name =
         wrongPasswordId.isEmpty() || wrongPasswordId == shownId ? shownName : QString();
-    passwordDialog = new PasswordEntryDialog(controller.platform.tmutilPath, wrongPasswordId, name,
-                                             controller.window());
+    passwordDialog = new PasswordEntryDialog(tmutilPath, wrongPasswordId, name, window());
     passwordDialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(passwordDialog, &QDialog::accepted, this, &DestinationSetup::passwordStored);
     passwordDialog->open();
@@ -94,7 +102,7 @@ void DestinationSetup::passwordStored()
     wrongPasswordId.clear();
     if (passwordButton)
         passwordButton->hide();
-    controller.backupCommands->startBackup();
+    emit backupWanted();
 }
 
 void DestinationSetup::showDestination(const QVariantMap &record)
@@ -113,7 +121,7 @@ void DestinationSetup::chooseDestination()
         dialog->activateWindow();
         return;
     }
-    dialog = new DestinationDialog(controller.platform.tmutilPath, controller.window());
+    dialog = new DestinationDialog(tmutilPath, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (!shownId.isEmpty())
         dialog->startFrom(shownRecord);
@@ -127,10 +135,9 @@ void DestinationSetup::chooseDestination()
     // The warning about a small disk needs the first backup's size: counted while the user
     // fills in the dialog, unless the Files pane already knows it.
     estimatedBytes = -1;
-    const FilesPane *pane =
-        controller.window() ? controller.window()->findChild<FilesPane *>() : nullptr;
+    const FilesPane *pane = window() ? window()->findChild<FilesPane *>() : nullptr;
     if (!pane || pane->estimatedBytes() < 0) {
-        estimator = makeStandInFilesClient(controller.platform.tmutilPath);
+        estimator = makeStandInFilesClient(tmutilPath);
         connect(estimator.get(), &FilesClient::estimateReady, this,
                 [this](const FilesEstimate &estimate) { estimatedBytes = estimate.total.bytes; });
         estimator->estimate();
@@ -140,22 +147,19 @@ void DestinationSetup::chooseDestination()
 
 qint64 DestinationSetup::firstBackupBytes() const
 {
-    const FilesPane *pane =
-        controller.window() ? controller.window()->findChild<FilesPane *>() : nullptr;
+    const FilesPane *pane = window() ? window()->findChild<FilesPane *>() : nullptr;
     return pane && pane->estimatedBytes() >= 0 ? pane->estimatedBytes() : estimatedBytes;
 }
 
 bool DestinationSetup::confirmRoomFor(const QString &folder)
 {
-    return confirmRoom(controller.platform.alert, freeBytesForFolder(folder).value_or(-1),
-                       firstBackupBytes());
+    return confirmRoom(alert, freeBytesForFolder(folder).value_or(-1), firstBackupBytes());
 }
 
 void DestinationSetup::destinationSet()
 {
     const bool created = dialog && dialog->createdRepository();
-    controller.updateInfo();
-    controller.destinationChanged();
+    emit chosen();
     if (created)
         offerFirstBackup();
     else
@@ -185,7 +189,7 @@ void DestinationSetup::askWhetherItHoldsBackups()
                     tr("It already holds backups of this computer. The next backup follows "
                        "the schedule you chose.");
                 note.defaultButton = tr("OK");
-                controller.platform.alert.runModal(note);
+                alert.runModal(note);
             });
     // Not knowing is no reason to keep quiet: the offer stands.
     connect(backupsQuery, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -195,7 +199,7 @@ void DestinationSetup::askWhetherItHoldsBackups()
         backupsQuery = nullptr;
         offerFirstBackup();
     });
-    backupsQuery->start(controller.platform.tmutilPath, {QStringLiteral("listbackups")});
+    backupsQuery->start(tmutilPath, {QStringLiteral("listbackups")});
     if (backupsQuery)
         backupsQuery->closeWriteChannel();
 }
@@ -208,8 +212,8 @@ void DestinationSetup::offerFirstBackup()
         QStringLiteral("Make the first backup now? Later ones follow the schedule you chose.");
     offer.defaultButton = QStringLiteral("Back Up Now");
     offer.alternateButton = QStringLiteral("Later");
-    if (controller.platform.alert.runModal(offer) == Alert::DefaultButton)
-        controller.backupCommands->startBackup();
+    if (alert.runModal(offer) == Alert::DefaultButton)
+        emit backupWanted();
 }
 
 void DestinationSetup::removeDestination()
@@ -226,7 +230,7 @@ void DestinationSetup::removeDestination()
     // deliberate click.
     confirm.defaultButton = tr("Cancel");
     confirm.otherButton = tr("Remove");
-    if (controller.platform.alert.runModal(confirm) != Alert::OtherButton)
+    if (alert.runModal(confirm) != Alert::OtherButton)
         return;
     removal = new QProcess(this);
     connect(removal, &QProcess::finished, this, &DestinationSetup::removalFinished);
@@ -242,7 +246,7 @@ void DestinationSetup::removeDestination()
     });
     if (removeButton)
         removeButton->setEnabled(false);
-    removal->start(controller.platform.tmutilPath, {QStringLiteral("removedestination"), shownId});
+    removal->start(tmutilPath, {QStringLiteral("removedestination"), shownId});
     // Qt reports some failures from inside start(), and the handler above has let it go.
     if (removal)
         removal->closeWriteChannel();
@@ -263,23 +267,15 @@ void DestinationSetup::removalFinished(int exitCode, QProcess::ExitStatus status
                             : line);
         return;
     }
-    // The panel shows no destination any more until the tool names one.
-    for (QLineEdit *field : {controller.InfoVolumeType.data(), controller.InfoVolumeName.data(),
-                             controller.InfoVolumeID.data(), controller.InfoVolumeURL.data()})
-        if (field)
-            field->clear();
-    if (controller.InfoVolumeImage)
-        controller.InfoVolumeImage->clear();
     showDestination({});
-    controller.updateInfo();
-    controller.destinationChanged();
+    emit removed();
 }
 
 void DestinationSetup::tell(const QString &message, const QString &detail)
 {
-    AlertSpec alert;
-    alert.message = message;
-    alert.informativeText = detail;
-    alert.defaultButton = QStringLiteral("OK");
-    controller.platform.alert.runModal(alert);
+    AlertSpec spec;
+    spec.message = message;
+    spec.informativeText = detail;
+    spec.defaultButton = QStringLiteral("OK");
+    alert.runModal(spec);
 }

@@ -10,7 +10,7 @@
 class DestinationDialog;
 class FilesClient;
 class PasswordEntryDialog;
-class HWAppDelegate;
+class Alert;
 class QGroupBox;
 class QPushButton;
 
@@ -22,10 +22,10 @@ class DestinationSetup : public QObject
     Q_OBJECT
 
 public:
-    explicit DestinationSetup(HWAppDelegate &controller);
+    DestinationSetup(const QString &tmutilPath, Alert &alert);
     ~DestinationSetup() override;
 
-    // Adds the two buttons to the box.
+    // Adds the buttons to the box; its window is the dialogs' parent.
     void attach(QGroupBox *box);
     // What the panel shows now: the destination's record of `destinationinfo -X`, empty when
     // none is set.
@@ -46,6 +46,13 @@ public slots:
     // changed password, stores it once it opens the repository, then starts a backup.
     void enterPassword();
 
+signals:
+    // A destination was set (the dialog ended well) or removed.
+    void chosen();
+    void removed();
+    // The user asked for a backup (the first one, or after the password was typed).
+    void backupWanted();
+
 public:
     QPointer<QPushButton> chooseButton;
     QPointer<QPushButton> removeButton;
@@ -54,7 +61,9 @@ public:
     QPointer<PasswordEntryDialog> passwordDialog;
 
 private:
-    HWAppDelegate &controller;
+    QString tmutilPath;
+    Alert &alert;
+    QPointer<QGroupBox> box;
     QString shownId;
     QString shownName;
     QVariantMap shownRecord;
@@ -75,4 +84,5 @@ private:
     void passwordStored();
     void removalFinished(int exitCode, QProcess::ExitStatus status);
     void tell(const QString &message, const QString &detail);
+    QWidget *window() const;
 };

@@ -104,11 +104,13 @@ QWidget *FilesPane::buildBackUp()
     backUpList = new QListWidget(backUpBox);
     backUpList->setObjectName(QStringLiteral("FilesBackUpList"));
     backUpList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    backUpList->setAccessibleName(tr("Folders backed up"));
     layout->addWidget(backUpList, 1);
     auto *buttons = new QVBoxLayout;
-    addFolderButton = new QPushButton(QStringLiteral("Add Folder..."), backUpBox);
+    addFolderButton = new QPushButton(tr("&Add Folder..."), backUpBox);
     addFolderButton->setObjectName(QStringLiteral("FilesAddFolderButton"));
-    removeFolderButton = new QPushButton(QStringLiteral("Remove"), backUpBox);
+    removeFolderButton = new QPushButton(tr("&Remove"), backUpBox);
+    removeFolderButton->setAccessibleDescription(tr("No longer back up the chosen folders"));
     removeFolderButton->setObjectName(QStringLiteral("FilesRemoveFolderButton"));
     buttons->addWidget(addFolderButton);
     buttons->addWidget(removeFolderButton);
@@ -129,6 +131,7 @@ QWidget *FilesPane::buildLeaveOut()
     leaveOutList->setObjectName(QStringLiteral("FilesLeaveOutList"));
     leaveOutList->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size")});
     leaveOutList->setRootIsDecorated(false);
+    leaveOutList->setAccessibleName(tr("Left out"));
     leaveOutList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     leaveOutList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     leaveOutList->header()->setStretchLastSection(false);
@@ -137,11 +140,12 @@ QWidget *FilesPane::buildLeaveOut()
     leaveOutList->viewport()->installEventFilter(this);
     layout->addWidget(leaveOutList, 1);
     auto *buttons = new QVBoxLayout;
-    auto *addFolders = new QPushButton(QStringLiteral("Add Folders..."), box);
+    auto *addFolders = new QPushButton(tr("Add &Folders..."), box);
     addFolders->setObjectName(QStringLiteral("FilesLeaveOutFoldersButton"));
-    auto *addFiles = new QPushButton(QStringLiteral("Add Files..."), box);
+    auto *addFiles = new QPushButton(tr("Add F&iles..."), box);
     addFiles->setObjectName(QStringLiteral("FilesLeaveOutFilesButton"));
-    removeLeftOutButton = new QPushButton(QStringLiteral("Remove"), box);
+    removeLeftOutButton = new QPushButton(tr("R&emove"), box);
+    removeLeftOutButton->setAccessibleDescription(tr("Back up the chosen items again"));
     removeLeftOutButton->setObjectName(QStringLiteral("FilesRemoveLeftOutButton"));
     for (QPushButton *b : {addFolders, addFiles, removeLeftOutButton})
         buttons->addWidget(b);

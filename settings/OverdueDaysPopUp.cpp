@@ -1,6 +1,6 @@
 #include "settings/OverdueDaysPopUp.h"
 
-#include "app/HWAppDelegate.h"
+#include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "settings/PopUpEntries.h"
 
@@ -13,11 +13,18 @@ QString daysTitle(qint64 days)
 
 } // namespace
 
-void showOverdueDays(QComboBox *list, const HWAppDelegate &controller)
+void appendOverdueDaysEntries(QComboBox *list)
+{
+    appendEntry(list, QStringLiteral("-"), 0);
+    for (const qint64 days : {1, 2, 3, 5, 7, 10, 14, 21, 30})
+        appendEntry(list, daysTitle(days), days);
+}
+
+void showOverdueDays(QComboBox *list, const UserDefaults &defaults)
 {
     if (!list)
         return;
-    qint64 stored = controller.platform.defaults.integerForKey(PreferenceKey::OverdueDays);
+    qint64 stored = defaults.integerForKey(PreferenceKey::OverdueDays);
     // Negative or beyond a lifetime (set by hand) the reminder is off, as the menu treats it.
     if (stored < 0 || stored > 36500)
         stored = 0;
@@ -25,23 +32,4 @@ void showOverdueDays(QComboBox *list, const HWAppDelegate &controller)
     if (list->findData(QVariant::fromValue(stored)) < 0)
         appendEntry(list, daysTitle(stored), stored);
     selectTag(list, stored);
-}
-
-void connectOverdueDaysPopUp(QComboBox *list, HWAppDelegate &controller)
-{
-    if (!list)
-        return;
-    appendEntry(list, QStringLiteral("-"), 0);
-    for (const qint64 days : {1, 2, 3, 5, 7, 10, 14, 21, 30})
-        appendEntry(list, daysTitle(days), days);
-
-    showOverdueDays(list, controller);
-
-    QObject::connect(list, &QComboBox::activated, &controller, [list, &controller] {
-        const std::optional<qint64> days = selectedTag(list);
-        if (!days)
-            return;
-        controller.platform.defaults.setInteger(*days, PreferenceKey::OverdueDays);
-        controller.updateStatus();
-    });
 }

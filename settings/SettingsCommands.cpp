@@ -1,13 +1,12 @@
-#include "app/HWAppDelegate.h"
-#include "scheduler/BackupCommands.h"
-#include "scheduler/BackupScheduler.h"
+#include "settings/SettingsWindow.h"
 
-#include "platform/Application.h"
+#include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 #include "settings/PopUpEntries.h"
 
 #include "BuildSettings.h"
+#include "ui_SettingsWindow.h"
 
 namespace {
 
@@ -18,83 +17,94 @@ QUrl productPage(const QString &path)
 
 } // namespace
 
-void HWAppDelegate::showPreferences()
+// Each list stores the tag of the entry chosen; one without a tag stores nothing.
+void SettingsWindow::storeSelected(QComboBox *list, const QString &key)
 {
-    if (QWidget *preferences = ensureSettingsWindow()) {
-        preferences->setWindowState(preferences->windowState() & ~Qt::WindowMinimized);
-        preferences->show();
-        preferences->raise();
-        preferences->activateWindow();
-    }
-    platform.application.activate();
-}
-
-void HWAppDelegate::onIntervalChanged()
-{
-    const std::optional<qint64> minutes = selectedTag(SettingsBackupTimeInterval);
-    if (!minutes)
-        return;
-    platform.defaults.setInteger(*minutes, PreferenceKey::BackupTimeInterval);
-    preferences.resetMinutesUntilNextBackup();
-    backupScheduler->updatePlan();
-}
-
-void HWAppDelegate::onIdleTimeChanged()
-{
-    const std::optional<qint64> minutes = selectedTag(SettingsIdleTime);
-    if (!minutes)
-        return;
-    platform.defaults.setInteger(*minutes, PreferenceKey::IdleTime);
-    backupScheduler->updatePlan();
-}
-
-void HWAppDelegate::onFirstHourChanged()
-{
-    const std::optional<qint64> hour = selectedTag(SettingsTime1);
-    if (!hour)
-        return;
-    platform.defaults.setInteger(*hour, PreferenceKey::Time1);
-    backupScheduler->updatePlan();
-}
-
-void HWAppDelegate::onSecondHourChanged()
-{
-    const std::optional<qint64> hour = selectedTag(SettingsTime2);
-    if (!hour)
-        return;
-    platform.defaults.setInteger(*hour, PreferenceKey::Time2);
-    backupScheduler->updatePlan();
-}
-
-void HWAppDelegate::onAndOrChanged()
-{
-    const std::optional<qint64> tag = selectedTag(SettingsAndOr);
+    const std::optional<qint64> tag = selectedTag(list);
     if (!tag)
         return;
-    platform.defaults.setString(*tag == 0 ? QStringLiteral("and") : QStringLiteral("or"),
-                                PreferenceKey::AndOr);
-    backupScheduler->updatePlan();
+    parts.defaults.setInteger(*tag, key);
+    emit scheduleChanged();
 }
 
-void HWAppDelegate::onBackupNowClicked()
+void SettingsWindow::onIntervalChanged()
 {
-    backupCommands->startBackup();
+    const std::optional<qint64> minutes = selectedTag(ui->SettingsBackupTimeInterval);
+    if (!minutes)
+        return;
+    parts.defaults.setInteger(*minutes, PreferenceKey::BackupTimeInterval);
+    emit countdownRestartWanted();
+    emit scheduleChanged();
 }
 
-void HWAppDelegate::onRestoreDefaultsClicked()
+void SettingsWindow::onIdleTimeChanged()
 {
-    preferences.restoreScheduleDefaults();
-    setSettingsWindow();
-    preferences.resetMinutesUntilNextBackup();
-    backupScheduler->updatePlan();
+    storeSelected(ui->SettingsIdleTime, PreferenceKey::IdleTime);
 }
 
-void HWAppDelegate::onVisitWebsiteClicked()
+void SettingsWindow::onFirstHourChanged()
 {
-    platform.workspace.openUrl(productPage(QStringLiteral("/Brindlewick/en/")));
+    storeSelected(ui->SettingsTime1, PreferenceKey::Time1);
 }
 
-void HWAppDelegate::onShowDocumentationClicked()
+void SettingsWindow::onSecondHourChanged()
 {
-    platform.workspace.openUrl(productPage(QStringLiteral("/Brindlewick/en/doc/")));
+    storeSelected(ui->SettingsTime2, PreferenceKey::Time2);
+}
+
+void SettingsWindow::onAndOrChanged()
+{
+    const std::optional<qint64> tag = selectedTag(ui->SettingsAndOr);
+    if (!tag)
+        return;
+    parts.defaults.setString(*tag == 0 ? QStringLiteral("and") : QStringLiteral("or"),
+                             PreferenceKey::AndOr);
+    emit scheduleChanged();
+}
+
+void SettingsWindow::onOverdueDaysChanged()
+{
+    const std::optional<qint64> days = selectedTag(ui->SettingsOverdueDays);
+    if (!days)
+        return;
+    parts.defaults.setInteger(*days, PreferenceKey::OverdueDays);
+    emit overdueDaysChanged();
+}
+
+void SettingsWindow::onRestoreDefaultsClicked()
+{
+    parts.preferences.restoreScheduleDefaults();
+    showStored();
+    emit countdownRestartWanted();
+    emit scheduleChanged();
+}
+
+void SettingsWindow::onStartAtLoginBoxClicked()
+{
+    emit startAtLoginWanted(ui->SettingsAutostart->checkState() == Qt::Checked);
+}
+
+void SettingsWindow::storeChecked(QCheckBox *box, const QString &key)
+{
+    parts.defaults.setBool(box->isChecked(), key);
+    // The menu line may have said that a backup waits for this very option.
+    emit scheduleChanged();
+}
+
+void SettingsWindow::showScheduleOptions()
+{
+    ui->SettingsCatchUp->setChecked(parts.defaults.boolForKey(PreferenceKey::CatchUpMissedBackups));
+    ui->SettingsSkipOnBattery->setChecked(parts.defaults.boolForKey(PreferenceKey::SkipOnBattery));
+    ui->SettingsSkipOnMeteredNetwork->setChecked(
+        parts.defaults.boolForKey(PreferenceKey::SkipOnMeteredNetwork));
+}
+
+void SettingsWindow::onVisitWebsiteClicked()
+{
+    parts.workspace.openUrl(productPage(QStringLiteral("/Brindlewick/en/")));
+}
+
+void SettingsWindow::onShowDocumentationClicked()
+{
+    parts.workspace.openUrl(productPage(QStringLiteral("/Brindlewick/en/doc/")));
 }

@@ -1,13 +1,18 @@
-#include "app/HWAppDelegate.h"
+#include "settings/SettingsWindow.h"
 
+#include "platform/Formatters.h"
 #include "platform/Log.h"
 #include "platform/LogCategories.h"
+#include "platform/NaturalDateReader.h"
+#include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "settings/KeepingPanel.h"
 #include "settings/OverdueDaysPopUp.h"
 #include "settings/PopUpEntries.h"
 #include "settings/SettingsResources.h"
 #include "timemachine/PropertyList.h"
+
+#include "ui_SettingsWindow.h"
 
 #include <QFile>
 
@@ -40,9 +45,8 @@ void appendHourEntries(QComboBox *list, const NaturalDateReader &reader,
 
 } // namespace
 
-QString HWAppDelegate::formatTimeInterval(const QVariant &minutes)
+QString SettingsWindow::formatTimeInterval(qint64 n)
 {
-    const qint64 n = minutes.toLongLong();
     if (n > 10080)
         return QStringLiteral("%1 Weeks").arg(n / 10080);
     if (n == 10080)
@@ -58,57 +62,62 @@ QString HWAppDelegate::formatTimeInterval(const QVariant &minutes)
     return QStringLiteral("%1 Minutes").arg(n);
 }
 
-void HWAppDelegate::populateSettingsWindow()
+void SettingsWindow::populate()
 {
-    appendEntry(SettingsBackupTimeInterval, notUsed, -1);
+    QComboBox *interval = ui->SettingsBackupTimeInterval;
+    appendEntry(interval, notUsed, -1);
     for (const QVariant &element : intervalList()) {
         const qint64 minutes = propertyListInteger(element);
-        appendEntry(SettingsBackupTimeInterval, formatTimeInterval(minutes), minutes);
+        appendEntry(interval, formatTimeInterval(minutes), minutes);
     }
 
-    appendEntry(SettingsIdleTime, notUsed, -1);
-    appendEntry(SettingsIdleTime, QStringLiteral("1 Minute"), 1);
-    appendEntry(SettingsIdleTime, QStringLiteral("2 Minutes"), 2);
-    appendEntry(SettingsIdleTime, QStringLiteral("3 Minutes"), 3);
+    QComboBox *idle = ui->SettingsIdleTime;
+    appendEntry(idle, notUsed, -1);
+    appendEntry(idle, QStringLiteral("1 Minute"), 1);
+    appendEntry(idle, QStringLiteral("2 Minutes"), 2);
+    appendEntry(idle, QStringLiteral("3 Minutes"), 3);
     for (qint64 minutes = 5; minutes <= 60; minutes += 5)
-        appendEntry(SettingsIdleTime, QStringLiteral("%1 Minutes").arg(minutes), minutes);
+        appendEntry(idle, QStringLiteral("%1 Minutes").arg(minutes), minutes);
 
-    appendHourEntries(SettingsTime1, naturalDateReader, *timeFormatter);
-    appendHourEntries(SettingsTime2, naturalDateReader, *timeFormatter);
+    const NaturalDateReader reader(parts.clock);
+    appendHourEntries(ui->SettingsTime1, reader, *timeFormatter);
+    appendHourEntries(ui->SettingsTime2, reader, *timeFormatter);
 
-    setSettingsWindow();
-    updateInfo();
+    showStored();
+    refreshInfo();
 }
 
-void HWAppDelegate::setSettingsWindow()
+// Every control of the Schedule pane shows what is stored.
+void SettingsWindow::showStored()
 {
+    if (!ui)
+        return;
     using namespace PreferenceKey;
-    const UserDefaults &defaults = platform.defaults;
-    selectTag(SettingsBackupTimeInterval, defaults.integerForKey(BackupTimeInterval));
-    selectTag(SettingsIdleTime, defaults.integerForKey(IdleTime));
-    selectTag(SettingsTime1, defaults.integerForKey(Time1));
-    selectTag(SettingsTime2, defaults.integerForKey(Time2));
-    updateLastBackupDate();
-    if (SettingsAutostart)
-        SettingsAutostart->setChecked(defaults.boolForKey(AutoStart));
-    setScheduleOptionBoxes();
-    showOverdueDays(SettingsOverdueDays, *this);
-    if (auto *keeping = window() ? window()->findChild<KeepingPanel *>() : nullptr)
+    const UserDefaults &defaults = parts.defaults;
+    selectTag(ui->SettingsBackupTimeInterval, defaults.integerForKey(BackupTimeInterval));
+    selectTag(ui->SettingsIdleTime, defaults.integerForKey(IdleTime));
+    selectTag(ui->SettingsTime1, defaults.integerForKey(Time1));
+    selectTag(ui->SettingsTime2, defaults.integerForKey(Time2));
+    showLastBackupDate();
+    ui->SettingsAutostart->setChecked(defaults.boolForKey(AutoStart));
+    showScheduleOptions();
+    showOverdueDays(ui->SettingsOverdueDays, defaults);
+    if (auto *keeping = window->findChild<KeepingPanel *>())
         keeping->showStored();
 
     const QString andOr = defaults.stringForKey(AndOr);
-    platform.log.info(lcSettings(), QStringLiteral("AndOr: %1").arg(andOr));
-    selectTag(SettingsAndOr, andOr == QLatin1String("and") ? 0 : 1);
+    parts.log.info(lcSettings(), QStringLiteral("AndOr: %1").arg(andOr));
+    selectTag(ui->SettingsAndOr, andOr == QLatin1String("and") ? 0 : 1);
 }
 
-void HWAppDelegate::updateLastBackupDate()
+void SettingsWindow::showLastBackupDate()
 {
-    // Before start-up has created the formatters there is no window content to keep current;
-    // populating the window shows the date later.
-    if (!SettingsLastBackup || !dateFormatter)
+    // Before start-up's step there is no window content to keep current; filling the window
+    // shows the date later.
+    if (!ui || !dateFormatter)
         return;
-    const QDateTime lastBackup = platform.defaults.dateForKey(PreferenceKey::LastBackup);
-    SettingsLastBackup->setText(lastBackup == LastBackupSentinelDate()
-                                    ? notUsed
-                                    : dateFormatter->stringFromDate(lastBackup));
+    const QDateTime lastBackup = parts.defaults.dateForKey(PreferenceKey::LastBackup);
+    ui->SettingsLastBackup->setText(lastBackup == LastBackupSentinelDate()
+                                        ? notUsed
+                                        : dateFormatter->stringFromDate(lastBackup));
 }

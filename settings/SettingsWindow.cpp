@@ -1,42 +1,82 @@
-#include "app/HWAppDelegate.h"
-#include "timemachine/ToolClient.h"
+#include "settings/SettingsWindow.h"
 
+#include "platform/Application.h"
+#include "platform/Formatters.h"
 #include "platform/LoginItems.h"
+#include "platform/Preferences.h"
 #include "settings/DestinationSetup.h"
 #include "settings/EngineVersion.h"
 #include "settings/FilesTab.h"
 #include "settings/KeepingPanel.h"
 #include "settings/OverdueDaysPopUp.h"
-#include "settings/StartAtLogin.h"
+#include "settings/SettingsAccessibility.h"
 #include "timemachine/FilesClient.h"
 
 #include "BuildSettings.h"
 #include "ui_SettingsWindow.h"
 
 #include <QKeySequence>
-#include <QLabel>
 #include <QShortcut>
 
-namespace {
-
-using Handler = void (HWAppDelegate::*)();
-
-// Connects a control's user-change signal to its handler, which reads the control itself.
-template <typename Control, typename Signal>
-void connectAction(HWAppDelegate *controller, Control *control, Signal signal, Handler handler)
+SettingsWindow::SettingsWindow(const Parts &parts, Sources sources, QObject *parent)
+    : QObject(parent), parts(parts), sources(std::move(sources))
 {
-    QObject::connect(control, signal, controller,
-                     [controller, handler] { (controller->*handler)(); });
+    if (parts.toolIsStandIn) {
+        destinationSetup = std::make_unique<DestinationSetup>(parts.tmutilPath, parts.alert);
+        // A child as well, so that it is found as the window's part; it goes before the window.
+        destinationSetup->setParent(this);
+        connect(destinationSetup.get(), &DestinationSetup::chosen, this, [this] {
+            refreshInfo();
+            emit destinationChanged();
+        });
+        connect(destinationSetup.get(), &DestinationSetup::removed, this, [this] {
+            clearDestination();
+            refreshInfo();
+            emit destinationChanged();
+        });
+        connect(destinationSetup.get(), &DestinationSetup::backupWanted, this,
+                &SettingsWindow::backupNowRequested);
+    }
 }
 
-} // namespace
-
-void HWAppDelegate::loadSettingsWindow()
+SettingsWindow::~SettingsWindow()
 {
-    auto *window = new QWidget;
-    Ui::SettingsWindow ui;
-    ui.setupUi(window);
-    setWindow(window);
+    // The set-up's dialogs are children of the window: they go before it does.
+    destinationSetup.reset();
+}
+
+QWidget *SettingsWindow::widget() const
+{
+    return window.get();
+}
+
+QWidget *SettingsWindow::ensureBuilt()
+{
+    if (!window) {
+        build();
+        if (startUpDue)
+            fill();
+    }
+    return window.get();
+}
+
+void SettingsWindow::startUpReached()
+{
+    startUpDue = true;
+    timeFormatter = std::make_unique<TimeFormatter>();
+    dateFormatter = std::make_unique<DateFormatter>(parts.clock);
+    byteFormatter = std::make_unique<ByteFormatter>();
+    if (window)
+        fill();
+}
+
+void SettingsWindow::build()
+{
+    window = std::make_unique<QWidget>();
+    ui = std::make_unique<Ui::SettingsWindow>();
+    ui->setupUi(window.get());
+    describeSettingsControls(*ui);
+    filled = false;
     // A window of its own, not a dialog: Escape, Ctrl+W and the desktop's own close keys close
     // it by hand (each key once: a key bound twice would be ambiguous and do nothing).
     QList<QKeySequence> closeKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
@@ -44,118 +84,155 @@ void HWAppDelegate::loadSettingsWindow()
         if (!closeKeys.contains(keys))
             closeKeys.append(keys);
     for (const QKeySequence &keys : closeKeys)
-        connect(new QShortcut(keys, window), &QShortcut::activated, window, &QWidget::close);
+        connect(new QShortcut(keys, window.get()), &QShortcut::activated, window.get(),
+                &QWidget::close);
 
-    SettingsBackupTimeInterval = ui.SettingsBackupTimeInterval;
-    SettingsIdleTime = ui.SettingsIdleTime;
-    SettingsTime1 = ui.SettingsTime1;
-    SettingsTime2 = ui.SettingsTime2;
-    SettingsAndOr = ui.SettingsAndOr;
-    SettingsLastBackup = ui.SettingsLastBackup;
-    SettingsAutostart = ui.SettingsAutostart;
-    SettingsCatchUp = ui.SettingsCatchUp;
-    SettingsSkipOnBattery = ui.SettingsSkipOnBattery;
-    SettingsSkipOnMeteredNetwork = ui.SettingsSkipOnMeteredNetwork;
-    SettingsOverdueDays = ui.SettingsOverdueDays;
-    InfoDestinationBox = ui.InfoDestinationBox;
-    InfoVolumeImage = ui.InfoVolumeImage;
-    InfoVolumeType = ui.InfoVolumeType;
-    InfoVolumeName = ui.InfoVolumeName;
-    InfoVolumeID = ui.InfoVolumeID;
-    InfoVolumeURL = ui.InfoVolumeURL;
-    InfoLastBox = ui.InfoLastBox;
-    InfoLastFiles = ui.InfoLastFiles;
-    InfoLastBytes = ui.InfoLastBytes;
-    InfoTotalFiles = ui.InfoTotalFiles;
-    InfoTotalBytes = ui.InfoTotalBytes;
-    AboutImage = ui.AboutImage;
     if (destinationSetup)
-        destinationSetup->attach(ui.InfoDestinationBox);
-    AboutVersion = ui.AboutVersion;
-    AboutEngine = ui.AboutEngine;
-
-    fillFilesTabOnFirstShow(ui.filesTab, [this]() -> std::unique_ptr<FilesClient> {
-        if (platform.toolIsStandIn)
-            return makeStandInFilesClient(platform.tmutilPath);
-        return makeAppleFilesClient(platform.tmutilPath, platform.defaults);
+        destinationSetup->attach(ui->InfoDestinationBox);
+    fillFilesTabOnFirstShow(ui->filesTab, [this]() -> std::unique_ptr<FilesClient> {
+        if (parts.toolIsStandIn)
+            return makeStandInFilesClient(parts.tmutilPath);
+        return makeAppleFilesClient(parts.tmutilPath, parts.defaults);
     });
     new KeepingPanel(
-        preferences, platform.alert, platform.clock, platform.tmutilPath, platform.toolIsStandIn,
-        [this](const QDateTime &date) {
-            return dateFormatter ? dateFormatter->stringFromDate(date)
-                                 : DateFormatter(platform.clock).stringFromDate(date);
-        },
-        {ui.SettingsRetentionLimit, ui.SettingsVerifyEveryDays, ui.InfoRetention,
-         ui.InfoVerification},
-        window);
-    // The Info pane is read afresh whenever it is chosen: a backup may have ended meanwhile.
-    connect(ui.tabs, &QTabWidget::currentChanged, this, [this, tabs = ui.tabs, info = ui.infoTab] {
-        if (tabs->currentWidget() == info)
-            updateInfo();
-    });
-    // What the system says of the login item, beside the choice (approval pending, unknown).
-    QLabel *note = ui.SettingsAutostartNote;
-    const auto showLoginNote = [this, note] {
-        const QString text = loginItemStateNote(
-            platform.loginItems.state(QStringLiteral(BRINDLEWICK_LOGIN_ITEM_ID)));
-        note->setText(text);
-        note->setVisible(!text.isEmpty());
-    };
+        parts.preferences, parts.alert, parts.clock, parts.tmutilPath, parts.toolIsStandIn,
+        [this](const QDateTime &date) { return dateText(date); },
+        {ui->SettingsRetentionLimit, ui->SettingsVerifyEveryDays, ui->InfoRetention,
+         ui->InfoVerification},
+        window.get());
     showLoginNote();
-    connect(startAtLogin.get(), &StartAtLogin::changed, note, showLoginNote);
-
     // Designer entries carry no item data; the layout lists "and" first, "or" second.
-    for (int index = 0; index < ui.SettingsAndOr->count(); ++index)
-        ui.SettingsAndOr->setItemData(index, QVariant::fromValue(qint64(index)));
-
-    connectAction(this, ui.SettingsBackupTimeInterval, &QComboBox::activated,
-                  &HWAppDelegate::onIntervalChanged);
-    connectAction(this, ui.SettingsIdleTime, &QComboBox::activated,
-                  &HWAppDelegate::onIdleTimeChanged);
-    connectAction(this, ui.SettingsTime1, &QComboBox::activated,
-                  &HWAppDelegate::onFirstHourChanged);
-    connectAction(this, ui.SettingsTime2, &QComboBox::activated,
-                  &HWAppDelegate::onSecondHourChanged);
-    connectAction(this, ui.SettingsAndOr, &QComboBox::activated, &HWAppDelegate::onAndOrChanged);
-    connectOverdueDaysPopUp(ui.SettingsOverdueDays, *this);
-    connectAction(this, ui.SettingsAutostart, &QCheckBox::clicked,
-                  &HWAppDelegate::onStartAtLoginBoxClicked);
-    connectAction(this, ui.SettingsCatchUp, &QCheckBox::clicked, &HWAppDelegate::onCatchUpClicked);
-    connectAction(this, ui.SettingsSkipOnBattery, &QCheckBox::clicked,
-                  &HWAppDelegate::onSkipOnBatteryClicked);
-    connectAction(this, ui.SettingsSkipOnMeteredNetwork, &QCheckBox::clicked,
-                  &HWAppDelegate::onSkipOnMeteredNetworkClicked);
-    connectAction(this, ui.SettingsBackupNow, &QPushButton::clicked,
-                  &HWAppDelegate::onBackupNowClicked);
-    connectAction(this, ui.SettingsAppDefaults, &QPushButton::clicked,
-                  &HWAppDelegate::onRestoreDefaultsClicked);
-    connectAction(this, ui.AboutVisitWebpage, &QPushButton::clicked,
-                  &HWAppDelegate::onVisitWebsiteClicked);
-    connectAction(this, ui.AboutShowDocumentation, &QPushButton::clicked,
-                  &HWAppDelegate::onShowDocumentationClicked);
-    connectAction(this, ui.AboutInstallHelperScript, &QPushButton::clicked,
-                  &HWAppDelegate::onInstallHelperClicked);
+    for (int index = 0; index < ui->SettingsAndOr->count(); ++index)
+        ui->SettingsAndOr->setItemData(index, QVariant::fromValue(qint64(index)));
+    appendOverdueDaysEntries(ui->SettingsOverdueDays);
+    showOverdueDays(ui->SettingsOverdueDays, parts.defaults);
+    connectControls();
     // The stand-in comes with the program: nothing to install; the engine line says which.
-    ui.AboutInstallHelperScript->setHidden(platform.toolIsStandIn);
+    ui->AboutInstallHelperScript->setHidden(parts.toolIsStandIn);
+    for (QWidget *page : {ui->scheduleTab, ui->infoTab})
+        putReadOnlyFieldsLast(page);
 }
 
-QWidget *HWAppDelegate::ensureSettingsWindow()
+void SettingsWindow::connectControls()
 {
-    if (window())
-        return window();
-    loadSettingsWindow();
-    if (settingsWindowDue)
-        fillSettingsWindow();
-    return window();
+    // The Info pane is read afresh whenever it is chosen: a backup may have ended meanwhile.
+    connect(ui->tabs, &QTabWidget::currentChanged, this, [this] {
+        if (ui->tabs->currentWidget() == ui->infoTab)
+            refreshInfo();
+    });
+    connect(ui->SettingsBackupTimeInterval, &QComboBox::activated, this,
+            &SettingsWindow::onIntervalChanged);
+    connect(ui->SettingsIdleTime, &QComboBox::activated, this, &SettingsWindow::onIdleTimeChanged);
+    connect(ui->SettingsTime1, &QComboBox::activated, this, &SettingsWindow::onFirstHourChanged);
+    connect(ui->SettingsTime2, &QComboBox::activated, this, &SettingsWindow::onSecondHourChanged);
+    connect(ui->SettingsAndOr, &QComboBox::activated, this, &SettingsWindow::onAndOrChanged);
+    connect(ui->SettingsOverdueDays, &QComboBox::activated, this,
+            &SettingsWindow::onOverdueDaysChanged);
+    connect(ui->SettingsAutostart, &QCheckBox::clicked, this,
+            &SettingsWindow::onStartAtLoginBoxClicked);
+    connect(ui->SettingsCatchUp, &QCheckBox::clicked, this,
+            [this] { storeChecked(ui->SettingsCatchUp, PreferenceKey::CatchUpMissedBackups); });
+    connect(ui->SettingsSkipOnBattery, &QCheckBox::clicked, this,
+            [this] { storeChecked(ui->SettingsSkipOnBattery, PreferenceKey::SkipOnBattery); });
+    connect(ui->SettingsSkipOnMeteredNetwork, &QCheckBox::clicked, this, [this] {
+        storeChecked(ui->SettingsSkipOnMeteredNetwork, PreferenceKey::SkipOnMeteredNetwork);
+    });
+    connect(ui->SettingsBackupNow, &QPushButton::clicked, this,
+            &SettingsWindow::backupNowRequested);
+    connect(ui->SettingsAppDefaults, &QPushButton::clicked, this,
+            &SettingsWindow::onRestoreDefaultsClicked);
+    connect(ui->AboutVisitWebpage, &QPushButton::clicked, this,
+            &SettingsWindow::onVisitWebsiteClicked);
+    connect(ui->AboutShowDocumentation, &QPushButton::clicked, this,
+            &SettingsWindow::onShowDocumentationClicked);
+    connect(ui->AboutInstallHelperScript, &QPushButton::clicked, this,
+            &SettingsWindow::installHelperRequested);
 }
 
-void HWAppDelegate::fillSettingsWindow()
+// What the system says of the login item, beside the choice (approval pending, unknown).
+void SettingsWindow::showLoginNote()
 {
-    populateSettingsWindow();
-    if (AboutImage)
-        AboutImage->setPixmap(applicationIconImage().pixmap(128, 128));
-    if (AboutVersion)
-        AboutVersion->setText(tr("Version %1").arg(QStringLiteral(BRINDLEWICK_VERSION)));
-    if (AboutEngine)
-        new EngineVersion(AboutEngine, toolClient->toolPath(), BRINDLEWICK_TOOL_TIMEOUT * 1000);
+    if (!ui)
+        return;
+    const QString text =
+        loginItemStateNote(parts.loginItems.state(QStringLiteral(BRINDLEWICK_LOGIN_ITEM_ID)));
+    ui->SettingsAutostartNote->setText(text);
+    ui->SettingsAutostartNote->setVisible(!text.isEmpty());
+}
+
+void SettingsWindow::fill()
+{
+    if (filled)
+        return;
+    filled = true;
+    populate();
+    if (sources.applicationIcon)
+        ui->AboutImage->setPixmap(sources.applicationIcon().pixmap(128, 128));
+    ui->AboutVersion->setText(tr("Version %1").arg(QStringLiteral(BRINDLEWICK_VERSION)));
+    new EngineVersion(ui->AboutEngine, parts.tmutilPath, BRINDLEWICK_TOOL_TIMEOUT * 1000);
+}
+
+void SettingsWindow::showWindow()
+{
+    if (QWidget *shown = ensureBuilt()) {
+        shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+    }
+    parts.application.activate();
+}
+
+void SettingsWindow::showInfoPane()
+{
+    showWindow();
+    if (!ui)
+        return;
+    ui->tabs->setCurrentWidget(ui->infoTab);
+    refreshInfo();
+}
+
+void SettingsWindow::close()
+{
+    if (window)
+        window->close();
+}
+
+void SettingsWindow::showStartAtLogin(bool enabled)
+{
+    if (!ui)
+        return;
+    ui->SettingsAutostart->setChecked(enabled);
+    showLoginNote();
+}
+
+void SettingsWindow::enterPassword()
+{
+    if (!destinationSetup)
+        return;
+    // The set-up names the destination the Info pane shows.
+    if (!widget()) {
+        ensureBuilt();
+        if (!filled)
+            refreshInfo();
+    }
+    destinationSetup->enterPassword();
+}
+
+void SettingsWindow::chooseDestination()
+{
+    if (!destinationSetup)
+        return;
+    if (!widget()) {
+        ensureBuilt();
+        if (!filled)
+            refreshInfo();
+    }
+    destinationSetup->chooseDestination();
+}
+
+QString SettingsWindow::dateText(const QDateTime &date) const
+{
+    return dateFormatter ? dateFormatter->stringFromDate(date)
+                         : DateFormatter(parts.clock).stringFromDate(date);
 }

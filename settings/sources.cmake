@@ -18,15 +18,13 @@ set(settings_sources
     settings/FilesTab.cpp settings/FilesTab.h
     settings/DestinationPasswordNote.cpp settings/DestinationPasswordNote.h
     settings/PasswordEntryDialog.cpp settings/PasswordEntryDialog.h
-)
-# The controller's operations of this concern, built with the app until they become
-# components of this layer.
-set(settings_controller_parts
+    settings/SettingsWindow.cpp settings/SettingsWindow.h
+    settings/SettingsCommands.cpp
+    settings/SettingsPopulation.cpp
     settings/DestinationPanel.cpp
     settings/DestinationSetup.cpp settings/DestinationSetup.h
     settings/OverdueDaysPopUp.cpp settings/OverdueDaysPopUp.h
-    settings/ScheduleOptions.cpp
-    settings/SettingsCommands.cpp
-    settings/SettingsPopulation.cpp
-    settings/SettingsWindow.cpp
+    settings/SettingsAccessibility.cpp settings/SettingsAccessibility.h
+    settings/LastResultText.cpp settings/LastResultText.h
+    resources/SettingsWindow.ui
 )

@@ -299,7 +299,8 @@ TEST_F(BackupControl, TheMenuCommandFollowsTheShownState)
 TEST_F(BackupControl, OpenTimeMachineLaunchesTheApplication)
 {
     HWAppDelegate controller{test.platform()};
-    controller.onBrowseTriggered();
+    controller.loadMainInterface();
+    emit controller.statusMenu->browseRequested();
     EXPECT_EQ(test.workspace.launchedApplications, QStringList{"/Applications/Time Machine.app"});
 }
 

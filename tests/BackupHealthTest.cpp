@@ -4,13 +4,16 @@
 #include "scheduler/BackupCommands.h"
 #include "health/BackupHealth.h"
 #include "app/HWAppDelegate.h"
+#include "settings/SettingsWindow.h"
 #include "platform/SystemNotifier.h"
 #include "platform/UserDefaults.h"
+#include "settings/SettingsWindow.h"
 #include "statusmenu/StatusImages.h"
 #include "statusmenu/StatusMenu.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/NotificationService.h"
+#include "tests/support/SettingsControls.h"
 #include "tests/support/TestPlatform.h"
 
 #include <QApplication>
@@ -94,10 +97,7 @@ protected:
         platform.toolIsStandIn = standIn;
         controller = std::make_unique<HWAppDelegate>(platform);
         controller->toolClient->setToolFound(true);
-        controller->dateFormatter = std::make_unique<DateFormatter>(test.clock);
-        controller->byteFormatter = std::make_unique<ByteFormatter>();
-        controller->timeFormatter = std::make_unique<TimeFormatter>();
-        controller->loadSettingsWindow();
+        controller->settingsWindow->ensureBuilt();
         controller->loadMainInterface();
         controller->awakeFromNib();
     }
@@ -336,13 +336,13 @@ TEST_F(BackupHealthTest, ClickingTheNotificationOpensTheInfoPane)
     refresh();
     const QList<NotificationService::Notification> shown = service->notifications(1);
     ASSERT_EQ(shown.size(), 1);
-    auto *tabs = controller->window()->findChild<QTabWidget *>();
+    auto *tabs = controller->settingsWindow->widget()->findChild<QTabWidget *>();
     ASSERT_TRUE(tabs);
     EXPECT_EQ(tabs->currentIndex(), 0);
     service->click(shown.first().id + 1000); // someone else's notification
-    EXPECT_FALSE(controller->window()->isVisible());
+    EXPECT_FALSE(controller->settingsWindow->widget()->isVisible());
     service->click(shown.first().id);
-    EXPECT_TRUE(controller->window()->isVisible());
+    EXPECT_TRUE(controller->settingsWindow->widget()->isVisible());
     EXPECT_EQ(tabs->currentWidget()->objectName(), "infoTab");
 }
 
@@ -378,7 +378,7 @@ TEST_F(BackupHealthTest, TheNotificationsButtonLeadsToTheDialogThatFixesIt)
         EXPECT_EQ(visibleDialogs(c.dialog), 0);
         service->invoke(shown[0].id, c.action);
         EXPECT_TRUE(waitUntil([&] { return visibleDialogs(c.dialog) == 1; }));
-        auto *tabs = controller->window()->findChild<QTabWidget *>();
+        auto *tabs = controller->settingsWindow->widget()->findChild<QTabWidget *>();
         ASSERT_TRUE(tabs);
         EXPECT_EQ(tabs->currentWidget()->objectName(), "infoTab");
     }

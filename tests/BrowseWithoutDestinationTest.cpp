@@ -2,6 +2,7 @@
 // leads to the destination dialog rather than to a terminal. Real widgets offscreen, a
 // fixture tool that answers as the stand-in does.
 #include "app/HWAppDelegate.h"
+#include "settings/SettingsWindow.h"
 #include "statusmenu/StatusMenu.h"
 #include "timemachine/ToolClient.h"
 #include "backups/BackupsWindow.h"
@@ -48,7 +49,7 @@ TEST(BrowseWithoutDestination, TheAlertOffersTheDestinationDialog)
     platform.toolIsStandIn = true;
     HWAppDelegate controller(platform);
     controller.toolClient->setToolFound(true);
-    controller.loadSettingsWindow();
+    controller.settingsWindow->ensureBuilt();
     controller.loadMainInterface();
     QAction *browse = browseCommand(controller);
     ASSERT_TRUE(browse);
@@ -70,7 +71,7 @@ TEST(BrowseWithoutDestination, TheAlertOffersTheDestinationDialog)
     browse->trigger();
     ASSERT_EQ(test.alert.shown.size(), 2u);
     EXPECT_TRUE(waitUntil([] { return visible<DestinationDialog>().size() == 1; }));
-    auto *tabs = controller.window()->findChild<QTabWidget *>();
+    auto *tabs = controller.settingsWindow->widget()->findChild<QTabWidget *>();
     ASSERT_TRUE(tabs);
     EXPECT_EQ(tabs->currentWidget()->objectName(), "infoTab");
     EXPECT_TRUE(visible<BackupsWindow>().isEmpty());

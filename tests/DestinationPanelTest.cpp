@@ -1,3 +1,4 @@
+#include "platform/Formatters.h"
 #include "tests/support/SettingsFixture.h"
 
 #include "platform/UserDefaults.h"
@@ -49,6 +50,12 @@ QImage iconImage(const QString &name, const QSize &size)
 class DestinationPanel : public SettingsWindowTest
 {
 protected:
+    DestinationPanel()
+    {
+        settings().startUpReached();
+        tmutil.clearCalls();
+    }
+
     struct Shown
     {
         QString title, kind, name, id, url;
@@ -57,22 +64,30 @@ protected:
 
     Shown shown() const
     {
-        return {controller.InfoDestinationBox->title(), controller.InfoVolumeType->text(),
-                controller.InfoVolumeName->text(), controller.InfoVolumeID->text(),
-                controller.InfoVolumeURL->text()};
+        return {
+            settingsControl<QGroupBox>(*controller.settingsWindow, "InfoDestinationBox")->title(),
+            settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeType")->text(),
+            settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeName")->text(),
+            settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeID")->text(),
+            settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeURL")->text()};
     }
 
     void showEarlierDestination()
     {
-        controller.InfoDestinationBox->setTitle("Earlier");
-        for (QLineEdit *field : {controller.InfoVolumeType.get(), controller.InfoVolumeName.get(),
-                                 controller.InfoVolumeID.get(), controller.InfoVolumeURL.get()})
+        settingsControl<QGroupBox>(*controller.settingsWindow, "InfoDestinationBox")
+            ->setTitle("Earlier");
+        for (QLineEdit *field :
+             {settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeType"),
+              settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeName"),
+              settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeID"),
+              settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeURL")})
             field->setText("earlier");
     }
 
     QImage shownIcon() const
     {
-        const QPixmap pixmap = controller.InfoVolumeImage->pixmap();
+        const QPixmap pixmap =
+            settingsControl<QLabel>(*controller.settingsWindow, "InfoVolumeImage")->pixmap();
         return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
 };
@@ -113,7 +128,7 @@ TEST_F(DestinationPanel, ShowsTheMarkedRecordWithTheTitleForTheCount)
     for (const Case &panel : cases) {
         showEarlierDestination();
         tmutil.setDestinations(destinations(panel.records));
-        controller.updateInfo();
+        controller.settingsWindow->refreshInfo();
         EXPECT_EQ(shown(), panel.expected) << panel.name;
     }
     EXPECT_EQ(tmutil.calls().count("destinationinfo -X"), int(cases.size()));
@@ -122,13 +137,13 @@ TEST_F(DestinationPanel, ShowsTheMarkedRecordWithTheTitleForTheCount)
 TEST_F(DestinationPanel, NetworkKindGetsTheServerIconEveryOtherKindTheDrive)
 {
     tmutil.setDestinations(destinations(networkShare));
-    controller.updateInfo();
+    controller.settingsWindow->refreshInfo();
     const QImage network = shownIcon();
     ASSERT_FALSE(network.isNull());
     EXPECT_EQ(network, iconImage("GenericFileServerIcon", network.size()));
 
     tmutil.setDestinations(destinations(localDisk));
-    controller.updateInfo();
+    controller.settingsWindow->refreshInfo();
     const QImage local = shownIcon();
     EXPECT_EQ(local, iconImage("External", local.size()));
     EXPECT_NE(local, network);
@@ -153,10 +168,10 @@ TEST_F(DestinationPanel, NoListOrAnEmptyOneLeavesTheDestinationBoxAlone)
         tmutil.setDestinations(panel.answer);
         tmutil.clearCalls();
         test.defaults->setInteger(3, FilesLastBackup);
-        controller.updateInfo();
+        controller.settingsWindow->refreshInfo();
         EXPECT_EQ(shown(), (Shown{"Earlier", "earlier", "earlier", "earlier", "earlier"}))
             << panel.name;
-        EXPECT_EQ(controller.InfoLastFiles->text(),
+        EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoLastFiles")->text(),
                   QString::number(controller.statistics->filesLastBackup()))
             << panel.name;
         if (!panel.found) {
@@ -183,8 +198,10 @@ TEST_F(DestinationPanel, AddressPasswordIsNeverShownInAnyForm)
             destinations(record("<key>Kind</key><string>Network</string><key>URL</key><string>" +
                                 address.toHtmlEscaped().toUtf8() +
                                 "</string><key>LastDestination</key><integer>1</integer>")));
-        controller.updateInfo();
-        EXPECT_EQ(controller.InfoVolumeURL->text(), shown) << address.toStdString();
+        controller.settingsWindow->refreshInfo();
+        EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeURL")->text(),
+                  shown)
+            << address.toStdString();
         ++rows;
     }
     EXPECT_GT(rows, 0);
@@ -192,15 +209,19 @@ TEST_F(DestinationPanel, AddressPasswordIsNeverShownInAnyForm)
 
 TEST_F(DestinationPanel, StatisticsAndLastBackupTitle)
 {
-    controller.InfoLastBox->setTitle("Layout title");
-    controller.updateInfo();
-    EXPECT_EQ(controller.InfoLastBox->title(), "Layout title");
-    EXPECT_EQ(controller.InfoLastFiles->text(), "0");
-    EXPECT_EQ(controller.InfoTotalFiles->text(), "0");
-    const QString zeroBytes = controller.byteFormatter->stringFromByteCount(0);
+    settingsControl<QGroupBox>(*controller.settingsWindow, "InfoLastBox")->setTitle("Layout title");
+    controller.settingsWindow->refreshInfo();
+    EXPECT_EQ(settingsControl<QGroupBox>(*controller.settingsWindow, "InfoLastBox")->title(),
+              "Layout title");
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoLastFiles")->text(), "0");
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoTotalFiles")->text(),
+              "0");
+    const QString zeroBytes = ByteFormatter().stringFromByteCount(0);
     EXPECT_TRUE(zeroBytes.startsWith(u'0')) << zeroBytes.toStdString();
-    EXPECT_EQ(controller.InfoLastBytes->text(), zeroBytes);
-    EXPECT_EQ(controller.InfoTotalBytes->text(), zeroBytes);
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoLastBytes")->text(),
+              zeroBytes);
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoTotalBytes")->text(),
+              zeroBytes);
 
     const QDateTime backup(QDate(2026, 6, 15), QTime(8, 15));
     test.defaults->setDate(backup, LastBackup);
@@ -208,16 +229,18 @@ TEST_F(DestinationPanel, StatisticsAndLastBackupTitle)
     test.defaults->setInteger(34000, BytesLastBackup);
     test.defaults->setInteger(560, FilesTotal);
     test.defaults->setInteger(7800000, BytesTotal);
-    controller.updateInfo();
-    EXPECT_EQ(controller.InfoLastBox->title(),
-              "Last Backup (" + controller.dateFormatter->stringFromDate(backup) + ")");
-    EXPECT_EQ(controller.InfoLastFiles->text(),
+    controller.settingsWindow->refreshInfo();
+    EXPECT_EQ(settingsControl<QGroupBox>(*controller.settingsWindow, "InfoLastBox")->title(),
+              "Last Backup (" + DateFormatter(test.clock).stringFromDate(backup) + ")");
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoLastFiles")->text(),
               QString::number(controller.statistics->filesLastBackup()));
-    EXPECT_EQ(controller.InfoLastBytes->text(),
-              controller.byteFormatter->stringFromByteCount(controller.statistics->bytesLastBackup()));
-    EXPECT_EQ(controller.InfoTotalFiles->text(), QString::number(controller.statistics->filesTotal()));
-    EXPECT_EQ(controller.InfoTotalBytes->text(),
-              controller.byteFormatter->stringFromByteCount(controller.statistics->bytesTotal()));
+    EXPECT_EQ(
+        settingsControl<QLineEdit>(*controller.settingsWindow, "InfoLastBytes")->text(),
+        ByteFormatter().stringFromByteCount(controller.statistics->bytesLastBackup()));
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoTotalFiles")->text(),
+              QString::number(controller.statistics->filesTotal()));
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoTotalBytes")->text(),
+              ByteFormatter().stringFromByteCount(controller.statistics->bytesTotal()));
 }
 
 } // namespace

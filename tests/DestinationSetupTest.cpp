@@ -1,17 +1,18 @@
 // Where the tool is the stand-in: the Info pane sets and removes the destination through the
 // destination dialog, and the status menu browses the backups. Real widgets offscreen, a
 // fixture tool that records what it was given.
-#include "timemachine/ToolClient.h"
-#include "scheduler/BackupScheduler.h"
 #include "settings/DestinationSetup.h"
 #include "app/HWAppDelegate.h"
+#include "timemachine/ToolClient.h"
+#include "scheduler/BackupScheduler.h"
+#include "statusmenu/StatusMenu.h"
 #include "backups/BackupBrowser.h"
 #include "backups/BackupsWindow.h"
 #include "settings/DestinationDialog.h"
 #include "settings/PasswordEntryDialog.h"
-#include "statusmenu/StatusMenu.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeTmutil.h"
+#include "tests/support/SettingsControls.h"
 #include "tests/support/TestPlatform.h"
 
 #include <QApplication>
@@ -48,10 +49,11 @@ class StandInSetup : public testing::Test
 protected:
     StandInSetup()
     {
-        tmutil.setDestinations(noDestination);
         controller.toolClient->setToolPath(setupTool());
+        tmutil.setDestinations(noDestination);
         controller.toolClient->setToolFound(true);
-        controller.loadSettingsWindow();
+        controller.settingsWindow->ensureBuilt();
+        controller.settingsWindow->startUpReached();
         controller.loadMainInterface();
         dir = QString::fromLocal8Bit(qgetenv("FAKE_TMUTIL_DIR"));
     }
@@ -86,10 +88,12 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    DestinationSetup *setup() { return controller.settingsWindow->findChild<DestinationSetup *>(); }
+
     DestinationDialog *openDialog()
     {
-        controller.destinationSetup->chooseButton->click();
-        DestinationDialog *d = controller.destinationSetup->dialog;
+        setup()->chooseButton->click();
+        DestinationDialog *d = setup()->dialog;
         EXPECT_NE(d, nullptr);
         return d;
     }
@@ -120,8 +124,8 @@ protected:
 
 TEST_F(StandInSetup, ASetDestinationRefreshesThePanelAndOffersTheFirstBackup)
 {
-    ASSERT_TRUE(controller.destinationSetup->chooseButton);
-    EXPECT_TRUE(controller.destinationSetup->removeButton->isHidden());
+    ASSERT_TRUE(setup()->chooseButton);
+    EXPECT_TRUE(setup()->removeButton->isHidden());
     DestinationDialog *d = openDialog();
     const QString folder = scratch.filePath(QStringLiteral("Sicherung \"für\" 'mich'"));
     fillFolder(d, folder, QStringLiteral("pass word"), QStringLiteral("pass word"));
@@ -133,12 +137,13 @@ TEST_F(StandInSetup, ASetDestinationRefreshesThePanelAndOffersTheFirstBackup)
     EXPECT_TRUE(d->isRunning());
     EXPECT_FALSE(part<QLineEdit>(d, "PasswordField")->isEnabled());
     EXPECT_FALSE(part<QProgressBar>(d, "BusyIndicator")->isHidden());
-    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    ASSERT_TRUE(waitUntil([&] { return !setup()->dialog; }));
 
     EXPECT_EQ(recorded("setdestination.args"), "setdestination\n-p\n" + folder.toUtf8() + "\n");
     EXPECT_EQ(recorded("setdestination.stdin"), "pass word\n");
-    EXPECT_EQ(controller.InfoVolumeName->text(), QStringLiteral("Backups"));
-    EXPECT_FALSE(controller.destinationSetup->removeButton->isHidden());
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeName")->text(),
+              QStringLiteral("Backups"));
+    EXPECT_FALSE(setup()->removeButton->isHidden());
     ASSERT_TRUE(waitUntil([&] { return !test.alert.shown.empty(); }));
     EXPECT_EQ(test.alert.shown[0].defaultButton, QStringLiteral("Back Up Now"));
     EXPECT_TRUE(waitUntil([&] { return tmutil.calls().contains(QStringLiteral("startbackup")); }));
@@ -202,7 +207,7 @@ TEST_F(StandInSetup, TheFirstBackupIsOfferedOnlyWhereThereAreNoBackupsYet)
             EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pw"));
             d->reject(); // Escape: the destination is set all the same
         }
-        ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+        ASSERT_TRUE(waitUntil([&] { return !setup()->dialog; }));
         ASSERT_TRUE(waitUntil([&] { return !test.alert.shown.empty(); }));
         const AlertSpec &said = test.alert.shown[0];
         EXPECT_EQ(said.defaultButton == QStringLiteral("Back Up Now"), c.offered);
@@ -222,7 +227,7 @@ TEST_F(StandInSetup, AFolderOnADiskSmallerThanTheEstimateIsStoredOnlyOnceTheUser
                      propertyListDocument("<key>Files</key><integer>12</integer>"
                                           "<key>Bytes</key><integer>900000000000000000</integer>"));
     DestinationDialog *d = openDialog();
-    ASSERT_TRUE(waitUntil([&] { return controller.destinationSetup->firstBackupBytes() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return setup()->firstBackupBytes() > 0; }));
     const QString folder = scratch.filePath(QStringLiteral("Backups"));
     fillFolder(d, folder, QStringLiteral("pw"), QStringLiteral("pw"));
     answer(QStringLiteral("setdestination"), {}, 0);
@@ -240,7 +245,7 @@ TEST_F(StandInSetup, AFolderOnADiskSmallerThanTheEstimateIsStoredOnlyOnceTheUser
     test.alert.answerNext(Alert::AlternateButton);
     test.alert.answerNext(Alert::AlternateButton); // later, no first backup
     part<QPushButton>(d, "ApplyButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    ASSERT_TRUE(waitUntil([&] { return !setup()->dialog; }));
     EXPECT_EQ(recorded("setdestination.args"), "setdestination\n-p\n" + folder.toUtf8() + "\n");
 }
 
@@ -274,7 +279,8 @@ TEST_F(StandInSetup, TheToolsLineIsShownAndNothingElseHappensOnFailure)
         EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("destinationinfo -X")));
     }
     EXPECT_TRUE(test.alert.shown.empty());
-    EXPECT_TRUE(controller.InfoVolumeName->text().isEmpty());
+    EXPECT_TRUE(
+        settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeName")->text().isEmpty());
 }
 
 TEST_F(StandInSetup, AServerPasswordInTheAddressGoesOnStandardInputNotTheCommandLine)
@@ -288,7 +294,7 @@ TEST_F(StandInSetup, AServerPasswordInTheAddressGoesOnStandardInputNotTheCommand
     tmutil.setDestinations(oneDestination);
     test.alert.answerNext(Alert::DefaultButton);
     part<QPushButton>(d, "ApplyButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    ASSERT_TRUE(waitUntil([&] { return !setup()->dialog; }));
 
     EXPECT_EQ(recorded("setdestination.args"),
               "setdestination\n-p\n-s\nrest:https://carol@nas.local:8000/carol/\n");
@@ -364,7 +370,7 @@ TEST_F(StandInSetup, AServerAddressAsksTwiceOnlyWhenItHoldsNoRepositoryYet)
     answer(QStringLiteral("setdestination"), {}, 0);
     test.alert.answerNext(Alert::AlternateButton);
     part<QPushButton>(d, "ApplyButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    ASSERT_TRUE(waitUntil([&] { return !setup()->dialog; }));
     EXPECT_EQ(recorded("setdestination.args"), "setdestination\n-p\n" + address.toUtf8() + "\n");
     EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("startbackup")));
 }
@@ -386,14 +392,14 @@ TEST_F(StandInSetup, CancelEndsASlowRunAndChangesNothing)
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(test.alert.shown.empty());
     part<QPushButton>(d, "CancelButton")->click();
-    EXPECT_TRUE(waitUntil([&] { return !controller.destinationSetup->dialog; }));
+    EXPECT_TRUE(waitUntil([&] { return !setup()->dialog; }));
 }
 
 TEST_F(StandInSetup, RemoveAsksFirstThenRemovesTheShownDestination)
 {
     tmutil.setDestinations(oneDestination);
-    controller.updateInfo();
-    QPushButton *remove = controller.destinationSetup->removeButton;
+    controller.settingsWindow->refreshInfo();
+    QPushButton *remove = setup()->removeButton;
     ASSERT_FALSE(remove->isHidden());
 
     // Enter, Escape and the close button all keep it: Cancel is the default, Remove is apart.
@@ -414,7 +420,8 @@ TEST_F(StandInSetup, RemoveAsksFirstThenRemovesTheShownDestination)
     remove->click();
     ASSERT_TRUE(waitUntil([&] { return remove->isHidden(); }));
     EXPECT_EQ(recorded("removedestination.args"), "removedestination\n0B6F1C2E-1111\n");
-    EXPECT_TRUE(controller.InfoVolumeName->text().isEmpty());
+    EXPECT_TRUE(
+        settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeName")->text().isEmpty());
 }
 
 // After "Remove Destination" nothing of the old destination stays: not its failure line, not
@@ -430,28 +437,27 @@ TEST_F(StandInSetup, RemovingTheDestinationForgetsWhatWasAboutIt)
     test.defaults->setInteger(42, PreferenceKey::FilesLastBackup);
     test.defaults->setInteger(4200, PreferenceKey::BytesLastBackup);
     test.defaults->setInteger(100, PreferenceKey::FilesTotal);
-    controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
-    controller.byteFormatter = std::make_unique<ByteFormatter>();
     controller.backupScheduler->updatePlan();
-    controller.updateInfo();
+    controller.settingsWindow->refreshInfo();
     controller.updateStatus();
     QAction *healthLine = &controller.statusMenu->healthLineItem();
-    QAction *nextBackup = controller.statusMenu->statusLines()[2];
+    QAction *nextLine = controller.statusMenu->statusLines()[2];
     ASSERT_TRUE(healthLine->isVisible());
-    ASSERT_TRUE(nextBackup->isVisible());
-    ASSERT_TRUE(nextBackup->text().startsWith("Next Backup"));
+    ASSERT_TRUE(nextLine->isVisible());
+    ASSERT_TRUE(nextLine->text().startsWith("Next Backup"));
 
     tmutil.setDestinations(noDestination);
     test.alert.answerNext(Alert::OtherButton);
-    QPushButton *remove = controller.destinationSetup->removeButton;
+    QPushButton *remove = setup()->removeButton;
     remove->click();
     ASSERT_TRUE(waitUntil([&] { return remove->isHidden(); }));
     EXPECT_FALSE(healthLine->isVisible()) << healthLine->text().toStdString();
-    EXPECT_FALSE(nextBackup->isVisible() && nextBackup->text().startsWith("Next Backup"));
+    EXPECT_FALSE(nextLine->isVisible() &&
+                 nextLine->text().startsWith("Next Backup"));
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::FilesLastBackup), 0);
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::BytesLastBackup), 0);
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::FilesTotal), 100);
-    EXPECT_EQ(controller.InfoLastFiles->text(), "0");
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoLastFiles")->text(), "0");
 }
 
 // What the backups window's status line says.
@@ -510,14 +516,21 @@ TEST_F(StandInSetup, BrowseBackupsOpensTheBackupsWindowWhichSaysWhyNot)
 TEST_F(StandInSetup, BrowseAndRemoveSayWhenTheToolCannotStart)
 {
     tmutil.setDestinations(oneDestination);
-    controller.updateInfo();
-    QPushButton *remove = controller.destinationSetup->removeButton;
     for (const QString &tool : {scratch.filePath(QStringLiteral("no-such-tmutil")), QString()}) {
         SCOPED_TRACE(tool.toStdString());
-        controller.platform.tmutilPath = tool;
+        Platform platform = standIn(test);
+        platform.tmutilPath = tool;
+        HWAppDelegate app{platform};
+        // The panel reads the destination through a tool that runs; the set-up's own is missing.
+        app.toolClient->setToolPath(setupTool());
+        app.toolClient->setToolFound(true);
+        app.settingsWindow->ensureBuilt();
+        app.settingsWindow->refreshInfo();
+        QPushButton *remove = settingsControl(*app.settingsWindow, "RemoveDestinationButton");
+        ASSERT_NE(remove, nullptr);
         test.alert.shown.clear();
 
-        BackupBrowser browser(controller.platform);
+        BackupBrowser browser(platform);
         browser.browse();
         ASSERT_TRUE(browser.window());
         EXPECT_TRUE(waitUntil([&] {
@@ -540,8 +553,8 @@ TEST_F(StandInSetup, BrowseAndRemoveSayWhenTheToolCannotStart)
 TEST_F(StandInSetup, AToolThatFailsSilentlySaysHowItEnded)
 {
     tmutil.setDestinations(oneDestination);
-    controller.updateInfo();
-    QPushButton *remove = controller.destinationSetup->removeButton;
+    controller.settingsWindow->refreshInfo();
+    QPushButton *remove = setup()->removeButton;
     DestinationDialog *d = openDialog();
     fillFolder(d, scratch.filePath(QStringLiteral("b")), QStringLiteral("pw"),
                QStringLiteral("pw"));
@@ -576,8 +589,7 @@ TEST_F(StandInSetup, AToolThatFailsSilentlySaysHowItEnded)
         EXPECT_EQ(test.alert.shown[1].informativeText, QStringLiteral("The tool %1.").arg(c.ended));
         EXPECT_TRUE(remove->isEnabled());
 
-        tmutil.setAnswer({"backupinfo", "-X"},
-                         propertyListDocument("<key>Backups</key><array/>"));
+        tmutil.setAnswer({"backupinfo", "-X"}, propertyListDocument("<key>Backups</key><array/>"));
         BackupBrowser browser(controller.platform);
         browser.browse();
         EXPECT_TRUE(waitUntil([&] {
@@ -601,18 +613,18 @@ TEST_F(StandInSetup, EnterPasswordIsOfferedForAWrongPasswordOnlyAndPassesItOnSta
             "<key>DestinationID</key><string>0B6F1C2E-1111</string></dict>");
     };
     tmutil.setDestinations(oneDestination);
-    QPushButton *button = controller.destinationSetup->passwordButton;
+    QPushButton *button = setup()->passwordButton;
     ASSERT_NE(button, nullptr);
     for (const auto &[reason, shown] : std::vector<std::pair<QByteArray, bool>>{
              {"WrongPassword", true}, {"DiskFull", false}, {"", false}, {"WrongPassword", true}}) {
         SCOPED_TRACE(reason.toStdString());
         tmutil.setStatus(lastResult(reason));
-        controller.updateInfo();
+        controller.settingsWindow->refreshInfo();
         EXPECT_EQ(!button->isHidden(), shown);
     }
 
-    controller.destinationSetup->enterPassword();
-    PasswordEntryDialog *d = controller.destinationSetup->passwordDialog;
+    setup()->enterPassword();
+    PasswordEntryDialog *d = setup()->passwordDialog;
     ASSERT_NE(d, nullptr);
     part<QLineEdit>(d, "PasswordField")->setText(QStringLiteral("new pw"));
     answer(QStringLiteral("setpassword"),
@@ -627,7 +639,7 @@ TEST_F(StandInSetup, EnterPasswordIsOfferedForAWrongPasswordOnlyAndPassesItOnSta
 
     answer(QStringLiteral("setpassword"), {}, 0);
     part<QPushButton>(d, "ApplyButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !controller.destinationSetup->passwordDialog; }));
+    ASSERT_TRUE(waitUntil([&] { return !setup()->passwordDialog; }));
     EXPECT_EQ(recorded("setpassword.args"), "setpassword\n--destination\n0B6F1C2E-1111\n");
     EXPECT_EQ(recorded("setpassword.stdin"), "new pw\n");
     EXPECT_TRUE(button->isHidden());
@@ -640,12 +652,12 @@ TEST(AppleTool, NeitherSetUpButtonsNorBrowsing)
     FakeTmutil tmutil;
     tmutil.setDestinations(noDestination);
     HWAppDelegate controller{test.platform()};
-    controller.loadSettingsWindow();
+    controller.settingsWindow->ensureBuilt();
     controller.loadMainInterface();
-    EXPECT_EQ(controller.destinationSetup, nullptr);
-    EXPECT_EQ(
-        controller.window()->findChild<QPushButton *>(QStringLiteral("ChooseDestinationButton")),
-        nullptr);
+    EXPECT_EQ(controller.settingsWindow->findChild<DestinationSetup *>(), nullptr);
+    EXPECT_EQ(controller.settingsWindow->widget()->findChild<QPushButton *>(
+                  QStringLiteral("ChooseDestinationButton")),
+              nullptr);
     QStringList titles;
     for (QAction *a : controller.statusMenu->menu().actions())
         titles << a->text();

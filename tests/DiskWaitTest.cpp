@@ -45,8 +45,6 @@ protected:
         controller.toolClient->setToolFound(true);
         controller.loadMainInterface();
         controller.awakeFromNib();
-        controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
-        controller.byteFormatter = std::make_unique<ByteFormatter>();
         tool.setDestinations(propertyListDocument(
             "<key>Destinations</key><array><dict><key>ID</key><string>D1</string>"
             "<key>Name</key><string>BackupDisk</string><key>Kind</key><string>Local</string>"

@@ -2,6 +2,7 @@
 #include "scheduler/BackupScheduler.h"
 #include "statusmenu/StatusMenu.h"
 #include "tests/support/FakeTmutil.h"
+#include "tests/support/SettingsControls.h"
 #include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +38,10 @@ TEST_F(Launch, LaterLaunchWithTheToolShowsNothingAndStartsBothTimers)
 
     EXPECT_TRUE(test.alert.shown.empty());
     EXPECT_TRUE(test.log.contains("Symlink found at: " + FakeTmutil::path()));
-    EXPECT_FALSE(controller->window() && controller->window()->isVisible());
+    EXPECT_FALSE(controller->settingsWindow->widget() &&
+                 controller->settingsWindow->widget()->isVisible());
     EXPECT_EQ(test.runLoop.scheduledTimerCount(RunLoopMode::Default), 1);
     EXPECT_EQ(test.runLoop.scheduledTimerCount(RunLoopMode::Common), 1);
-    ASSERT_NE(controller->dateFormatter, nullptr);
     EXPECT_NE(controller->backupScheduler->nextBackupLine(), ""); // the display tick ran
 
     test.runLoop.advance(9s);
@@ -56,13 +57,14 @@ TEST_F(Launch, ALaterStartOfTheProgramBringsUpPreferences)
 {
     test.defaults->setBool(false, PreferenceKey::FirstStart);
     launch();
-    EXPECT_FALSE(controller->window() && controller->window()->isVisible());
+    EXPECT_FALSE(controller->settingsWindow->widget() &&
+                 controller->settingsWindow->widget()->isVisible());
     const int activations = test.application.activations;
 
     test.instanceGuard.handOver();
 
-    ASSERT_TRUE(controller->window());
-    EXPECT_TRUE(controller->window()->isVisible());
+    ASSERT_TRUE(controller->settingsWindow->widget());
+    EXPECT_TRUE(controller->settingsWindow->widget()->isVisible());
     EXPECT_EQ(test.application.activations, activations + 1);
 }
 
@@ -110,7 +112,7 @@ TEST_F(Launch, FirstLaunchWelcomesOpensTheWindowAndOffersStartAtLogin)
         EXPECT_TRUE(fresh.alert.shown[1].informativeText.startsWith(
             "Brindlewick is not set up to start at every Login."));
         EXPECT_TRUE(firstStartClearedWhenAsked);
-        EXPECT_TRUE(first.window() && first.window()->isVisible());
+        EXPECT_TRUE(first.settingsWindow->widget() && first.settingsWindow->widget()->isVisible());
         EXPECT_EQ(fresh.defaults->boolForKey(PreferenceKey::AutoStart),
                   answer == Alert::DefaultButton);
     }
@@ -122,7 +124,8 @@ TEST_F(Launch, FirstLaunchWithStartAtLoginOnAsksNothingMore)
     test.alert.answerNext(Alert::DefaultButton); // the welcome
     launch();
     ASSERT_EQ(test.alert.shown.size(), 1u);
-    EXPECT_TRUE(controller->window() && controller->window()->isVisible());
+    EXPECT_TRUE(controller->settingsWindow->widget() &&
+                controller->settingsWindow->widget()->isVisible());
     EXPECT_TRUE(controller->statusMenu->startAtLoginItem().isChecked());
 }
 
@@ -144,19 +147,26 @@ TEST_F(Launch, SettingsWindowIsBuiltWhenFirstOpenedAndFilledOnce)
         HWAppDelegate controller(test.platform());
         controller.loadMainInterface();
         if (openedDuringLaunch) // from the menu while a launch dialog is still up
-            controller.showPreferences();
+            controller.settingsWindow->showWindow();
         else
-            EXPECT_EQ(controller.window(), nullptr);
+            EXPECT_EQ(controller.settingsWindow->widget(), nullptr);
         controller.applicationDidFinishLaunching();
-        EXPECT_EQ(controller.window() != nullptr, openedDuringLaunch);
+        EXPECT_EQ(controller.settingsWindow->widget() != nullptr, openedDuringLaunch);
 
-        controller.showPreferences();
-        ASSERT_TRUE(controller.window() && controller.window()->isVisible());
-        ASSERT_TRUE(controller.SettingsIdleTime);
-        EXPECT_EQ(controller.SettingsIdleTime->count(), 16);
-        EXPECT_EQ(controller.SettingsIdleTime->currentData().toLongLong(), 15);
-        ASSERT_TRUE(controller.AboutImage);
-        EXPECT_FALSE(controller.AboutImage->pixmap().isNull());
+        controller.settingsWindow->showWindow();
+        ASSERT_TRUE(controller.settingsWindow->widget() &&
+                    controller.settingsWindow->widget()->isVisible());
+        ASSERT_TRUE(settingsControl<QComboBox>(*controller.settingsWindow, "SettingsIdleTime"));
+        EXPECT_EQ(
+            settingsControl<QComboBox>(*controller.settingsWindow, "SettingsIdleTime")->count(),
+            16);
+        EXPECT_EQ(settingsControl<QComboBox>(*controller.settingsWindow, "SettingsIdleTime")
+                      ->currentData()
+                      .toLongLong(),
+                  15);
+        ASSERT_TRUE(settingsControl<QLabel>(*controller.settingsWindow, "AboutImage"));
+        EXPECT_FALSE(
+            settingsControl<QLabel>(*controller.settingsWindow, "AboutImage")->pixmap().isNull());
     }
 }
 

@@ -24,7 +24,7 @@ TEST_F(OverdueDaysPopUp, OffersDaysAsTagsShowsTheStoredValueAndStoresTheChoice)
     EXPECT_EQ(test.defaults->integerForKey(PreferenceKey::OverdueDays), 21);
 }
 
-TEST_F(OverdueDaysPopUp, AValueSetByHandIsShownAsItIs)
+TEST(OverdueDaysPopUpStored, AValueSetByHandIsShownAsItIs)
 {
     struct Case
     {
@@ -34,11 +34,15 @@ TEST_F(OverdueDaysPopUp, AValueSetByHandIsShownAsItIs)
     };
     for (const Case &c : {Case{qint64(4), 4, 11}, Case{qint64(-3), 0, 10},
                           Case{QStringLiteral("soon"), 10, 10}, Case{qint64(1) << 40, 0, 10}}) {
+        TestPlatform test;
         test.defaults->setObject(c.stored, PreferenceKey::OverdueDays);
-        controller.loadSettingsWindow();
-        EXPECT_GE(list()->currentIndex(), 0);
-        EXPECT_EQ(selected(list()), c.shown) << c.stored.toString().toStdString();
-        EXPECT_EQ(list()->count(), c.entries) << c.stored.toString().toStdString();
+        HWAppDelegate controller{test.platform()};
+        SettingsWindow &settings = *controller.settingsWindow;
+        settings.ensureBuilt();
+        const QComboBox *list = settingsControl<QComboBox>(settings, "SettingsOverdueDays");
+        EXPECT_GE(list->currentIndex(), 0);
+        EXPECT_EQ(list->currentData().toLongLong(), c.shown) << c.stored.toString().toStdString();
+        EXPECT_EQ(list->count(), c.entries) << c.stored.toString().toStdString();
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "BuildSettings.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 using namespace PreferenceKey;
@@ -21,7 +23,7 @@ protected:
         defaults.setInteger(8, Time1);
         defaults.setInteger(20, Time2);
         defaults.setString("or", AndOr);
-        controller.populateSettingsWindow();
+        settings().startUpReached();
     }
 };
 
@@ -35,14 +37,14 @@ TEST_F(SettingsCommands, EachScheduleListWritesItsTagAndKeepsTheCountdown)
         QVariant stored; // what the key then holds
     };
     const std::vector<Case> cases = {
-        {controller.SettingsIdleTime, -1, IdleTime, -1},
-        {controller.SettingsIdleTime, 60, IdleTime, 60},
-        {controller.SettingsTime1, 0, Time1, 0},
-        {controller.SettingsTime1, -1, Time1, -1},
-        {controller.SettingsTime2, 23, Time2, 23},
+        {list("SettingsIdleTime"), -1, IdleTime, -1},
+        {list("SettingsIdleTime"), 60, IdleTime, 60},
+        {list("SettingsTime1"), 0, Time1, 0},
+        {list("SettingsTime1"), -1, Time1, -1},
+        {list("SettingsTime2"), 23, Time2, 23},
         // The and/or list's first entry (tag 0) means "and", any other "or".
-        {controller.SettingsAndOr, 0, AndOr, "and"},
-        {controller.SettingsAndOr, 1, AndOr, "or"},
+        {list("SettingsAndOr"), 0, AndOr, "and"},
+        {list("SettingsAndOr"), 1, AndOr, "or"},
     };
     for (const Case &change : cases) {
         choose(change.list, change.tag);
@@ -62,7 +64,7 @@ TEST_F(SettingsCommands, EachCommandRecomputesTheNextBackupText)
         return QDateTime(QDate(2026, 6, 15 + day), QTime(hour, minute));
     };
     const auto dated = [this](const QDateTime &date, bool ifIdle = false) {
-        const QString text = "Next Backup: " + controller.dateFormatter->stringFromDate(date);
+        const QString text = "Next Backup: " + DateFormatter(test.clock).stringFromDate(date);
         return ifIdle ? text + " (if Idle)" : text;
     };
     struct Step
@@ -72,15 +74,14 @@ TEST_F(SettingsCommands, EachCommandRecomputesTheNextBackupText)
         QString expected;
     };
     const std::vector<Step> steps = {
-        {"idle time", [&] { choose(controller.SettingsIdleTime, 5); }, dated(at(0, 10, 5), true)},
-        {"and", [&] { choose(controller.SettingsAndOr, 0); }, dated(at(0, 10, 17))},
-        {"second hour now", [&] { choose(controller.SettingsTime2, 10); },
+        {"idle time", [&] { choose(list("SettingsIdleTime"), 5); }, dated(at(0, 10, 5), true)},
+        {"and", [&] { choose(list("SettingsAndOr"), 0); }, dated(at(0, 10, 17))},
+        {"second hour now", [&] { choose(list("SettingsTime2"), 10); },
          "Next Backup: in less than one Minute"},
-        {"second hour off", [&] { choose(controller.SettingsTime2, -1); }, dated(at(0, 10, 17))},
-        {"interval", [&] { choose(controller.SettingsBackupTimeInterval, 1440); },
-         dated(at(1, 8, 0))},
-        {"first hour off", [&] { choose(controller.SettingsTime1, -1); }, dated(at(1, 10, 0))},
-        {"or", [&] { choose(controller.SettingsAndOr, 1); }, dated(at(0, 10, 5), true)},
+        {"second hour off", [&] { choose(list("SettingsTime2"), -1); }, dated(at(0, 10, 17))},
+        {"interval", [&] { choose(list("SettingsBackupTimeInterval"), 1440); }, dated(at(1, 8, 0))},
+        {"first hour off", [&] { choose(list("SettingsTime1"), -1); }, dated(at(1, 10, 0))},
+        {"or", [&] { choose(list("SettingsAndOr"), 1); }, dated(at(0, 10, 5), true)},
         {"restore defaults", [&] { control("SettingsAppDefaults")->click(); }, dated(at(0, 11, 0))},
     };
     QString planned;
@@ -93,12 +94,56 @@ TEST_F(SettingsCommands, EachCommandRecomputesTheNextBackupText)
     }
 }
 
+// What each command tells the rest of the program: the countdown restarts only for a new
+// interval and the defaults; no list or box starts a backup or touches start at login.
+TEST_F(SettingsCommands, EachCommandSendsItsSignalsOnly)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> command;
+        int restarts, scheduleChanges, overdueChanges, backups, loginWishes, helperRequests;
+    };
+    const std::vector<Case> cases = {
+        {"interval", [&] { choose(list("SettingsBackupTimeInterval"), 1440); }, 1, 1, 0, 0, 0, 0},
+        {"idle", [&] { choose(list("SettingsIdleTime"), 5); }, 0, 1, 0, 0, 0, 0},
+        {"first hour", [&] { choose(list("SettingsTime1"), 3); }, 0, 1, 0, 0, 0, 0},
+        {"second hour", [&] { choose(list("SettingsTime2"), 4); }, 0, 1, 0, 0, 0, 0},
+        {"and/or", [&] { choose(list("SettingsAndOr"), 0); }, 0, 1, 0, 0, 0, 0},
+        {"catch up", [&] { box("SettingsCatchUp")->click(); }, 0, 1, 0, 0, 0, 0},
+        {"battery", [&] { box("SettingsSkipOnBattery")->click(); }, 0, 1, 0, 0, 0, 0},
+        {"metered", [&] { box("SettingsSkipOnMeteredNetwork")->click(); }, 0, 1, 0, 0, 0, 0},
+        {"overdue", [&] { choose(list("SettingsOverdueDays"), 3); }, 0, 0, 1, 0, 0, 0},
+        {"defaults", [&] { control("SettingsAppDefaults")->click(); }, 1, 1, 0, 0, 0, 0},
+        {"back up now", [&] { control("SettingsBackupNow")->click(); }, 0, 0, 0, 1, 0, 0},
+        {"login", [&] { box("SettingsAutostart")->click(); }, 0, 0, 0, 0, 1, 0},
+        {"helper", [&] { control("AboutInstallHelperScript")->click(); }, 0, 0, 0, 0, 0, 1},
+    };
+    // The program's own reactions are not under test here.
+    QObject::disconnect(&settings(), nullptr, nullptr, nullptr);
+    for (const Case &step : cases) {
+        QSignalSpy restarts(&settings(), &SettingsWindow::countdownRestartWanted);
+        QSignalSpy changes(&settings(), &SettingsWindow::scheduleChanged);
+        QSignalSpy overdue(&settings(), &SettingsWindow::overdueDaysChanged);
+        QSignalSpy backups(&settings(), &SettingsWindow::backupNowRequested);
+        QSignalSpy login(&settings(), &SettingsWindow::startAtLoginWanted);
+        QSignalSpy helper(&settings(), &SettingsWindow::installHelperRequested);
+        step.command();
+        EXPECT_EQ(restarts.count(), step.restarts) << step.name;
+        EXPECT_EQ(changes.count(), step.scheduleChanges) << step.name;
+        EXPECT_EQ(overdue.count(), step.overdueChanges) << step.name;
+        EXPECT_EQ(backups.count(), step.backups) << step.name;
+        EXPECT_EQ(login.count(), step.loginWishes) << step.name;
+        EXPECT_EQ(helper.count(), step.helperRequests) << step.name;
+    }
+}
+
 TEST_F(SettingsCommands, IntervalWritesItsTagNotUsedIncluded)
 {
-    choose(controller.SettingsBackupTimeInterval, 1440);
+    choose(list("SettingsBackupTimeInterval"), 1440);
     EXPECT_EQ(test.defaults->integerForKey(BackupTimeInterval), 1440);
     EXPECT_EQ(test.defaults->integerForKey(MinutesUntilNextBackup), 1440);
-    choose(controller.SettingsBackupTimeInterval, -1);
+    choose(list("SettingsBackupTimeInterval"), -1);
     EXPECT_EQ(test.defaults->integerForKey(BackupTimeInterval), -1);
     EXPECT_EQ(test.defaults->integerForKey(MinutesUntilNextBackup), -1);
     EXPECT_TRUE(tmutil.calls().filter("startbackup").isEmpty());
@@ -142,17 +187,16 @@ TEST_F(SettingsCommands, RestoreDefaultsResetsTheScheduleOnly)
     EXPECT_TRUE(test.alert.shown.empty());
 
     // The window shows the restored schedule at once.
-    EXPECT_EQ(selected(controller.SettingsBackupTimeInterval), 60);
-    EXPECT_EQ(controller.SettingsIdleTime->currentText(), "-");
-    EXPECT_EQ(controller.SettingsTime1->currentText(), "-");
-    EXPECT_EQ(controller.SettingsTime2->currentText(), "-");
-    EXPECT_EQ(selected(controller.SettingsAndOr), 0);
+    EXPECT_EQ(selected(list("SettingsBackupTimeInterval")), 60);
+    EXPECT_EQ(list("SettingsIdleTime")->currentText(), "-");
+    EXPECT_EQ(list("SettingsTime1")->currentText(), "-");
+    EXPECT_EQ(list("SettingsTime2")->currentText(), "-");
+    EXPECT_EQ(selected(list("SettingsAndOr")), 0);
     EXPECT_EQ(selected(control<QComboBox>("SettingsOverdueDays")), 10);
-    EXPECT_TRUE(controller.SettingsCatchUp->isChecked());
-    EXPECT_FALSE(controller.SettingsSkipOnBattery->isChecked());
-    EXPECT_TRUE(controller.SettingsAutostart->isChecked());
-    EXPECT_EQ(controller.SettingsLastBackup->text(),
-              controller.dateFormatter->stringFromDate(backup));
+    EXPECT_TRUE(box("SettingsCatchUp")->isChecked());
+    EXPECT_FALSE(box("SettingsSkipOnBattery")->isChecked());
+    EXPECT_TRUE(box("SettingsAutostart")->isChecked());
+    EXPECT_EQ(text("SettingsLastBackup"), DateFormatter(test.clock).stringFromDate(backup));
 }
 
 TEST_F(SettingsCommands, BackupNowStartsABackupWhateverTheSchedule)
@@ -185,15 +229,14 @@ TEST_F(SettingsCommands, WebLinksOpenTheProductSite)
 
 TEST_F(SettingsCommands, ClosingKeepsTheWindowAndPreferencesBringsItBack)
 {
-    QWidget *window = controller.window();
+    QWidget *window = settings().widget();
     window->show();
     window->showMinimized();
     window->close();
-    EXPECT_EQ(controller.window(), window);
+    EXPECT_EQ(settings().widget(), window);
     EXPECT_FALSE(window->isVisible());
-    ASSERT_NE(controller.SettingsIdleTime, nullptr);
 
-    controller.showPreferences();
+    settings().showWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(test.application.activations, 1);

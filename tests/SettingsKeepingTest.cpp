@@ -1,5 +1,6 @@
 // The settings window's keeping and checking controls, the Info pane's room and the login
 // item's note, through real widgets offscreen against the fixture tool.
+#include "platform/Formatters.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/SettingsFixture.h"
 
@@ -71,9 +72,7 @@ protected:
     {
         controller.toolClient->setToolFound(true);
         tmutil.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
-        controller.loadSettingsWindow();
-        controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
-        controller.byteFormatter = std::make_unique<ByteFormatter>();
+        controller.settingsWindow->ensureBuilt();
     }
     static Platform standIn(TestPlatform &test)
     {
@@ -83,7 +82,8 @@ protected:
     }
     template <typename Widget> Widget *control(const char *name)
     {
-        auto *widget = controller.window()->findChild<Widget *>(QLatin1String(name));
+        auto *widget =
+            controller.settingsWindow->widget()->findChild<Widget *>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
@@ -155,7 +155,6 @@ TEST_F(StandInSettings, TheCheckIntervalPopUpStoresItsDaysAndRestoreDefaultsRese
 
     // A bound is not part of the schedule: Restore Defaults leaves it.
     test.defaults->setString("6m", RetentionLimit);
-    controller.timeFormatter = std::make_unique<TimeFormatter>();
     control<QPushButton>("SettingsAppDefaults")->click();
     EXPECT_EQ(test.defaults->integerForKey(VerifyEveryDays), 7);
     EXPECT_EQ(list->currentText(), "Every 7 days");
@@ -164,7 +163,7 @@ TEST_F(StandInSettings, TheCheckIntervalPopUpStoresItsDaysAndRestoreDefaultsRese
 
     // A value set by hand is shown as it is.
     test.defaults->setInteger(3, VerifyEveryDays);
-    controller.setSettingsWindow();
+    controller.settingsWindow->showStored();
     EXPECT_EQ(list->currentText(), "Every 3 days");
 }
 
@@ -178,14 +177,14 @@ TEST_F(StandInSettings, TheLastCheckIsReadOnlyOnceItsLineIsOnScreen)
         "</date><key>ExitStatus</key><integer>0</integer>"
         "<key>Parts</key><integer>4</integer><key>PartsRead</key><integer>2</integer>"
         "<key>AllDataReadSinceDate</key><date>2026-06-01T08:00:00Z</date></dict>"));
-    QWidget *window = controller.window();
+    QWidget *window = controller.settingsWindow->widget();
     window->show();
     auto *line = control<QLabel>("InfoVerification");
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(tmutil.calls().contains("status -X")) << "read while the Info pane is hidden";
 
     window->findChild<QTabWidget *>()->setCurrentWidget(control<QWidget>("infoTab"));
-    const QString expected = "Last checked: " + controller.dateFormatter->stringFromDate(checked) +
+    const QString expected = "Last checked: " + DateFormatter(test.clock).stringFromDate(checked) +
                              "; all data read since 1 June";
     EXPECT_TRUE(expected.startsWith("Last checked: Yesterday, 3:10"));
     ASSERT_TRUE(waitUntil([&] { return line->text() == expected; })) << line->text().toStdString();
@@ -193,7 +192,7 @@ TEST_F(StandInSettings, TheLastCheckIsReadOnlyOnceItsLineIsOnScreen)
 
 TEST_F(StandInSettings, TheFilesPaneIsBuiltTheFirstTimeItsPageShows)
 {
-    QWidget *window = controller.window();
+    QWidget *window = controller.settingsWindow->widget();
     window->show();
     waitUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(window->findChild<FilesPane *>(), nullptr);
@@ -210,7 +209,11 @@ TEST_F(StandInSettings, TheFilesPaneIsBuiltTheFirstTimeItsPageShows)
     EXPECT_EQ(window->findChildren<FilesPane *>().size(), 1);
 }
 
-using InfoRoom = SettingsWindowTest;
+class InfoRoom : public SettingsWindowTest
+{
+protected:
+    InfoRoom() { settings().startUpReached(); }
+};
 
 TEST_F(InfoRoom, WhereTheBackupsGoAndHowMuchRoomTheyHave)
 {
@@ -218,7 +221,7 @@ TEST_F(InfoRoom, WhereTheBackupsGoAndHowMuchRoomTheyHave)
         tmutil.setDestinations(
             propertyListDocument("<key>Destinations</key><array><dict>" + record +
                                  "<key>LastDestination</key><integer>1</integer></dict></array>"));
-        controller.updateInfo();
+        controller.settingsWindow->refreshInfo();
     };
     const auto text = [&](const char *name) { return control<QLineEdit>(name)->text(); };
 
@@ -230,10 +233,10 @@ TEST_F(InfoRoom, WhereTheBackupsGoAndHowMuchRoomTheyHave)
          "<key>OldestBackupDate</key><date>2026-03-03T09:00:00Z</date>"
          "<key>LatestBackupDate</key><date>2026-06-15T07:30:00Z</date>");
     EXPECT_EQ(text("InfoVolumeURL"), "/media/me/Disk@Home/Backups"); // a path, never masked
-    EXPECT_EQ(text("InfoVolumeFree"), controller.byteFormatter->stringFromByteCount(64000000));
-    EXPECT_EQ(text("InfoVolumeUsed"), controller.byteFormatter->stringFromByteCount(420000000));
+    EXPECT_EQ(text("InfoVolumeFree"), ByteFormatter().stringFromByteCount(64000000));
+    EXPECT_EQ(text("InfoVolumeUsed"), ByteFormatter().stringFromByteCount(420000000));
     EXPECT_EQ(text("InfoOldestBackup"),
-              controller.dateFormatter->stringFromDate(
+              DateFormatter(test.clock).stringFromDate(
                   QDateTime::fromString("2026-03-03T09:00:00Z", Qt::ISODate)));
     EXPECT_TRUE(text("InfoLatestBackup").startsWith("Today"))
         << text("InfoLatestBackup").toStdString();
@@ -252,14 +255,14 @@ TEST_F(InfoRoom, WhereTheBackupsGoAndHowMuchRoomTheyHave)
     show("<key>Kind</key><string>Local</string><key>MountPoint</key><string>/x</string>"
          "<key>FreeBytes</key><integer>1</integer>");
     tmutil.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
-    controller.updateInfo();
+    controller.settingsWindow->refreshInfo();
     EXPECT_EQ(text("InfoVolumeFree"), "-");
 }
 
 TEST_F(InfoRoom, ChoosingTheInfoPaneReadsTheDestinationAfresh)
 {
-    controller.window()->show();
-    auto *tabs = controller.window()->findChild<QTabWidget *>();
+    controller.settingsWindow->widget()->show();
+    auto *tabs = controller.settingsWindow->widget()->findChild<QTabWidget *>();
     tabs->setCurrentIndex(0);
     // A backup ended meanwhile and the tool now reports what the backups use.
     tmutil.setDestinations(propertyListDocument(
@@ -269,7 +272,7 @@ TEST_F(InfoRoom, ChoosingTheInfoPaneReadsTheDestinationAfresh)
         "<key>LastDestination</key><integer>1</integer></dict></array>"));
     tabs->setCurrentWidget(control<QWidget>("infoTab"));
     EXPECT_EQ(control<QLineEdit>("InfoVolumeUsed")->text(),
-              controller.byteFormatter->stringFromByteCount(603000));
+              ByteFormatter().stringFromByteCount(603000));
     EXPECT_EQ(control<QLineEdit>("InfoVolumeURL")->text(), "/media/me/Disk/Backups");
 }
 
@@ -277,11 +280,11 @@ TEST_F(InfoRoom, ApplesToolShowsItsOwnRetentionAndNoBoundToChoose)
 {
     auto *list = control<QComboBox>("SettingsRetentionLimit");
     ASSERT_TRUE(list);
-    controller.window()->show();
+    controller.settingsWindow->widget()->show();
     EXPECT_FALSE(list->isVisible());
     EXPECT_FALSE(control<QLabel>("retentionLabel")->isVisible());
     test.defaults->setString("3m", RetentionLimit);
-    controller.setSettingsWindow();
+    controller.settingsWindow->showStored();
     EXPECT_EQ(control<QLabel>("InfoRetention")->text(), kept + "until the disk is full.");
     EXPECT_FALSE(tmutil.calls().join('\n').contains("setretention"));
 }
@@ -289,7 +292,7 @@ TEST_F(InfoRoom, ApplesToolShowsItsOwnRetentionAndNoBoundToChoose)
 TEST_F(InfoRoom, TheLoginItemsStateIsNotedBesideTheBox)
 {
     auto *note = control<QLabel>("SettingsAutostartNote");
-    controller.window()->show();
+    controller.settingsWindow->widget()->show();
     EXPECT_FALSE(note->isVisible()); // Disabled speaks for itself
 
     // The system registers the item but waits for the user's approval.
@@ -306,10 +309,10 @@ TEST_F(InfoRoom, TheLoginItemsStateIsNotedBesideTheBox)
 
     // A window built while the state is unknown says so from the start.
     test.loginItems.reportedState = LoginItemState::Unknown;
-    controller.setWindow(nullptr);
-    controller.loadSettingsWindow();
-    controller.window()->show();
-    EXPECT_EQ(control<QLabel>("SettingsAutostartNote")->text(),
+    HWAppDelegate fresh{test.platform()};
+    fresh.settingsWindow->ensureBuilt();
+    fresh.settingsWindow->widget()->show();
+    EXPECT_EQ(settingsControl<QLabel>(*fresh.settingsWindow, "SettingsAutostartNote")->text(),
               "The system did not say whether Brindlewick starts at login.");
 }
 

@@ -1,3 +1,4 @@
+#include "platform/Formatters.h"
 #include "tests/support/SettingsFixture.h"
 
 #include "platform/UserDefaults.h"
@@ -21,8 +22,7 @@ TEST(FormatTimeInterval, SingularOnlyForExactUnitsElsePluralWithTruncatedCount)
         {10080, "1 Week"},  {10081, "1 Weeks"}, {20160, "2 Weeks"}, {30240, "3 Weeks"},
     };
     for (const auto &[minutes, wording] : cases)
-        EXPECT_EQ(HWAppDelegate::formatTimeInterval(QVariant::fromValue(minutes)), wording)
-            << minutes;
+        EXPECT_EQ(SettingsWindow::formatTimeInterval(minutes), wording) << minutes;
 }
 
 TEST_F(SettingsPopulation, IntervalListIsTheResourceInOrderAfterNotUsed)
@@ -36,55 +36,56 @@ TEST_F(SettingsPopulation, IntervalListIsTheResourceInOrderAfterNotUsed)
     EXPECT_EQ(minutes.first().toLongLong(), 15);
     EXPECT_EQ(minutes.last().toLongLong(), 10080);
 
-    controller.populateSettingsWindow();
-    const QComboBox &list = *controller.SettingsBackupTimeInterval;
-    ASSERT_EQ(list.count(), minutes.size() + 1);
-    EXPECT_EQ(list.itemText(0), "-");
-    EXPECT_EQ(list.itemData(0).toLongLong(), -1);
+    settings().startUpReached();
+    const QComboBox &interval = *list("SettingsBackupTimeInterval");
+    ASSERT_EQ(interval.count(), minutes.size() + 1);
+    EXPECT_EQ(interval.itemText(0), "-");
+    EXPECT_EQ(interval.itemData(0).toLongLong(), -1);
     for (int index = 0; index < minutes.size(); ++index) {
-        EXPECT_EQ(list.itemData(index + 1).toLongLong(), minutes[index].toLongLong());
-        EXPECT_EQ(list.itemText(index + 1), HWAppDelegate::formatTimeInterval(minutes[index]));
+        EXPECT_EQ(interval.itemData(index + 1).toLongLong(), minutes[index].toLongLong());
+        EXPECT_EQ(interval.itemText(index + 1),
+                  SettingsWindow::formatTimeInterval(minutes[index].toLongLong()));
     }
-    EXPECT_EQ(list.itemData(1).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(interval.itemData(1).typeId(), QMetaType::LongLong);
 }
 
 TEST_F(SettingsPopulation, IdleAndHourListsHoldTheirFixedEntries)
 {
-    controller.populateSettingsWindow();
-    EXPECT_EQ(tags(controller.SettingsIdleTime),
+    settings().startUpReached();
+    EXPECT_EQ(tags(list("SettingsIdleTime")),
               (std::vector<qint64>{-1, 1, 2, 3, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60}));
-    EXPECT_EQ(controller.SettingsIdleTime->itemText(0), "-");
-    EXPECT_EQ(controller.SettingsIdleTime->itemText(1), "1 Minute");
-    EXPECT_EQ(controller.SettingsIdleTime->itemText(2), "2 Minutes");
-    EXPECT_EQ(controller.SettingsIdleTime->itemText(15), "60 Minutes");
+    EXPECT_EQ(list("SettingsIdleTime")->itemText(0), "-");
+    EXPECT_EQ(list("SettingsIdleTime")->itemText(1), "1 Minute");
+    EXPECT_EQ(list("SettingsIdleTime")->itemText(2), "2 Minutes");
+    EXPECT_EQ(list("SettingsIdleTime")->itemText(15), "60 Minutes");
 
     std::vector<qint64> hours{-1};
     for (qint64 hour = 0; hour <= 23; ++hour)
         hours.push_back(hour);
     const QDate today = test.clock.now().date();
-    for (const QComboBox *list : {controller.SettingsTime1.get(), controller.SettingsTime2.get()}) {
+    for (const QComboBox *list : {list("SettingsTime1"), list("SettingsTime2")}) {
         EXPECT_EQ(tags(list), hours);
         EXPECT_EQ(list->itemText(0), "-");
         for (int hour : {0, 9, 14, 23})
             EXPECT_EQ(list->itemText(hour + 1),
-                      controller.timeFormatter->stringFromDate(QDateTime(today, QTime(hour, 0))))
+                      TimeFormatter().stringFromDate(QDateTime(today, QTime(hour, 0))))
                 << hour;
     }
 }
 
 TEST_F(SettingsPopulation, FreshAccountShowsTheDefaults)
 {
-    controller.populateSettingsWindow();
-    EXPECT_EQ(controller.SettingsBackupTimeInterval->currentText(), "1 Hour");
-    EXPECT_EQ(selected(controller.SettingsBackupTimeInterval), 60);
-    for (const QComboBox *list : {controller.SettingsIdleTime.get(), controller.SettingsTime1.get(),
-                                  controller.SettingsTime2.get()})
+    settings().startUpReached();
+    EXPECT_EQ(list("SettingsBackupTimeInterval")->currentText(), "1 Hour");
+    EXPECT_EQ(selected(list("SettingsBackupTimeInterval")), 60);
+    for (const QComboBox *list :
+         {list("SettingsIdleTime"), list("SettingsTime1"), list("SettingsTime2")})
         EXPECT_EQ(list->currentText(), "-");
-    EXPECT_EQ(selected(controller.SettingsAndOr), 0);
-    EXPECT_EQ(controller.SettingsAndOr->currentText(), "and");
-    EXPECT_EQ(tags(controller.SettingsAndOr), (std::vector<qint64>{0, 1}));
-    EXPECT_FALSE(controller.SettingsAutostart->isChecked());
-    EXPECT_EQ(controller.SettingsLastBackup->text(), "-");
+    EXPECT_EQ(selected(list("SettingsAndOr")), 0);
+    EXPECT_EQ(list("SettingsAndOr")->currentText(), "and");
+    EXPECT_EQ(tags(list("SettingsAndOr")), (std::vector<qint64>{0, 1}));
+    EXPECT_FALSE(box("SettingsAutostart")->isChecked());
+    EXPECT_EQ(text("SettingsLastBackup"), "-");
     EXPECT_TRUE(test.log.contains("AndOr: and"));
     EXPECT_FALSE(test.defaults->hasStoredValue(BackupTimeInterval));
 }
@@ -99,73 +100,83 @@ TEST_F(SettingsPopulation, StoredValuesSelectTheirEntries)
     defaults.setBool(true, AutoStart);
     const QDateTime justAfterSentinel = LastBackupSentinelDate().addSecs(1).toLocalTime();
     defaults.setDate(justAfterSentinel, LastBackup);
-    controller.populateSettingsWindow();
+    settings().startUpReached();
 
-    EXPECT_EQ(selected(controller.SettingsBackupTimeInterval), 1440);
-    EXPECT_EQ(selected(controller.SettingsIdleTime), 10);
-    EXPECT_EQ(selected(controller.SettingsTime1), 0);
-    EXPECT_EQ(selected(controller.SettingsTime2), 23);
-    EXPECT_TRUE(controller.SettingsAutostart->isChecked());
-    EXPECT_EQ(controller.SettingsLastBackup->text(),
-              controller.dateFormatter->stringFromDate(justAfterSentinel));
-    EXPECT_NE(controller.SettingsLastBackup->text(), "-");
+    EXPECT_EQ(selected(list("SettingsBackupTimeInterval")), 1440);
+    EXPECT_EQ(selected(list("SettingsIdleTime")), 10);
+    EXPECT_EQ(selected(list("SettingsTime1")), 0);
+    EXPECT_EQ(selected(list("SettingsTime2")), 23);
+    EXPECT_TRUE(box("SettingsAutostart")->isChecked());
+    EXPECT_EQ(text("SettingsLastBackup"),
+              DateFormatter(test.clock).stringFromDate(justAfterSentinel));
+    EXPECT_NE(text("SettingsLastBackup"), "-");
 }
 
 TEST_F(SettingsPopulation, AnythingButExactlyAndSelectsOr)
 {
-    controller.populateSettingsWindow();
+    settings().startUpReached();
     for (const QString stored : {"or", "And", "and ", ""}) {
         test.defaults->setString(stored, AndOr);
-        controller.setSettingsWindow();
-        EXPECT_EQ(selected(controller.SettingsAndOr), 1) << stored.toStdString();
+        settings().showStored();
+        EXPECT_EQ(selected(list("SettingsAndOr")), 1) << stored.toStdString();
         EXPECT_TRUE(test.log.contains("AndOr: " + stored));
     }
     test.defaults->setString("and", AndOr);
-    controller.setSettingsWindow();
-    EXPECT_EQ(selected(controller.SettingsAndOr), 0);
+    settings().showStored();
+    EXPECT_EQ(selected(list("SettingsAndOr")), 0);
 }
 
 TEST_F(SettingsPopulation, UnofferedValueSelectsNothingAndStaysStored)
 {
     test.defaults->setInteger(7, BackupTimeInterval);
     test.defaults->setInteger(4, IdleTime);
-    controller.populateSettingsWindow();
-    EXPECT_EQ(controller.SettingsBackupTimeInterval->currentIndex(), -1);
-    EXPECT_EQ(controller.SettingsIdleTime->currentIndex(), -1);
+    settings().startUpReached();
+    EXPECT_EQ(list("SettingsBackupTimeInterval")->currentIndex(), -1);
+    EXPECT_EQ(list("SettingsIdleTime")->currentIndex(), -1);
     EXPECT_EQ(test.defaults->integerForKey(BackupTimeInterval), 7);
     EXPECT_EQ(test.defaults->integerForKey(IdleTime), 4);
 }
 
 TEST_F(SettingsPopulation, LastBackupTextFollowsThePreference)
 {
-    controller.populateSettingsWindow();
+    settings().startUpReached();
     const QDateTime backup(QDate(2026, 6, 15), QTime(9, 30));
     test.defaults->setDate(backup, LastBackup);
-    controller.updateLastBackupDate();
-    EXPECT_EQ(controller.SettingsLastBackup->text(),
-              controller.dateFormatter->stringFromDate(backup));
+    settings().showLastBackupDate();
+    EXPECT_EQ(text("SettingsLastBackup"), DateFormatter(test.clock).stringFromDate(backup));
     test.defaults->removeObject(LastBackup);
-    controller.updateLastBackupDate();
-    EXPECT_EQ(controller.SettingsLastBackup->text(), "-");
+    settings().showLastBackupDate();
+    EXPECT_EQ(text("SettingsLastBackup"), "-");
 }
 
-TEST_F(SettingsPopulation, WithoutAWindowEveryOperationDoesNothing)
+// Before the window is first built nothing builds it but showing it, and no tool is asked
+// for it; before start-up's step it shows no lists.
+TEST(SettingsWindowUnbuilt, OnlyShowingBuildsItAndStartUpFillsIt)
 {
-    controller.setWindow(nullptr);
-    EXPECT_EQ(controller.SettingsBackupTimeInterval, nullptr);
-    controller.populateSettingsWindow();
-    controller.onIntervalChanged();
-    controller.onAndOrChanged();
-    controller.onStartAtLoginBoxClicked();
-    EXPECT_FALSE(test.defaults->hasStoredValue(BackupTimeInterval));
-    EXPECT_FALSE(test.defaults->hasStoredValue(AndOr));
-    EXPECT_FALSE(test.defaults->hasStoredValue(AutoStart));
-    EXPECT_TRUE(test.loginItems.calls.empty());
-
-    controller.onRestoreDefaultsClicked();
+    TestPlatform test;
+    FakeTmutil tmutil;
+    HWAppDelegate controller{test.platform()};
+    SettingsWindow &settings = *controller.settingsWindow;
+    tmutil.clearCalls();
+    settings.refreshInfo();
+    settings.showLastBackupDate();
+    settings.showStartAtLogin(true);
+    settings.showStored();
+    settings.close();
     controller.startAtLogin->setWanted(true);
-    controller.showPreferences();
+    EXPECT_EQ(settings.widget(), nullptr);
+    EXPECT_TRUE(tmutil.calls().isEmpty());
+
+    settings.showWindow();
+    ASSERT_NE(settings.widget(), nullptr);
+    EXPECT_TRUE(settings.widget()->isVisible());
     EXPECT_EQ(test.application.activations, 1);
+    EXPECT_EQ(settingsControl<QComboBox>(settings, "SettingsIdleTime")->count(), 0);
+    settings.startUpReached();
+    EXPECT_EQ(settingsControl<QComboBox>(settings, "SettingsIdleTime")->count(), 16);
+    EXPECT_TRUE(settingsControl<QCheckBox>(settings, "SettingsAutostart")->isChecked());
+    settings.startUpReached(); // once filled, the lists are not filled twice
+    EXPECT_EQ(settingsControl<QComboBox>(settings, "SettingsIdleTime")->count(), 16);
 }
 
 } // namespace
@@ -175,7 +186,7 @@ TEST_F(SettingsPopulation, EscapeAndCloseKeysCloseTheWindow)
 {
     for (const QKeySequence keys :
          {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-        QWidget *window = controller.window();
+        QWidget *window = settings().widget();
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << keys.toString().toStdString();

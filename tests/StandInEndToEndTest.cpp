@@ -8,6 +8,7 @@
 #include "statusmenu/StatusImages.h"
 #include "statusmenu/StatusMenu.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/SettingsControls.h"
 #include "tests/support/TestPlatform.h"
 
 #include "statistics/CopyStatistics.h"
@@ -129,20 +130,24 @@ TEST_F(StandIn, ScheduledBackupIsShownWhileCopyingAndCountedAfterwards)
     EXPECT_GE(controller.statistics->bytesLastBackup(), 3 << 20);
     EXPECT_EQ(controller.statistics->filesTotal(), controller.statistics->filesLastBackup());
     // The settings window is built when first opened, and shows the destination then.
-    ASSERT_EQ(controller.InfoVolumeType, nullptr);
-    ASSERT_NE(controller.ensureSettingsWindow(), nullptr);
-    EXPECT_EQ(controller.InfoVolumeType->text(), "Local");
-    EXPECT_EQ(controller.InfoVolumeName->text(), "main"); // the repository folder
+    ASSERT_EQ(controller.settingsWindow->widget(), nullptr); // built when first needed
+    ASSERT_NE(controller.settingsWindow->ensureBuilt(), nullptr);
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeType")->text(),
+              "Local");
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeName")->text(),
+              "main"); // the repository folder
     // Where the backups go, how much room is left and what they use, as the stand-in measured.
-    EXPECT_EQ(controller.InfoVolumeURL->text(), repository);
+    EXPECT_EQ(settingsControl<QLineEdit>(*controller.settingsWindow, "InfoVolumeURL")->text(),
+              repository);
     const auto shown = [&](const char *name) {
-        return controller.window()->findChild<QLineEdit *>(name)->text();
+        return controller.settingsWindow->widget()->findChild<QLineEdit *>(name)->text();
     };
     EXPECT_NE(shown("InfoVolumeFree"), "-");
     EXPECT_NE(shown("InfoVolumeUsed"), "-");
     EXPECT_NE(shown("InfoOldestBackup"), "-");
     EXPECT_NE(shown("InfoLatestBackup"), "-");
-    EXPECT_EQ(controller.InfoDestinationBox->title(), "Backup Destination Info");
+    EXPECT_EQ(settingsControl<QGroupBox>(*controller.settingsWindow, "InfoDestinationBox")->title(),
+              "Backup Destination Info");
 }
 
 // The repository's password is changed behind the stand-in's back: the scheduled backup fails
@@ -322,9 +327,9 @@ TEST_F(StandIn, EnterPasswordTakesTheChangedPasswordAndClearsTheFailure)
     platform.toolIsStandIn = true;
     HWAppDelegate controller(platform);
     controller.toolClient->setToolFound(true);
-    controller.loadSettingsWindow();
-    controller.updateInfo();
-    DestinationSetup &setup = *controller.destinationSetup;
+    controller.settingsWindow->ensureBuilt();
+    controller.settingsWindow->refreshInfo();
+    DestinationSetup &setup = *controller.settingsWindow->findChild<DestinationSetup *>();
     ASSERT_TRUE(setup.passwordButton);
     ASSERT_FALSE(setup.passwordButton->isHidden());
 
@@ -361,7 +366,7 @@ TEST_F(StandIn, EnterPasswordTakesTheChangedPasswordAndClearsTheFailure)
     }
     EXPECT_EQ(last.value("ExitStatus").toInt(), 0)
         << last.value("Message").toString().toStdString();
-    controller.updateInfo();
+    controller.settingsWindow->refreshInfo();
     EXPECT_TRUE(setup.passwordButton->isHidden());
     QFile log(world.filePath("state/brindlewick-tmutil/backup.log"));
     if (log.open(QIODevice::ReadOnly))

@@ -16,13 +16,14 @@ protected:
     StartAtLogin()
     {
         controller.loadMainInterface();
-        controller.populateSettingsWindow();
+        controller.settingsWindow->startUpReached();
     }
 
     void start(bool autoStart)
     {
         test.defaults->setBool(autoStart, AutoStart);
-        controller.SettingsAutostart->setChecked(autoStart);
+        settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsAutostart")
+            ->setChecked(autoStart);
         menuItem().setChecked(autoStart);
     }
 
@@ -63,7 +64,7 @@ TEST_F(StartAtLogin, EveryPathAsksTheSystemAndShowsTheConfirmedChoice)
 
         switch (change.via) {
         case Via::CheckBox:
-            controller.SettingsAutostart->click();
+            settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsAutostart")->click();
             break;
         case Via::MenuItem:
             menuItem().trigger(); // flips its mark first, as a click does
@@ -81,7 +82,10 @@ TEST_F(StartAtLogin, EveryPathAsksTheSystemAndShowsTheConfirmedChoice)
                   QStringList{change.wanted ? "Setting Autostart: ON" : "Setting Autostart: OFF"})
             << change.name;
         EXPECT_EQ(test.defaults->boolForKey(AutoStart), confirmed) << change.name;
-        EXPECT_EQ(controller.SettingsAutostart->isChecked(), confirmed) << change.name;
+        EXPECT_EQ(settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsAutostart")
+                      ->isChecked(),
+                  confirmed)
+            << change.name;
         EXPECT_EQ(menuItem().isChecked(), confirmed) << change.name;
         if (change.refusal.isEmpty()) {
             EXPECT_TRUE(test.alert.shown.empty()) << change.name;
@@ -103,7 +107,8 @@ TEST_F(StartAtLogin, StatusMenuItemTogglesFromWhatItShowed)
     item.trigger();
     EXPECT_TRUE(test.defaults->boolForKey(AutoStart));
     EXPECT_TRUE(item.isChecked());
-    EXPECT_TRUE(controller.SettingsAutostart->isChecked());
+    EXPECT_TRUE(
+        settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsAutostart")->isChecked());
 
     test.loginItems.accept = false;
     test.alert.answerNext(1);

@@ -1,5 +1,6 @@
 #include "statusmenu/StatusMenu.h"
 #include "tests/support/LaunchedApp.h"
+#include "tests/support/SettingsControls.h"
 
 #include <gtest/gtest.h>
 
@@ -234,10 +235,11 @@ TEST_F(StartConditions, TurningTheOptionOffShowsThePlanAtOnceAndStartsAtTheNextT
     app.launch();
     test.runLoop.advance(3min);
     ASSERT_EQ(app.menuLine(), waitingForPower);
-    app.controller->showPreferences(); // the window is built when first opened
-    ASSERT_TRUE(app.controller->SettingsSkipOnBattery->isChecked());
+    app.controller->settingsWindow->showWindow(); // the window is built when first opened
+    ASSERT_TRUE(settingsControl<QCheckBox>(*app.controller->settingsWindow, "SettingsSkipOnBattery")
+                    ->isChecked());
 
-    app.controller->SettingsSkipOnBattery->click();
+    settingsControl<QCheckBox>(*app.controller->settingsWindow, "SettingsSkipOnBattery")->click();
     EXPECT_FALSE(test.defaults->boolForKey(PreferenceKey::SkipOnBattery));
     EXPECT_EQ(app.menuLine(), "Next Backup: in less than one Minute");
     test.runLoop.advance(1min);
@@ -250,7 +252,7 @@ TEST_F(StartConditions, ServicesAreAskedOnlyForADueScheduledBackup)
     test.defaults->setBool(true, PreferenceKey::SkipOnBattery);
     app.launch();
     test.runLoop.advance(4min);
-    app.controller->onBackupNowClicked();
+    emit app.controller->settingsWindow->backupNowRequested();
     EXPECT_EQ(test.powerSource.asked, 0);
     EXPECT_EQ(test.networkState.asked, 0);
 
@@ -270,26 +272,35 @@ TEST_F(StartConditions, CheckBoxesShowAndStoreTheOptions)
 {
     app.launch();
     HWAppDelegate &controller = *app.controller;
-    controller.showPreferences();
-    EXPECT_TRUE(controller.SettingsCatchUp->isChecked());
-    EXPECT_FALSE(controller.SettingsSkipOnBattery->isChecked());
-    EXPECT_TRUE(controller.SettingsSkipOnMeteredNetwork->isChecked());
-    EXPECT_EQ(controller.SettingsCatchUp->text(),
+    controller.settingsWindow->showWindow();
+    EXPECT_TRUE(
+        settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsCatchUp")->isChecked());
+    EXPECT_FALSE(settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnBattery")
+                     ->isChecked());
+    EXPECT_TRUE(
+        settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnMeteredNetwork")
+            ->isChecked());
+    EXPECT_EQ(settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsCatchUp")->text(),
               "Catch up backups missed while asleep or not running");
-    EXPECT_EQ(controller.SettingsSkipOnMeteredNetwork->text(),
+    EXPECT_EQ(settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnMeteredNetwork")
+                  ->text(),
               "Wait for an unmetered network (network destinations only)");
 
-    controller.SettingsCatchUp->click();
-    controller.SettingsSkipOnBattery->click();
-    controller.SettingsSkipOnMeteredNetwork->click();
+    settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsCatchUp")->click();
+    settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnBattery")->click();
+    settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnMeteredNetwork")->click();
     EXPECT_FALSE(test.defaults->boolForKey(PreferenceKey::CatchUpMissedBackups));
     EXPECT_TRUE(test.defaults->boolForKey(PreferenceKey::SkipOnBattery));
     EXPECT_FALSE(test.defaults->boolForKey(PreferenceKey::SkipOnMeteredNetwork));
 
-    controller.onRestoreDefaultsClicked();
-    EXPECT_TRUE(controller.SettingsCatchUp->isChecked());
-    EXPECT_FALSE(controller.SettingsSkipOnBattery->isChecked());
-    EXPECT_TRUE(controller.SettingsSkipOnMeteredNetwork->isChecked());
+    settingsControl(*controller.settingsWindow, "SettingsAppDefaults")->click();
+    EXPECT_TRUE(
+        settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsCatchUp")->isChecked());
+    EXPECT_FALSE(settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnBattery")
+                     ->isChecked());
+    EXPECT_TRUE(
+        settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnMeteredNetwork")
+            ->isChecked());
     EXPECT_TRUE(test.defaults->boolForKey(PreferenceKey::CatchUpMissedBackups));
 }
 

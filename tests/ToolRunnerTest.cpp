@@ -1,4 +1,5 @@
 #include "app/HWAppDelegate.h"
+#include "timemachine/ToolClient.h"
 #include "statusmenu/StatusMenu.h"
 #include "tests/support/BackupParts.h"
 

@@ -103,21 +103,31 @@ TEST_F(AboutPane, ShowsTheVersionAndTheEngineTheToolReports)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.output.toStdString());
         tmutil.setAnswer({"version"}, c.output, c.exitStatus);
-        controller.fillSettingsWindow();
-        ASSERT_TRUE(controller.AboutVersion && controller.AboutEngine);
-        EXPECT_EQ(controller.AboutVersion->text(), versionLine().replace("Brindlewick", "Version"));
-        EXPECT_TRUE(waitForText(controller.AboutEngine, "Backup engine: …"));
-        EXPECT_EQ(controller.AboutEngine->text(), c.shown);
+        // The engine is asked once, when start-up fills the window.
+        HWAppDelegate fresh{test.platform()};
+        SettingsWindow &window = *fresh.settingsWindow;
+        window.ensureBuilt();
+        window.startUpReached();
+        QLabel *version = settingsControl<QLabel>(window, "AboutVersion");
+        QLabel *engine = settingsControl<QLabel>(window, "AboutEngine");
+        ASSERT_TRUE(version && engine);
+        EXPECT_EQ(version->text(), versionLine().replace("Brindlewick", "Version"));
+        EXPECT_TRUE(waitForText(engine, "Backup engine: …"));
+        EXPECT_EQ(engine->text(), c.shown);
     }
     EXPECT_EQ(tmutil.calls().count("version"), int(cases.size()));
 }
 
 TEST_F(AboutPane, AToolThatCannotBeStartedReadsUnknown)
 {
-    controller.toolClient->setToolPath(test.directory.filePath("no-such-tmutil"));
-    controller.fillSettingsWindow();
-    EXPECT_TRUE(waitForText(controller.AboutEngine, "Backup engine: …"));
-    EXPECT_EQ(controller.AboutEngine->text(), "Backup engine: unknown");
+    Platform missing = test.platform();
+    missing.tmutilPath = test.directory.filePath("no-such-tmutil");
+    HWAppDelegate fresh{missing};
+    fresh.settingsWindow->ensureBuilt();
+    fresh.settingsWindow->startUpReached();
+    QLabel *engine = settingsControl<QLabel>(*fresh.settingsWindow, "AboutEngine");
+    EXPECT_TRUE(waitForText(engine, "Backup engine: …"));
+    EXPECT_EQ(engine->text(), "Backup engine: unknown");
 }
 
 // Where the tool is the bundled stand-in there is no helper to install: the pane does not
@@ -137,13 +147,15 @@ TEST(AboutPaneOffers, TheHelperInstallOnlyWhereTheToolIsNotTheStandIn)
         HWAppDelegate controller(platform);
         controller.loadMainInterface();
         controller.applicationDidFinishLaunching();
-        controller.showPreferences();
-        auto *install = controller.window()->findChild<QPushButton *>("AboutInstallHelperScript");
+        controller.settingsWindow->showWindow();
+        auto *install = controller.settingsWindow->widget()->findChild<QPushButton *>(
+            "AboutInstallHelperScript");
         ASSERT_NE(install, nullptr);
         EXPECT_EQ(install->isHidden(), standIn);
-        ASSERT_TRUE(controller.AboutEngine);
-        EXPECT_TRUE(waitForText(controller.AboutEngine, "Backup engine: …"));
-        EXPECT_EQ(controller.AboutEngine->text(),
+        ASSERT_TRUE(settingsControl<QLabel>(*controller.settingsWindow, "AboutEngine"));
+        EXPECT_TRUE(waitForText(settingsControl<QLabel>(*controller.settingsWindow, "AboutEngine"),
+                                "Backup engine: …"));
+        EXPECT_EQ(settingsControl<QLabel>(*controller.settingsWindow, "AboutEngine")->text(),
                   "Backup engine: brindlewick-tmutil 0.1, restic 0.14.0");
         if (standIn) {
             install->click(); // even reached another way, it neither asks nor quits

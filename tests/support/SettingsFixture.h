@@ -1,15 +1,20 @@
 #pragma once
 
 #include "app/HWAppDelegate.h"
+#include "settings/SettingsWindow.h"
 #include "timemachine/ToolClient.h"
 #include "tests/support/FakeTmutil.h"
+#include "tests/support/SettingsControls.h"
 #include "tests/support/TestPlatform.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-// A controller with the settings window loaded and the tool found, the way start-up leaves
-// it before the window is filled.
+// The program with the settings window built and the tool found, the way start-up leaves it
+// before the window is filled: startUpReached() fills it.
 class SettingsWindowTest : public testing::Test
 {
 protected:
@@ -17,18 +22,18 @@ protected:
     {
         controller.toolClient->setToolFound(true);
         tmutil.setDestinations(propertyListDocument("<key>Destinations</key><array/>"));
-        controller.loadSettingsWindow();
-        controller.timeFormatter = std::make_unique<TimeFormatter>();
-        controller.dateFormatter = std::make_unique<DateFormatter>(test.clock);
-        controller.byteFormatter = std::make_unique<ByteFormatter>();
+        settings().ensureBuilt();
     }
+
+    SettingsWindow &settings() { return *controller.settingsWindow; }
 
     template <typename Widget = QPushButton> Widget *control(const char *name)
     {
-        auto *widget = controller.window()->findChild<Widget *>(QLatin1String(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return settingsControl<Widget>(settings(), name);
     }
+    QComboBox *list(const char *name) { return control<QComboBox>(name); }
+    QCheckBox *box(const char *name) { return control<QCheckBox>(name); }
+    QString text(const char *name) { return control<QLineEdit>(name)->text(); }
 
     // Chooses the entry with the tag as the user would.
     static void choose(QComboBox *list, qint64 tag)

@@ -1,0 +1,101 @@
+#include "settings/SettingsAccessibility.h"
+
+#include "ui_SettingsWindow.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SettingsWindow", text);
+}
+
+bool isReadOnlyField(const QWidget *widget)
+{
+    const auto *field = qobject_cast<const QLineEdit *>(widget);
+    return field && field->isReadOnly();
+}
+
+} // namespace
+
+void describeSettingsControls(Ui::SettingsWindow &ui)
+{
+    const std::pair<QLabel *, QWidget *> buddies[] = {
+        {ui.intervalLabel, ui.SettingsBackupTimeInterval},
+        {ui.andOrLabel, ui.SettingsAndOr},
+        {ui.idleLabel, ui.SettingsIdleTime},
+        {ui.timesLabel, ui.SettingsTime1},
+        {ui.timesAndLabel, ui.SettingsTime2},
+        {ui.overdueLabel, ui.SettingsOverdueDays},
+        {ui.lastBackupLabel, ui.SettingsLastBackup},
+        {ui.retentionLabel, ui.SettingsRetentionLimit},
+        {ui.verifyLabel, ui.SettingsVerifyEveryDays},
+        {ui.volumeTypeLabel, ui.InfoVolumeType},
+        {ui.volumeNameLabel, ui.InfoVolumeName},
+        {ui.volumeUrlLabel, ui.InfoVolumeURL},
+        {ui.lastResultLabel, ui.InfoLastResult},
+        {ui.volumeIdLabel, ui.InfoVolumeID},
+        {ui.volumeFreeLabel, ui.InfoVolumeFree},
+        {ui.volumeUsedLabel, ui.InfoVolumeUsed},
+        {ui.oldestLabel, ui.InfoOldestBackup},
+        {ui.latestLabel, ui.InfoLatestBackup},
+        {ui.lastFilesLabel, ui.InfoLastFiles},
+        {ui.lastBytesLabel, ui.InfoLastBytes},
+        {ui.totalFilesLabel, ui.InfoTotalFiles},
+        {ui.totalBytesLabel, ui.InfoTotalBytes},
+    };
+    for (const auto &[label, field] : buddies)
+        label->setBuddy(field);
+
+    ui.SettingsTime1->setAccessibleDescription(
+        tr("An hour of the day for a backup, besides the interval"));
+    // The second hour stands behind a bare "and".
+    ui.SettingsTime2->setAccessibleDescription(
+        tr("A second hour of the day for a backup, besides the interval"));
+    ui.SettingsAndOr->setAccessibleDescription(
+        tr("And: the computer must also have been idle that long. Or: either one starts a "
+           "backup."));
+    ui.SettingsIdleTime->setAccessibleDescription(
+        tr("How long nobody has used the keyboard or the mouse"));
+    ui.SettingsOverdueDays->setAccessibleDescription(
+        tr("A reminder shows once no backup was made for this many days"));
+    ui.SettingsAppDefaults->setAccessibleDescription(
+        tr("Sets the schedule, its conditions and the reminder back to their defaults; start "
+           "at login, the last backup and the statistics stay"));
+    ui.SettingsBackupNow->setAccessibleDescription(
+        tr("Starts a backup now, whatever the schedule"));
+    // The two groups use the same labels.
+    for (QWidget *field : {ui.InfoLastFiles, ui.InfoLastBytes})
+        field->setAccessibleDescription(tr("Last backup"));
+    for (QWidget *field : {ui.InfoTotalFiles, ui.InfoTotalBytes})
+        field->setAccessibleDescription(tr("All backups"));
+    ui.InfoVolumeImage->setAccessibleName(tr("Kind of destination"));
+    ui.AboutVisitWebpage->setAccessibleDescription(tr("Opens the product's web page"));
+    ui.AboutShowDocumentation->setAccessibleDescription(tr("Opens the documentation"));
+    ui.AboutInstallHelperScript->setAccessibleDescription(
+        tr("Shows how to install the command-line tool that makes the backups"));
+}
+
+void putReadOnlyFieldsLast(QWidget *page)
+{
+    if (!page)
+        return;
+    // The page's part of the window's focus chain, in order; the walk is bounded by the
+    // window's number of widgets.
+    QList<QWidget *> chain;
+    qsizetype steps = page->window()->findChildren<QWidget *>().size() + 1;
+    for (QWidget *next = page->nextInFocusChain(); next && next != page && steps-- > 0;
+         next = next->nextInFocusChain())
+        if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus))
+            chain.append(next);
+    QList<QWidget *> ordered;
+    for (QWidget *widget : chain)
+        if (!isReadOnlyField(widget))
+            ordered.append(widget);
+    for (QWidget *widget : chain)
+        if (isReadOnlyField(widget))
+            ordered.append(widget);
+    for (qsizetype index = 1; index < ordered.size(); ++index)
+        QWidget::setTabOrder(ordered[index - 1], ordered[index]);
+}
