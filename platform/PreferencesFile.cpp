@@ -1,10 +1,10 @@
 #include "platform/PreferencesFile.h"
 
+#include "platform/IniTextReader.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSettings>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -71,59 +71,16 @@ qsizetype countKeyLines(const QList<QByteArray> &fileLines)
 // Far above the program's own keys: salvaging a damaged file reads this many lines at most.
 constexpr int largestSalvage = 200;
 
-// A line the reader reads the same alone as among others: no quote (which would carry it on
-// into the next lines), no backslash at its end (which joins the next line to it), and no
-// key text that names another key ("a/", "a\\b" and "%2F" all read as something else).
-bool standsAlone(const QByteArray &line)
-{
-    if (line.contains('"') || line.endsWith('\\'))
-        return false;
-    const qsizetype equals = line.indexOf('=');
-    const QByteArray key = equals < 0 ? line : line.left(equals);
-    return !key.contains('/') && !key.contains('\\') && !key.contains('%');
-}
-
-// Reads the lines (each followed by a line break) with the INI reader, through a private copy;
-// later lines win. False when the copy could not be written. Each reading has a copy of its
-// own: the reader keeps what it read of a path and reads it again only when the file's size or
-// its time to the millisecond changed, so one file rewritten with lines of the same length
-// gave the first line's values again.
-bool readLines(const QByteArray &lines, QVariantMap &values)
-{
-    QTemporaryFile single;
-    if (!single.open() || single.write(lines) < 0 || !single.flush())
-        return false;
-    const QSettings settings(single.fileName(), QSettings::IniFormat);
-    for (const QString &key : settings.allKeys())
-        if (!key.isEmpty())
-            values.insert(key, settings.value(key));
-    return true;
-}
-
-// A damaged file read again one key line at a time, so that a stray quote swallows nothing
-// but its own line. Later lines win, as in the reader. Consecutive lines of one section that
-// each stand alone are read together: they give what reading them one by one gives, and one
-// reading a line made the salvage of a long damaged file slow.
+// A damaged file read again one key line at a time under its section, so that a stray quote
+// swallows nothing but its own line. Later lines win, as in the reader.
 QVariantMap readLineByLine(const QList<QByteArray> &fileLines)
 {
     QVariantMap values;
     QByteArray section = "[General]";
-    QByteArray batch;
-    // A key met again goes to the next batch: where the reader ignores case (not on Linux) it
-    // would keep the first spelling of a key where one by one both spellings are kept.
-    QSet<QString> batchKeys;
-    const auto flush = [&] {
-        const bool written = batch.isEmpty() || readLines(section + '\n' + batch, values);
-        batch.clear();
-        batchKeys.clear();
-        return written;
-    };
     int read = 0;
     for (const QByteArray &untrimmed : fileLines) {
         const QByteArray line = untrimmed.trimmed();
         if (line.startsWith('[')) {
-            if (!flush())
-                return values;
             section = line;
             continue;
         }
@@ -131,57 +88,49 @@ QVariantMap readLineByLine(const QList<QByteArray> &fileLines)
             continue;
         if (++read > largestSalvage)
             break;
-        if (standsAlone(section) && standsAlone(line)) {
-            const QString key = QString::fromUtf8(line.left(line.indexOf('=')).trimmed()).toLower();
-            if (batchKeys.contains(key) && !flush())
-                return values;
-            batchKeys.insert(key);
-            batch += line + '\n';
-            continue;
-        }
-        if (!flush() || !readLines(section + '\n' + line + '\n', values))
-            return values;
+        values.insert(readIniText(section + '\n' + line + '\n'));
     }
-    flush();
+    values.remove(QString()); // the store has no key without a name
     return values;
 }
 
 } // namespace
 
-PreferencesFileReading readPreferencesFile(const QString &path)
+PreferencesFileReading readPreferencesText(const QByteArray &bytes)
 {
     PreferencesFileReading reading;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return reading;
-    if (file.size() > largestFile) {
+    if (bytes.size() > largestFile) {
         reading.whole = false;
         return reading;
     }
-    // read(largestFile) would allocate and clear a whole MiB for a file of a few lines.
-    QList<QByteArray> kept = lines(file.readAll());
-    file.close();
+    QList<QByteArray> kept = lines(bytes);
     const qsizetype allLines = kept.size();
     kept.removeIf(mayHideABinaryValue);
-
-    // The reader takes a path: the kept lines go to a private copy, so that the file itself
-    // never reaches it.
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(kept.join('\n')) < 0 || !copy.flush()) {
-        reading.whole = false;
-        return reading;
-    }
-    const QSettings settings(copy.fileName(), QSettings::IniFormat);
-    const QStringList keys = settings.allKeys();
-    for (const QString &key : keys)
-        if (!key.isEmpty())
-            reading.values.insert(key, settings.value(key));
-    // The reader's status is no help: it reports a format error only to the first reader of a
-    // changed file, and one for harmless lines too. Counting the keys tells what was lost.
-    reading.whole = kept.size() == allLines && keys.size() >= countKeyLines(kept);
-    if (!reading.whole)
+    // With nothing left out, the values are the file's own reading, line breaks as written.
+    const bool nothingLeftOut = kept.size() == allLines;
+    reading.values = readIniText(nothingLeftOut ? bytes : kept.join('\n'));
+    // A stray quote or a continued line swallows the key lines after it: counting the keys
+    // tells what was lost.
+    reading.whole = nothingLeftOut && reading.values.size() >= countKeyLines(kept);
+    if (reading.whole)
+        reading.values.remove(QString()); // the store has no key without a name
+    else
         reading.values = readLineByLine(kept);
     return reading;
+}
+
+PreferencesFileReading readPreferencesFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (file.size() > largestFile) {
+        PreferencesFileReading tooLarge;
+        tooLarge.whole = false;
+        return tooLarge;
+    }
+    // read(largestFile) would allocate and clear a whole MiB for a file of a few lines.
+    return readPreferencesText(file.readAll());
 }
 
 QString setPreferencesFileAside(const QString &path, const QDateTime &when)
