@@ -1,7 +1,8 @@
 // The preferences fuzz target's work on one set of inputs, two ways: read in memory as it is
-// now, and through a file and QSettings as it was (each input written out, read by QSettings
-// through a private copy, then a store opened on the file). The old salvage of a damaged file
-// made up to 200 further QSettings readings; that is left out, so the ratio is a floor.
+// now, and through files and QSettings as it was: each input written out; the check that it
+// reads back whole made by QSettings on a private copy, and for a damaged file again on a copy
+// for each line, or run of lines, its salvage reads; a whole file checked once more by the
+// store, which then opened QSettings on it.
 #include "platform/Log.h"
 #include "platform/PreferencesFile.h"
 #include "platform/UserDefaults.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -74,6 +76,78 @@ void PreferencesFromMemory(benchmark::State &state)
 }
 BENCHMARK(PreferencesFromMemory)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// One reading by QSettings, through a copy of its own: it keeps what it read of a path.
+void readThroughFile(const QByteArray &text, const QString &folder)
+{
+    QTemporaryFile copy(folder + QStringLiteral("/copy-XXXXXX"));
+    if (!copy.open() || copy.write(text) < 0 || !copy.flush())
+        return;
+    const QSettings settings(copy.fileName(), QSettings::IniFormat);
+    for (const QString &key : settings.allKeys())
+        if (!key.isEmpty())
+            benchmark::DoNotOptimize(settings.value(key));
+}
+
+bool mayHideABinaryValue(const QByteArray &line)
+{
+    if (line.contains('@'))
+        return true;
+    for (qsizetype i = line.indexOf('\\'); i >= 0 && i + 1 < line.size();
+         i = line.indexOf('\\', i + 2))
+        if (line[i + 1] == 'x' || line[i + 1] == 'X' || (line[i + 1] >= '0' && line[i + 1] <= '7'))
+            return true;
+    return false;
+}
+
+bool standsAlone(const QByteArray &line)
+{
+    const QByteArray key = line.left(line.indexOf('='));
+    return !line.contains('"') && !line.endsWith('\\') && !key.contains('/') &&
+           !key.contains('\\') && !key.contains('%');
+}
+
+// The check as it was: the kept lines read at once, and a damaged file's key lines again, a
+// run of lines that stand alone in one reading, any other line alone (200 at most).
+void checkThroughFiles(const QByteArray &bytes, const QString &folder)
+{
+    QList<QByteArray> kept = bytes.split('\n');
+    kept.removeIf(mayHideABinaryValue);
+    readThroughFile(kept.join('\n'), folder);
+    if (readPreferencesText(bytes).whole)
+        return;
+    QByteArray section = "[General]";
+    QByteArray run;
+    QSet<QByteArray> runKeys;
+    const auto flush = [&] {
+        if (!run.isEmpty())
+            readThroughFile(section + '\n' + run, folder);
+        run.clear();
+        runKeys.clear();
+    };
+    int read = 0;
+    for (const QByteArray &untrimmed : std::as_const(kept)) {
+        const QByteArray line = untrimmed.trimmed();
+        if (line.startsWith('[')) {
+            flush();
+            section = line;
+        } else if (line.isEmpty() || line.startsWith(';') || !line.contains('=')) {
+            continue;
+        } else if (++read > 200) {
+            break;
+        } else if (standsAlone(section) && standsAlone(line)) {
+            const QByteArray key = line.left(line.indexOf('=')).trimmed().toLower();
+            if (runKeys.contains(key))
+                flush();
+            runKeys.insert(key);
+            run += line + '\n';
+        } else {
+            flush();
+            readThroughFile(section + '\n' + line + '\n', folder);
+        }
+    }
+    flush();
+}
+
 void PreferencesThroughFile(benchmark::State &state)
 {
     DiscardedLog log;
@@ -88,14 +162,10 @@ void PreferencesThroughFile(benchmark::State &state)
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) < 0)
                 state.SkipWithError("the input could not be written");
             file.close();
-            QTemporaryFile copy(folder.filePath(QStringLiteral("copy-XXXXXX")));
-            if (!copy.open() || copy.write(bytes) < 0 || !copy.flush())
-                state.SkipWithError("the private copy could not be written");
-            const QSettings settings(copy.fileName(), QSettings::IniFormat);
-            for (const QString &key : settings.allKeys())
-                benchmark::DoNotOptimize(settings.value(key));
+            checkThroughFiles(bytes, folder.path());
             if (!readPreferencesText(bytes).whole)
                 continue;
+            checkThroughFiles(bytes, folder.path());
             UserDefaults defaults(path, log);
             readTypedValues(defaults);
         }

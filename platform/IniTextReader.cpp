@@ -1,28 +1,37 @@
 #include "platform/IniTextReader.h"
 
-#include <QDataStream>
-#include <QIODevice>
+#include "platform/IniValueReader.h"
+
 #include <QMap>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
-#include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <vector>
 
 // Qt exports none of its INI reading, so it is followed here step by step (Qt 6.4's order and
 // corner cases, odd ones included): the store's reading must not depend on which of the two
-// read a file. QSettings' own QDataStream decoding is used for the binary forms.
+// read a file.
 
 namespace {
 
+// Qt's table of the characters a line scan stops at: one look-up, not six comparisons.
+enum : unsigned char { Space = 1, Special = 2 };
+constexpr auto characterKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    kinds['\t'] = kinds[' '] = Space;
+    kinds['\n'] = kinds['\r'] = Space | Special;
+    kinds['"'] = kinds[';'] = kinds['='] = kinds['\\'] = Special;
+    return kinds;
+}();
+
 bool isSpace(char ch)
 {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+    return characterKinds[static_cast<unsigned char>(ch)] & Space;
 }
 
 bool isSpecial(char ch)
 {
-    return ch == '\n' || ch == '\r' || ch == '"' || ch == ';' || ch == '=' || ch == '\\';
+    return characterKinds[static_cast<unsigned char>(ch)] & Special;
 }
 
 // One logical line from `position` on: a quote carries it over line breaks, a backslash joins
@@ -96,18 +105,33 @@ lineEnd:
 // "\" names a nesting level, "%XX" and "%UXXXX" a character; anything else stays as written.
 void appendUnescapedKey(QByteArrayView key, QString &result)
 {
+    const bool plainAscii = std::all_of(key.begin(), key.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x80 && ch != '\\' && ch != '%';
+    });
+    if (plainAscii) {
+        result.append(QLatin1StringView(key.data(), key.size()));
+        return;
+    }
     const QString decoded = QString::fromUtf8(key);
     const qsizetype size = decoded.size();
+    result.reserve(result.size() + size);
     qsizetype i = 0;
     while (i < size) {
-        const char16_t ch = decoded.at(i).unicode();
-        if (ch == '\\') {
+        // Plain characters in one run.
+        qsizetype end = i;
+        while (end < size && decoded.at(end) != u'\\' && decoded.at(end) != u'%')
+            ++end;
+        result.append(QStringView(decoded).sliced(i, end - i));
+        i = end;
+        if (i == size)
+            break;
+        if (decoded.at(i) == u'\\') {
             result += u'/';
             ++i;
             continue;
         }
-        if (ch != '%' || i == size - 1) {
-            result += QChar(ch);
+        if (i == size - 1) {
+            result += u'%';
             ++i;
             continue;
         }
@@ -132,262 +156,27 @@ void appendUnescapedKey(QByteArrayView key, QString &result)
     }
 }
 
-// A value's text: quotes, C escapes (octal and hex of any length, folded into 16 bits) and
-// commas that make it a list. The UTF-8 decoder runs across the pieces, as Qt's does.
-class ValueReader
+// The prefix a header line gives its keys: "" for "[General]", else the unescaped name and '/'.
+QString sectionName(QByteArrayView header)
 {
-public:
-    explicit ValueReader(QByteArrayView text) : text(text) {}
-
-    // True when the value is a list (then in `list`), else the text is in `string`.
-    bool read();
-    QString string;
-    QStringList list;
-
-private:
-    enum class State { SkipSpaces, Normal, Hex, Octal, End };
-    State readNormal();
-    State readEscape();
-    State readNumber(int base);
-    void chopTrailingSpaces();
-
-    const QByteArrayView text;
-    QStringDecoder fromUtf8{QStringDecoder::Utf8};
-    qsizetype i = 0;
-    qsizetype chopLimit = 0;
-    char16_t escapeValue = 0;
-    bool isList = false;
-    bool inQuotes = false;
-    bool currentIsQuoted = false;
-};
-
-void ValueReader::chopTrailingSpaces()
-{
-    qsizetype n = string.size() - 1;
-    while (n >= chopLimit && (string.at(n) == u' ' || string.at(n) == u'\t'))
-        string.truncate(n--);
-}
-
-bool ValueReader::read()
-{
-    State state = State::SkipSpaces;
-    while (state != State::End) {
-        switch (state) {
-        case State::SkipSpaces:
-            while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-                ++i;
-            state = State::Normal;
-            break;
-        case State::Normal:
-            state = readNormal();
-            break;
-        case State::Hex:
-            state = readNumber(16);
-            break;
-        case State::Octal:
-            state = readNumber(8);
-            break;
-        case State::End:
-            break;
-        }
-    }
-    if (isList)
-        list.append(string);
-    return isList;
-}
-
-ValueReader::State ValueReader::readNormal()
-{
-    chopLimit = string.size();
-    while (i < text.size()) {
-        switch (text[i]) {
-        case '\\': {
-            const State next = readEscape();
-            if (next != State::Normal)
-                return next;
-            break;
-        }
-        case '"':
-            ++i;
-            currentIsQuoted = true;
-            inQuotes = !inQuotes;
-            if (!inQuotes)
-                return State::SkipSpaces;
-            break;
-        case ',':
-            if (!inQuotes) {
-                if (!currentIsQuoted)
-                    chopTrailingSpaces();
-                if (!isList) {
-                    isList = true;
-                    list.clear();
-                }
-                list.append(string);
-                string.clear();
-                currentIsQuoted = false;
-                ++i;
-                return State::SkipSpaces;
-            }
-            Q_FALLTHROUGH();
-        default: {
-            qsizetype j = i + 1;
-            while (j < text.size() && text[j] != '\\' && text[j] != '"' && text[j] != ',')
-                ++j;
-            string += fromUtf8(text.sliced(i, j - i));
-            i = j;
-        }
-        }
-    }
-    if (!currentIsQuoted)
-        chopTrailingSpaces();
-    return State::End;
-}
-
-// After a backslash. Normal goes on reading in the same run; a simple escape starts a new one.
-ValueReader::State ValueReader::readEscape()
-{
-    static const char escapeCodes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
-                                          {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
-                                          {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
-    ++i;
-    if (i >= text.size())
-        return State::End;
-    const char ch = text[i++];
-    for (const auto &code : escapeCodes) {
-        if (ch == code[0]) {
-            string += QLatin1Char(code[1]);
-            // A new run: the escaped character is never chopped as a trailing blank.
-            chopLimit = string.size();
-            return State::Normal;
-        }
-    }
-    if (ch == 'x') {
-        escapeValue = 0;
-        if (i >= text.size())
-            return State::End;
-        const char digit = text[i];
-        if ((digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f') ||
-            (digit >= 'A' && digit <= 'F'))
-            return State::Hex;
-    } else if (ch >= '0' && ch <= '7') {
-        escapeValue = char16_t(ch - '0');
-        return State::Octal;
-    } else if (ch == '\n' || ch == '\r') {
-        if (i < text.size()) {
-            const char after = text[i];
-            if ((after == '\n' || after == '\r') && after != ch)
-                ++i;
-        }
-    }
-    chopLimit = string.size();
-    return State::Normal;
-}
-
-ValueReader::State ValueReader::readNumber(int base)
-{
-    while (i < text.size()) {
-        const char ch = text[i];
-        int digit = -1;
-        if (ch >= '0' && ch <= (base == 8 ? '7' : '9'))
-            digit = ch - '0';
-        else if (base == 16 && ch >= 'a' && ch <= 'f')
-            digit = ch - 'a' + 10;
-        else if (base == 16 && ch >= 'A' && ch <= 'F')
-            digit = ch - 'A' + 10;
-        if (digit < 0) {
-            string += QChar(escapeValue);
-            return State::Normal;
-        }
-        escapeValue = char16_t(escapeValue * base + digit);
-        ++i;
-    }
-    string += QChar(escapeValue);
-    return State::End;
-}
-
-QStringList splitArguments(const QString &s, qsizetype index)
-{
-    QStringList result;
-    QString item;
-    for (++index; index < s.size(); ++index) {
-        const QChar c = s.at(index);
-        if (c == u')') {
-            result.append(item);
-        } else if (c == u' ') {
-            result.append(item);
-            item.clear();
-        } else {
-            item.append(c);
-        }
-    }
-    return result;
-}
-
-QVariant decodedBinary(const QString &s, int offset, QDataStream::Version version)
-{
-    QByteArray bytes = QStringView(s).sliced(offset).toLatin1();
-    QDataStream stream(&bytes, QIODevice::ReadOnly);
-    stream.setVersion(version);
-    QVariant result;
-    stream >> result;
-    return result;
-}
-
-QVariant stringToVariant(const QString &s)
-{
-    if (!s.startsWith(u'@'))
-        return s;
-    if (s.endsWith(u')')) {
-        if (s.startsWith(QLatin1String("@ByteArray(")))
-            return QStringView(s).sliced(11).chopped(1).toLatin1();
-        if (s.startsWith(QLatin1String("@String(")))
-            return QStringView(s).sliced(8).chopped(1).toString();
-        if (s.startsWith(QLatin1String("@Variant(")))
-            return decodedBinary(s, 9, QDataStream::Qt_4_0);
-        if (s.startsWith(QLatin1String("@DateTime(")))
-            return decodedBinary(s, 10, QDataStream::Qt_5_6);
-        if (s.startsWith(QLatin1String("@Rect("))) {
-            const QStringList a = splitArguments(s, 5);
-            if (a.size() == 4)
-                return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
-        } else if (s.startsWith(QLatin1String("@Size("))) {
-            const QStringList a = splitArguments(s, 5);
-            if (a.size() == 2)
-                return QSize(a[0].toInt(), a[1].toInt());
-        } else if (s.startsWith(QLatin1String("@Point("))) {
-            const QStringList a = splitArguments(s, 6);
-            if (a.size() == 2)
-                return QPoint(a[0].toInt(), a[1].toInt());
-        } else if (s == QLatin1String("@Invalid()")) {
-            return QVariant();
-        }
-    }
-    if (s.startsWith(QLatin1String("@@")))
-        return s.sliced(1);
-    return s;
-}
-
-// A list holding one "@" form (not "@@") is a list of variants, each read from its own text;
-// else every "@@" loses one "@".
-QVariant stringListToVariant(const QStringList &strings)
-{
-    QStringList plain = strings;
-    for (QString &s : plain) {
-        if (!s.startsWith(u'@'))
-            continue;
-        if (s.size() < 2 || s.at(1) != u'@') {
-            QVariantList variants;
-            for (const QString &each : strings)
-                variants.append(stringToVariant(each));
-            return variants;
-        }
-        s.remove(0, 1);
-    }
-    return plain;
+    qsizetype close = header.indexOf(']');
+    if (close < 0)
+        close = header.size();
+    const QByteArrayView name = header.first(close).sliced(1).trimmed();
+    QString section;
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return section;
+    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+        section = QString::fromLatin1(name.sliced(1));
+    else
+        appendUnescapedKey(name, section);
+    section += u'/';
+    return section;
 }
 
 // Like Qt, a section's text is split off first and its key lines read later; sections met
-// again are joined, and all are read in the order of their names.
+// again are joined, and all are read in the order of their names. A section met once is a
+// view of `data`, which must outlive the result.
 QMap<QString, QByteArray> sectionsOf(QByteArrayView data)
 {
     QMap<QString, QByteArray> sections;
@@ -396,33 +185,43 @@ QMap<QString, QByteArray> sectionsOf(QByteArrayView data)
     qsizetype position = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     Line line;
     const auto flush = [&] {
-        QByteArray &text = sections[current];
-        if (!text.isEmpty())
-            text.append('\n');
-        text += data.sliced(currentStart, line.start - currentStart);
+        const QByteArrayView piece = data.sliced(currentStart, line.start - currentStart);
+        auto found = sections.find(current);
+        if (found == sections.end()) {
+            // Nothing to read yet: the entry would only ever be met again as an empty one.
+            if (!piece.isEmpty())
+                sections.insert(current, QByteArray::fromRawData(piece.data(), piece.size()));
+        } else if (found->isEmpty()) {
+            *found = QByteArray::fromRawData(piece.data(), piece.size());
+        } else {
+            found->append('\n').append(piece);
+        }
     };
     while (readLine(data, position, line)) {
         const QByteArrayView text = data.sliced(line.start, line.length);
         if (!text.startsWith('['))
             continue;
         flush();
-        qsizetype close = text.indexOf(']');
-        if (close < 0)
-            close = text.size();
-        const QByteArrayView name = text.first(close).sliced(1).trimmed();
-        current.clear();
-        if (name.compare("general", Qt::CaseInsensitive) != 0) {
-            if (name.compare("%general", Qt::CaseInsensitive) == 0)
-                current = QString::fromLatin1(name.sliced(1));
-            else
-                appendUnescapedKey(name, current);
-            current += u'/';
-        }
+        current = sectionName(text);
         currentStart = position;
     }
     flush(); // readLine left the line's start at the end of the text
 
     return sections;
+}
+
+// The key and value of a logical line that holds an '='.
+std::pair<QString, QVariant> readKeyLine(const QString &section, QByteArrayView data,
+                                         const Line &line)
+{
+    const QByteArrayView text = data.sliced(line.start, line.length);
+    const qsizetype equals = line.equals - line.start;
+    const QByteArrayView keyText = text.first(equals).trimmed();
+    QString key;
+    key.reserve(section.size() + keyText.size());
+    key += section;
+    appendUnescapedKey(keyText, key);
+    return {key, readIniValue(text.sliced(equals + 1))};
 }
 
 void readSection(const QString &section, QByteArrayView data, QMap<QString, QVariant> &values)
@@ -432,17 +231,20 @@ void readSection(const QString &section, QByteArrayView data, QMap<QString, QVar
     while (readLine(data, position, line)) {
         if (line.equals == -1)
             continue;
-        const QByteArrayView text = data.sliced(line.start, line.length);
-        const qsizetype equals = line.equals - line.start;
-        QString key = section;
-        appendUnescapedKey(text.first(equals).trimmed(), key);
-        ValueReader value(text.sliced(equals + 1));
-        values.insert(key, value.read() ? stringListToVariant(value.list)
-                                        : stringToVariant(value.string));
+        auto [key, value] = readKeyLine(section, data, line);
+        values.insert(key, value);
     }
 }
 
 // QSettings' lookup spelling of a key: no empty levels, no slash at either end.
+bool isNormalized(const QString &key)
+{
+    for (qsizetype i = 0; i < key.size(); ++i)
+        if (key[i] == u'/' && (i == 0 || i == key.size() - 1 || key[i + 1] == u'/'))
+            return false;
+    return true;
+}
+
 QString normalizedKey(const QString &key)
 {
     return key.split(u'/', Qt::SkipEmptyParts).join(u'/');
@@ -450,17 +252,73 @@ QString normalizedKey(const QString &key)
 
 } // namespace
 
+qsizetype countIniKeys(QByteArrayView text)
+{
+    std::vector<QString> keys;
+    const QMap<QString, QByteArray> sections = sectionsOf(text);
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        const QByteArrayView data = it.value();
+        qsizetype position = 0;
+        Line line;
+        while (readLine(data, position, line)) {
+            if (line.equals == -1)
+                continue;
+            QString key = it.key();
+            appendUnescapedKey(data.sliced(line.start, line.equals - line.start).trimmed(), key);
+            keys.push_back(std::move(key));
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    return std::unique(keys.begin(), keys.end()) - keys.begin();
+}
+
 QVariantMap readIniText(QByteArrayView text)
 {
-    QMap<QString, QVariant> parsed;
+    QVariantMap values;
     const QMap<QString, QByteArray> sections = sectionsOf(text);
     for (auto it = sections.cbegin(); it != sections.cend(); ++it)
-        readSection(it.key(), it.value(), parsed);
+        readSection(it.key(), it.value(), values);
     // allKeys() lists keys as stored; value() looks each up by its normalized spelling, which
     // may be another key's ("a//b" reads "a/b", "/" reads ""), or none; it refuses "" itself.
-    QVariantMap values;
-    for (auto it = parsed.cbegin(); it != parsed.cend(); ++it)
-        values.insert(it.key(),
-                      it.key().isEmpty() ? QVariant() : parsed.value(normalizedKey(it.key())));
+    QVariantMap looked;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.key().isEmpty() || !isNormalized(it.key()))
+            looked.insert(it.key(),
+                          it.key().isEmpty() ? QVariant() : values.value(normalizedKey(it.key())));
+    values.insert(looked);
     return values;
+}
+
+void IniLineReader::setHeader(QByteArrayView header)
+{
+    // Read alone, the header ends at its own line break, or at a ';' whose comment runs to it;
+    // else a quote or a trailing backslash carries it over the line read next, which then
+    // holds no key.
+    QByteArray text;
+    text.reserve(header.size() + 1);
+    text.append(header).append('\n');
+    qsizetype position = 0;
+    Line line;
+    readLine(text, position, line);
+    headerTakesTheLine = position > header.size();
+    section = sectionName(QByteArrayView(text).sliced(line.start, line.length));
+}
+
+void IniLineReader::read(QByteArrayView keyLine, QVariantMap &values)
+{
+    if (headerTakesTheLine)
+        return;
+    buffer.resize(0);
+    buffer.append(keyLine).append('\n');
+    qsizetype position = 0;
+    Line line;
+    // One logical line at most holds a key: the first; what a ';' ends it with is a comment.
+    while (readLine(buffer, position, line)) {
+        if (line.equals == -1)
+            continue;
+        auto [key, value] = readKeyLine(section, buffer, line);
+        // Alone in its reading, a key spelt otherwise than it is looked up finds no value.
+        const bool found = !key.isEmpty() && isNormalized(key);
+        values.insert(key, found ? value : QVariant());
+    }
 }

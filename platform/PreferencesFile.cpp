@@ -4,23 +4,26 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 // Far above anything the program writes; a larger file is not its preferences.
 constexpr qint64 largestFile = 1 << 20;
 
-QList<QByteArray> lines(const QByteArray &bytes)
+// The file's lines, as views of its bytes.
+QList<QByteArrayView> lines(QByteArrayView bytes)
 {
-    QList<QByteArray> result;
-    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    QList<QByteArrayView> result;
+    result.reserve(bytes.count('\n') + bytes.count('\r') + 1);
+    const QByteArrayView text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
     qsizetype start = 0;
     while (start <= text.size()) {
         qsizetype end = start;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r')
             ++end;
-        result.append(text.mid(start, end - start));
+        result.append(text.sliced(start, end - start));
         start = end + 1;
     }
     return result;
@@ -30,7 +33,7 @@ QList<QByteArray> lines(const QByteArray &bytes)
 // binary form inside describes, allocating what it claims (gigabytes from a few bytes). The
 // program writes no "@" and no escaped character code, so a line holding either is dropped
 // before the reader sees the file; "\x40" and "\100" also spell "@".
-bool mayHideABinaryValue(const QByteArray &line)
+bool mayHideABinaryValue(QByteArrayView line)
 {
     if (line.contains('@'))
         return true;
@@ -46,26 +49,27 @@ bool mayHideABinaryValue(const QByteArray &line)
 // Every key line the file holds, section and key as written, by a plain scan of its lines.
 // Comment lines (";"), blank lines and section headers carry no key; "[General]" is the top
 // level. As for the reader, "#" starts no comment.
-qsizetype countKeyLines(const QList<QByteArray> &fileLines)
+qsizetype countKeyLines(const QList<QByteArrayView> &fileLines)
 {
-    QSet<QPair<QByteArray, QByteArray>> keys;
-    QByteArray section;
-    for (const QByteArray &untrimmed : fileLines) {
-        const QByteArray line = untrimmed.trimmed();
+    std::vector<std::pair<QByteArrayView, QByteArrayView>> keys;
+    QByteArrayView section;
+    for (const QByteArrayView untrimmed : fileLines) {
+        const QByteArrayView line = untrimmed.trimmed();
         if (line.isEmpty() || line.startsWith(';'))
             continue;
         if (line.startsWith('[')) {
             const qsizetype close = line.indexOf(']');
-            section = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            section = line.sliced(1, close < 0 ? line.size() - 1 : close - 1).trimmed();
             if (section == "General")
-                section.clear();
+                section = {};
             continue;
         }
         const qsizetype equals = line.indexOf('=');
         if (equals >= 0)
-            keys.insert({section, line.left(equals).trimmed()});
+            keys.emplace_back(section, line.first(equals).trimmed());
     }
-    return keys.size();
+    std::sort(keys.begin(), keys.end());
+    return std::unique(keys.begin(), keys.end()) - keys.begin();
 }
 
 // Far above the program's own keys: salvaging a damaged file reads this many lines at most.
@@ -73,22 +77,23 @@ constexpr int largestSalvage = 200;
 
 // A damaged file read again one key line at a time under its section, so that a stray quote
 // swallows nothing but its own line. Later lines win, as in the reader.
-QVariantMap readLineByLine(const QList<QByteArray> &fileLines)
+QVariantMap readLineByLine(const QList<QByteArrayView> &fileLines)
 {
     QVariantMap values;
-    QByteArray section = "[General]";
+    IniLineReader reader;
+    reader.setHeader("[General]");
     int read = 0;
-    for (const QByteArray &untrimmed : fileLines) {
-        const QByteArray line = untrimmed.trimmed();
+    for (const QByteArrayView untrimmed : fileLines) {
+        const QByteArrayView line = untrimmed.trimmed();
         if (line.startsWith('[')) {
-            section = line;
+            reader.setHeader(line);
             continue;
         }
         if (line.isEmpty() || line.startsWith(';') || !line.contains('='))
             continue;
         if (++read > largestSalvage)
             break;
-        values.insert(readIniText(section + '\n' + line + '\n'));
+        reader.read(line, values);
     }
     values.remove(QString()); // the store has no key without a name
     return values;
@@ -103,19 +108,18 @@ PreferencesFileReading readPreferencesText(const QByteArray &bytes)
         reading.whole = false;
         return reading;
     }
-    QList<QByteArray> kept = lines(bytes);
+    QList<QByteArrayView> kept = lines(bytes);
     const qsizetype allLines = kept.size();
     kept.removeIf(mayHideABinaryValue);
-    // With nothing left out, the values are the file's own reading, line breaks as written.
-    const bool nothingLeftOut = kept.size() == allLines;
-    reading.values = readIniText(nothingLeftOut ? bytes : kept.join('\n'));
     // A stray quote or a continued line swallows the key lines after it: counting the keys
-    // tells what was lost.
-    reading.whole = nothingLeftOut && reading.values.size() >= countKeyLines(kept);
-    if (reading.whole)
+    // tells what was lost. The values are the file's own reading, line breaks as written.
+    reading.whole = kept.size() == allLines && countIniKeys(bytes) >= countKeyLines(kept);
+    if (reading.whole) {
+        reading.values = readIniText(bytes);
         reading.values.remove(QString()); // the store has no key without a name
-    else
+    } else {
         reading.values = readLineByLine(kept);
+    }
     return reading;
 }
 

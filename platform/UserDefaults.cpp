@@ -55,7 +55,10 @@ std::optional<QDateTime> asDate(const QVariant &value)
 // QSettings' spelling of a key: no empty levels, no slash at either end.
 QString normalizedKey(const QString &key)
 {
-    return key.split(u'/', Qt::SkipEmptyParts).join(u'/');
+    for (qsizetype i = 0; i < key.size(); ++i)
+        if (key[i] == u'/' && (i == 0 || i == key.size() - 1 || key[i + 1] == u'/'))
+            return key.split(u'/', Qt::SkipEmptyParts).join(u'/');
+    return key;
 }
 
 template <typename T>
@@ -102,6 +105,17 @@ UserDefaults::~UserDefaults() = default;
 void UserDefaults::keepInMemory(const QVariantMap &values)
 {
     settings.reset();
+    const auto plain = [&values] {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (!it->isValid() || it.key().isEmpty() || normalizedKey(it.key()) != it.key())
+                return false;
+        return true;
+    };
+    if (plain()) {
+        memory = values; // shared, not copied
+        return;
+    }
+    // As QSettings stores them one after the other: respelt, and the later of two spellings wins.
     memory.clear();
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         if (it->isValid() && !normalizedKey(it.key()).isEmpty())
