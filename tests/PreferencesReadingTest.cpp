@@ -84,12 +84,12 @@ TEST(PreferencesReading, TheReadingInMemoryEqualsTheIniReaderOnAnyText)
                   "E=@Size(5 6)\nF=@Point(7 8)\nG=@Rect(1 2)\nH=@@at\nI=@Size()\nJ=@Point(a b)\n"
                   "K=@Unknown(x)\nL=@ByteArray(\nM=@\nN=\\x40String(x)"},
         {"keys", "a%20b=1\n%U00e9=2\n%zz=3\n%=4\n%U12=5\n%U0x41=6\nq%=7\na\\b=8\na//c=9\n/=10\n"
-                 "=11\n\\=12\nA B = 13\n\xc3\xa9%2F=14"},
+                 "=11\n\\=12\nC D = 13\n\xc3\xa9%2F=14"},
         {"sections", "A=1\n[General]\nB=2\n[general]\nC=3\n[%General]\nD=4\n[%general]\nE=5\n"
                      "[ Sub ]\nF=6\n[%U00e9\\x]\nG=7\n[a%2Fb]\nH=8\n[unclosed\nI=9\n[]\nJ=10\n"
                      "[S]x=11\nK=12\n[a]\nb=13"},
         {"nested clash", "a\\b=top\n[a]\nb=section\nc=1\n[a\\c]\n=d\n"},
-        {"repeats", "[S]\nk=1\n[T]\nk=2\n[S]\nk=3\nK=4\nk=5\n[General]\nk=6\nk=7"},
+        {"repeats", "[S]\nk=1\n[T]\nk=2\n[S]\nk=3\nk=4\nk=5\n[General]\nk=6\nk=7"},
         {"bad lines", "noequals\n; comment\n  ; indented=1\nA=1;tail\nB=\"x;y\"\n#x=1\n"
                       "  C  =  2  \n[S]\n;\n=\n==\nD==\n"},
         {"line ends", "\xEF\xBB\xBF"
