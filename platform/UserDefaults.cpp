@@ -5,7 +5,6 @@
 #include "platform/PreferencesFile.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <optional>
 
 namespace {
@@ -53,6 +52,15 @@ std::optional<QDateTime> asDate(const QVariant &value)
     return std::nullopt;
 }
 
+// QSettings' spelling of a key: no empty levels, no slash at either end.
+QString normalizedKey(const QString &key)
+{
+    for (qsizetype i = 0; i < key.size(); ++i)
+        if (key[i] == u'/' && (i == 0 || i == key.size() - 1 || key[i + 1] == u'/'))
+            return key.split(u'/', Qt::SkipEmptyParts).join(u'/');
+    return key;
+}
+
 template <typename T>
 T read(const QVariant &stored, const QVariant &registered,
        std::optional<T> (*convert)(const QVariant &), T fallback)
@@ -87,7 +95,32 @@ UserDefaults::UserDefaults(const QString &filePath, Log &log)
     start();
 }
 
+UserDefaults::UserDefaults(const QVariantMap &stored, Log &log) : log(log)
+{
+    keepInMemory(stored);
+}
+
 UserDefaults::~UserDefaults() = default;
+
+void UserDefaults::keepInMemory(const QVariantMap &values)
+{
+    settings.reset();
+    const auto plain = [&values] {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (!it->isValid() || it.key().isEmpty() || normalizedKey(it.key()) != it.key())
+                return false;
+        return true;
+    };
+    if (plain()) {
+        memory = values; // shared, not copied
+        return;
+    }
+    // As QSettings stores them one after the other: respelt, and the later of two spellings wins.
+    memory.clear();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it->isValid() && !normalizedKey(it.key()).isEmpty())
+            memory.insert(normalizedKey(it.key()), it.value());
+}
 
 // The file is read safely first: the INI reader opens it only once it reads back whole.
 void UserDefaults::start()
@@ -116,7 +149,7 @@ UserDefaults::FileState UserDefaults::currentFileState() const
 // Before a write, a file someone changed since the store last wrote it is checked again.
 void UserDefaults::checkChangedFile()
 {
-    if (checkedPath.isEmpty() || standIn)
+    if (checkedPath.isEmpty() || !settings)
         return;
     const FileState state = currentFileState();
     if (state == knownFileState)
@@ -141,19 +174,17 @@ void UserDefaults::replaceDamagedFile(const QVariantMap &values)
     const QString aside = setPreferencesFileAside(checkedPath, QDateTime::currentDateTime());
     if (aside.isEmpty()) {
         // Never written over, never handed to the INI reader: this session keeps its
-        // preferences in a private copy.
-        standIn = std::make_unique<QTemporaryDir>();
-        settings = std::make_unique<QSettings>(
-            standIn->filePath(QStringLiteral("Brindlewick.conf")), QSettings::IniFormat);
+        // preferences in memory.
+        keepInMemory(values);
         log.write(QStringLiteral("The preferences file %1 does not read back whole and cannot "
                                  "be moved aside; changes are not saved until it is fixed")
                       .arg(checkedPath));
-    } else {
-        settings = openSettings();
-        log.write(QStringLiteral("The preferences file did not read back whole; it was moved to "
-                                 "%1 and a new one started from what could be read")
-                      .arg(aside));
+        return;
     }
+    settings = openSettings();
+    log.write(QStringLiteral("The preferences file did not read back whole; it was moved to "
+                             "%1 and a new one started from what could be read")
+                  .arg(aside));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         settings->setValue(it.key(), it.value());
     settings->sync();
@@ -162,6 +193,13 @@ void UserDefaults::replaceDamagedFile(const QVariantMap &values)
 
 void UserDefaults::store(const QString &key, const QVariant &value)
 {
+    if (!settings) {
+        if (value.isNull())
+            memory.remove(normalizedKey(key));
+        else
+            memory.insert(normalizedKey(key), value);
+        return;
+    }
     checkChangedFile();
     if (value.isNull())
         settings->remove(key);
@@ -180,7 +218,7 @@ void UserDefaults::registerDefaults(const QVariantMap &defaults)
 
 QVariant UserDefaults::storedValue(const QString &key) const
 {
-    return settings->value(key);
+    return settings ? settings->value(key) : memory.value(normalizedKey(key));
 }
 
 QVariant UserDefaults::objectForKey(const QString &key) const
@@ -211,7 +249,7 @@ QDateTime UserDefaults::dateForKey(const QString &key) const
 
 bool UserDefaults::hasStoredValue(const QString &key) const
 {
-    return settings->contains(key);
+    return settings ? settings->contains(key) : memory.contains(normalizedKey(key));
 }
 
 void UserDefaults::setObject(const QVariant &value, const QString &key)
@@ -267,5 +305,5 @@ void UserDefaults::removeObject(const QString &key)
 
 QString UserDefaults::fileName() const
 {
-    return settings->fileName();
+    return settings ? settings->fileName() : QString();
 }

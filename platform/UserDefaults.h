@@ -8,7 +8,6 @@
 #include <memory>
 
 class Log;
-class QTemporaryDir;
 
 // The preferences store: a stored layer that persists and a registration layer of defaults
 // that is never written. A read gives the stored value, else the registered default.
@@ -23,6 +22,9 @@ public:
     explicit UserDefaults(Log &log);
     // A store in the given INI file; tests use a temporary one.
     UserDefaults(const QString &filePath, Log &log);
+    // A store in memory alone, holding the given values at first (a file's reading): nothing
+    // is ever written.
+    UserDefaults(const QVariantMap &stored, Log &log);
     ~UserDefaults();
 
     void registerDefaults(const QVariantMap &defaults);
@@ -43,6 +45,7 @@ public:
     void setDate(const QDateTime &value, const QString &key);
     void removeObject(const QString &key);
 
+    // Empty for a store in memory.
     QString fileName() const;
 
 private:
@@ -62,13 +65,14 @@ private:
     void store(const QString &key, const QVariant &value);
     void checkChangedFile();
     void replaceDamagedFile(const QVariantMap &values);
+    void keepInMemory(const QVariantMap &values);
     FileState currentFileState() const;
 
     Log &log;
     const std::function<std::unique_ptr<QSettings>()> openSettings;
-    const QString checkedPath;              // the INI file checked before use; empty: none
-    std::unique_ptr<QTemporaryDir> standIn; // holds the session's copy of an unmovable file
-    std::unique_ptr<QSettings> settings;
+    const QString checkedPath;           // the INI file checked before use; empty: none
+    std::unique_ptr<QSettings> settings; // none: the values live in `memory` alone
+    QVariantMap memory;
     QVariantMap registered;
     FileState knownFileState;
 };

@@ -59,6 +59,8 @@ set(platform_sources
     platform/SystemDiskMonitor.h
     platform/TimeMachineApplication.h
     platform/Trash.h
+    platform/IniTextReader.cpp platform/IniTextReader.h
+    platform/IniValueReader.cpp platform/IniValueReader.h
 )
 set(platform_linux_sources
     platform/linux/AutostartProgram.cpp platform/linux/AutostartProgram.h

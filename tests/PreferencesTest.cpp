@@ -1,5 +1,6 @@
 #include "app/HWAppDelegate.h"
 #include "platform/PreferencesFile.h"
+#include "tests/support/IniReference.h"
 #include "tests/support/TestPlatform.h"
 
 #include <QDir>
@@ -123,20 +124,6 @@ QStringList setAsideFiles(const TestPlatform &test)
 {
     return QDir(test.directory.path())
         .entryList({QStringLiteral("Brindlewick.conf.damaged-*")}, QDir::Files);
-}
-
-// What the INI reader itself gives for the bytes, read from a file of their own.
-QVariantMap readByTheIniReader(const QByteArray &bytes)
-{
-    QTemporaryFile file;
-    if (!file.open() || file.write(bytes) < 0 || !file.flush())
-        return {};
-    const QSettings settings(file.fileName(), QSettings::IniFormat);
-    QVariantMap values;
-    for (const QString &key : settings.allKeys())
-        if (!key.isEmpty()) // the store has no key without a name
-            values.insert(key, settings.value(key));
-    return values;
 }
 
 // A damaged file as salvaged at its slowest: each key line alone under its section, later
