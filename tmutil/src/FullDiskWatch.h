@@ -23,8 +23,7 @@ public:
     static constexpr int64_t kNearlyFull = int64_t(32) << 20;
     static constexpr std::chrono::seconds kQuietLimit{20};
 
-    explicit FullDiskWatch(std::chrono::seconds quietLimit = kQuietLimit)
-        : quietLimit_(quietLimit)
+    explicit FullDiskWatch(std::chrono::seconds quietLimit = kQuietLimit) : quietLimit_(quietLimit)
     {
     }
 

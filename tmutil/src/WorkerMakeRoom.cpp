@@ -107,7 +107,7 @@ void Worker::failDiskFull(int64_t needed)
 {
     const int64_t free = room::freeBytes(dest_.address.repository).value_or(0);
     throw Failure("The backup disk is full: " + room::sizeText(free) + " free, about " +
-                  room::sizeText(std::max(needed, free + 1)) + " needed.",
+                      room::sizeText(std::max(needed, free + 1)) + " needed.",
                   ExitFailed, Reason::DiskFull);
 }
 
@@ -116,8 +116,8 @@ int Worker::backupAgainWithRoom()
 {
     if (!dest_.address.isLocal())
         throw Failure("The backup destination \"" + dest_.address.name +
-                      "\" is full: no snapshot was made, the earlier ones are kept. Free some "
-                      "space there.",
+                          "\" is full: no snapshot was made, the earlier ones are kept. Free some "
+                          "space there.",
                       ExitFailed, Reason::DiskFull);
     const std::string &repo = dest_.address.repository;
     // An error of the computer's own temporary folder is no reason to delete backups.
