@@ -53,6 +53,7 @@ void FullDiskWatch::start(Clock::time_point now)
 {
     quietSince_ = now;
     lastActivity_.reset();
+    everythingRead_ = false;
 }
 
 void FullDiskWatch::noteProgress(Clock::time_point now)
@@ -63,8 +64,9 @@ void FullDiskWatch::noteProgress(Clock::time_point now)
 bool FullDiskWatch::stuck(Clock::time_point now, std::optional<int64_t> freeBytes,
                           const std::function<uint64_t()> &writeActivity)
 {
-    if (!freeBytes || *freeBytes >= kNearlyFull) {
-        start(now);
+    if (!everythingRead_ || !freeBytes || *freeBytes >= kNearlyFull) {
+        quietSince_ = now;
+        lastActivity_.reset();
         return false;
     }
     Fingerprint fp;

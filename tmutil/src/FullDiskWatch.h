@@ -10,9 +10,10 @@ namespace tmutil::room {
 
 // restic 0.14 can hang for good, silent, when a write to a full local disk fails as it
 // finishes a backup (its last pack waits for uploaders that have already given up). It then
-// reports the same progress every second and writes nothing. This tells such a restic from
-// one that is slowly writing to a nearly full disk: the disk is nearly full, restic reports no
-// progress and nothing in the repository is being written, all for `quietLimit`.
+// reports the same progress every second, everything read, and writes nothing. This tells
+// such a restic from one that is slowly writing to a nearly full disk, or still reading its
+// index: restic has read everything, the disk is nearly full, restic reports no progress and
+// nothing in the repository is being written, all for `quietLimit`.
 class FullDiskWatch
 {
 public:
@@ -30,6 +31,9 @@ public:
     // A restic run begins.
     void start(Clock::time_point now);
     void noteProgress(Clock::time_point now);
+    // What restic's latest status says: every file it found is read (it is writing its last
+    // packs, its index and the snapshot).
+    void noteEverythingRead(bool read) { everythingRead_ = read; }
     // One look at the disk: its free bytes, and a fingerprint of what is being written (asked
     // only while the disk is nearly full). True once restic is taken as stuck.
     bool stuck(Clock::time_point now, std::optional<int64_t> freeBytes,
@@ -39,6 +43,7 @@ private:
     std::chrono::seconds quietLimit_;
     Clock::time_point quietSince_{};
     std::optional<uint64_t> lastActivity_;
+    bool everythingRead_ = false;
 };
 
 // A fingerprint of restic's writing in a local repository: the files it is writing (their

@@ -105,6 +105,8 @@ void Worker::onBackupLine(const std::string &line)
                 restic_->noteProgress();
                 fullDisk_.noteProgress(std::chrono::steady_clock::now());
             }
+            fullDisk_.noteEverythingRead(now.totalFiles > 0 && now.files >= now.totalFiles &&
+                                         now.bytes >= now.totalBytes);
         }
         state_.progress = msg.progress.progress;
         state_.percent = msg.progress.percent;

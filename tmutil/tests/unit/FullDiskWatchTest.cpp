@@ -21,6 +21,7 @@ struct Scenario
     std::function<uint64_t(int)> activity;
     std::function<bool(int)> progress;
     int firstStuck;
+    std::function<bool(int)> everythingRead = [](int) { return true; };
 };
 
 int firstStuck(const Scenario &s)
@@ -30,6 +31,7 @@ int firstStuck(const Scenario &s)
     watch.start(t0);
     for (int t = 1; t <= 60; ++t) {
         const auto now = t0 + std::chrono::seconds(t);
+        watch.noteEverythingRead(s.everythingRead(t));
         if (s.progress(t))
             watch.noteProgress(now);
         if (watch.stuck(now, s.free(t), [&] { return s.activity(t); }))
@@ -57,6 +59,9 @@ TEST(FullDiskWatch, TakesResticAsStuckOnlyWhenNothingMovesOnANearlyFullDisk)
         {"disk filled up later",
          [](int t) -> std::optional<int64_t> { return t < 25 ? 200 * kMiB : 4 * kMiB; }, still,
          never, 45},
+        // restic reads its index before it says anything, and reads files for a while.
+        {"still reading", nearlyFull, still, never, -1, [](int) { return false; }},
+        {"read everything later", nearlyFull, still, never, 50, [](int t) { return t >= 30; }},
         {"free space unknown", [](int) -> std::optional<int64_t> { return std::nullopt; }, still,
          never, -1},
         // Where space is not reserved ahead of a write, shrinking free space is restic writing.
