@@ -166,7 +166,7 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
                 timeout = static_cast<int>(left);
             }
         }
-        if (watch_ && !exited) {
+        if (watch_ && !exited && !interrupted) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                                   nextWatch - std::chrono::steady_clock::now())
                                   .count();
@@ -194,7 +194,7 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
         }
         if (ready == 0 && exited)
             break;
-        if (watch_ && !exited && std::chrono::steady_clock::now() >= nextWatch) {
+        if (watch_ && !exited && !interrupted && std::chrono::steady_clock::now() >= nextWatch) {
             watch_();
             nextWatch = std::chrono::steady_clock::now() + watchEvery_;
         }
