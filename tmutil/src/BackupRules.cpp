@@ -63,6 +63,21 @@ std::string resolvedPath(const std::string &path)
     }
 }
 
+std::string backupRoot(const std::string &folder)
+{
+    struct stat st;
+    const bool link = ::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return link ? resolvedPath(folder) : folder;
+}
+
+std::string pathInBackups(const Paths &paths, const std::string &path)
+{
+    const std::string home = fs::absolute(paths.home), root = backupRoot(home);
+    if (root == home || !fs::isInside(path, home))
+        return path;
+    return root + path.substr(home.size());
+}
+
 namespace {
 
 // XDG_DOWNLOAD_DIR from user-dirs.dirs ("$HOME/..." or an absolute path); else ~/Downloads.
@@ -125,11 +140,8 @@ BackupRules::BackupRules(const Paths &paths, const Config &config, const std::st
             inside = inside || fs::isInside(r, have);
         if (inside)
             continue;
-        // restic saves a root that is itself a symlink as the link alone, none of the files:
-        // such a root (a home folder linked to another disk) is given as the folder it names.
-        struct stat st;
-        const bool link = ::lstat(w.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-        roots_.push_back(link ? r : w);
+        // A home folder linked to another disk: restic would save the link, none of the files.
+        roots_.push_back(backupRoot(w));
         rootsResolved_.push_back(r);
     }
 

@@ -98,4 +98,12 @@ private:
 // The path with every symlink in its longest existing part resolved; the rest kept as it is.
 std::string resolvedPath(const std::string &path);
 
+// The spelling restic is given for a folder to back up: restic saves a root that is itself a
+// symlink as the link alone, so such a root is given as the folder it names.
+std::string backupRoot(const std::string &folder);
+
+// Where backups hold `path` (absolute): under a home folder that is itself a symlink, below
+// the folder it names, as the backup saved it.
+std::string pathInBackups(const Paths &paths, const std::string &path);
+
 } // namespace tmutil

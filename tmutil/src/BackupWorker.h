@@ -4,10 +4,12 @@
 #include "Config.h"
 #include "FailureReason.h"
 #include "Fs.h"
+#include "FullDiskWatch.h"
 #include "Log.h"
 #include "MakeRoom.h"
 #include "Paths.h"
 #include "RepositoryFolder.h"
+#include "ResticErrors.h"
 #include "ResticProgress.h"
 #include "ResticRunner.h"
 #include "StateFile.h"
@@ -80,6 +82,13 @@ private:
     [[noreturn]] void failDiskFull(int64_t needed);
     void noteGrowth();
     int64_t homeGrowthSinceLatest(int64_t totalBytesNow);
+    // A backup's restic ended by the worker because the disk was full (it hung silent, or
+    // would retry the refused writes for minutes): restic's own words then do not say so.
+    room::FullDiskWatch fullDisk_;
+    bool endedOnFullDisk_ = false;
+    void watchFullDisk();
+    void noteFullDiskRetry(const std::string &stderrLine);
+    ResticProblem backupProblem() const;
 
     void setupSignals();
     bool drainSignals();

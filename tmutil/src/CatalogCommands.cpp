@@ -2,6 +2,7 @@
 
 #include "Address.h"
 #include "BackupPlan.h"
+#include "BackupRules.h"
 #include "CatalogReading.h"
 #include "Config.h"
 #include "DestinationAccess.h"
@@ -51,6 +52,7 @@ public:
     }
 
     const Destination &destination() const { return *dest_; }
+    const Paths &paths() const { return paths_; }
 
     // Runs restic; its output lines go to `onLine`. Throws Failure with restic's reason.
     void run(std::vector<std::string> args, const ResticRunner::LineHandler &onLine)
@@ -192,8 +194,9 @@ int listFolder(const std::vector<std::string> &args)
 {
     if (!isXmlFlag(args, 3))
         throw Failure(kCatalogUsage, ExitUsage);
-    const std::string path = checkedPath(args[2]);
+    const std::string asked = checkedPath(args[2]);
     Catalog catalog;
+    const std::string path = pathInBackups(catalog.paths(), asked);
     const Snapshot snap = catalog.snapshotNamed(args[1]);
     bool found = path == "/";
     pl::Ptr doc = pl::newDict();
@@ -216,7 +219,7 @@ int listFolder(const std::vector<std::string> &args)
         appendTo(array, std::move(item));
     });
     if (!found)
-        throw Failure(path + " is no folder in backup " + snap.shortId + ".");
+        throw Failure(asked + " is no folder in backup " + snap.shortId + ".");
     print(pl::toDocumentXml(doc.get()));
     return ExitOk;
 }
@@ -225,8 +228,9 @@ int versions(const std::vector<std::string> &args)
 {
     if (!isXmlFlag(args, 2))
         throw Failure(kCatalogUsage, ExitUsage);
-    const std::string path = checkedPath(args[1]);
+    const std::string asked = checkedPath(args[1]);
     Catalog catalog;
+    const std::string path = pathInBackups(catalog.paths(), asked);
     // The list of backups and the search through them at once: together they take as long
     // as the search alone.
     auto listing = std::async(std::launch::async, [&catalog] { return catalog.snapshots(); });
@@ -252,7 +256,7 @@ int versions(const std::vector<std::string> &args)
                         hits[json::string(snap, "snapshot")] = m;
 
     pl::Ptr doc = pl::newDict();
-    pl::setString(doc.get(), "Path", path);
+    pl::setString(doc.get(), "Path", asked);
     plist_t array = plist_new_array();
     setArray(doc.get(), "Versions", array);
     const json::Value *previous = nullptr;

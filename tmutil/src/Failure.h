@@ -39,7 +39,10 @@ enum ExitCode : int {
     ExitPermissionDenied = 13,
     ExitParentMissing = 14,
     ExitNoRepositoryYet = 15, // --existing: the place holds no repository (none was made)
-    ExitAddressRefused = 16,  // an sftp user, host or port that could reach ssh's options
+    // Address refused: text of the address would reach another program's options (an sftp
+    // user, host or port that ssh could read as one, an rclone remote starting with '-');
+    // nothing was stored.
+    ExitAddressRefused = 16,
 };
 
 } // namespace tmutil

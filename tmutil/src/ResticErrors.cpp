@@ -60,6 +60,11 @@ ResticProblem classifyResticError(const std::string &text)
     return t.empty() ? ResticProblem::None : ResticProblem::Other;
 }
 
+bool isRetryLine(const std::string &line)
+{
+    return line.find(" returned error, retrying after ") != std::string::npos;
+}
+
 bool isDeletionRefused(const std::string &line)
 {
     return line.find("403") != std::string::npos &&

@@ -23,6 +23,10 @@ enum class ResticProblem {
 
 ResticProblem classifyResticError(const std::string &stderrText);
 
+// True for restic's warning that it will try a failed operation again ("Save(<data/...>)
+// returned error, retrying after 1.2s: ...").
+bool isRetryLine(const std::string &stderrLine);
+
 // True for restic's line about a deletion the server refused (403: an append-only server).
 bool isDeletionRefused(const std::string &stderrLine);
 

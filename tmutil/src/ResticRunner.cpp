@@ -5,6 +5,7 @@
 #include "Process.h"
 #include "SshCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -135,6 +136,7 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     bool exited = false;
     bool killed = false;
     std::chrono::steady_clock::time_point interruptedAt;
+    auto nextWatch = std::chrono::steady_clock::now() + watchEvery_;
     while (outRead.valid() || errRead.valid()) {
         pollfd fds[4];
         int n = 0;
@@ -164,6 +166,13 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
                 timeout = static_cast<int>(left);
             }
         }
+        if (watch_ && !exited && !interrupted) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  nextWatch - std::chrono::steady_clock::now())
+                                  .count();
+            const int wait = static_cast<int>(std::max<long long>(left, 0));
+            timeout = timeout < 0 ? wait : std::min(timeout, wait);
+        }
         if (interruptRequested_ && interruptible && !interrupted)
             timeout = 0;
         if (interrupted && !exited && !killed) {
@@ -185,6 +194,10 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
         }
         if (ready == 0 && exited)
             break;
+        if (watch_ && !exited && !interrupted && std::chrono::steady_clock::now() >= nextWatch) {
+            watch_();
+            nextWatch = std::chrono::steady_clock::now() + watchEvery_;
+        }
         if (wakeIdx >= 0 && (fds[wakeIdx].revents & POLLIN)) {
             if (onWake_())
                 stopPending = true;

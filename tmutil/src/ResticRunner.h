@@ -56,6 +56,14 @@ public:
     void setNoProgressLimit(std::chrono::seconds limit) { noProgressLimit_ = limit; }
     bool stalled() const { return stalled_; }
 
+    // `check` runs about every `every` while restic runs, whether or not restic prints
+    // anything; it may call interrupt() or abandon(). An empty `check` ends the watch.
+    void setWatch(std::chrono::milliseconds every, std::function<void()> check)
+    {
+        watchEvery_ = every;
+        watch_ = std::move(check);
+    }
+
     const ResticTarget &target() const { return target_; }
 
     // Called from a line handler: the running restic is killed at once. Only for a run whose
@@ -72,6 +80,8 @@ private:
     std::chrono::steady_clock::time_point lastProgress_{};
     bool stalled_ = false;
     bool abandoned_ = false;
+    std::chrono::milliseconds watchEvery_{0};
+    std::function<void()> watch_;
 };
 
 } // namespace tmutil

@@ -21,8 +21,13 @@ int Worker::backup()
 {
     stderrTail_.clear();
     lastResticError_.clear();
+    endedOnFullDisk_ = false;
     copyStarted_ = std::time(nullptr);
     restic_->setNoProgressLimit(std::chrono::seconds(config_.noProgressTimeoutSeconds));
+    if (dest_.address.isLocal()) {
+        fullDisk_.start(std::chrono::steady_clock::now());
+        restic_->setWatch(std::chrono::seconds(1), [this] { watchFullDisk(); });
+    }
     std::vector<std::string> args = backupArguments(paths_, dest_, config_, snapshotHost(config_));
     snapshotTime_ = std::time(nullptr);
     // restic's --time counts whole seconds: a backup within the same second as the previous
@@ -35,8 +40,12 @@ int Worker::backup()
     args.insert(args.begin() + 1, {"--time", resticTimeStamp(snapshotTime_)});
     int rc = restic_->run(
         args, [this](const std::string &l) { onBackupLine(l); },
-        [this](const std::string &l) { onStderrLine(l); });
+        [this](const std::string &l) {
+            onStderrLine(l);
+            noteFullDiskRetry(l);
+        });
     restic_->setNoProgressLimit(std::chrono::seconds(0));
+    restic_->setWatch({}, {});
     return rc;
 }
 
@@ -82,13 +91,13 @@ int Worker::run()
         prepareRoom();
         setPhase("Starting");
         int rc = backup();
-        ResticProblem problem = classifyResticError(stderrTail_);
+        ResticProblem problem = backupProblem();
         if (rc != 0 && !sawSummary_ && !stopRequested_ && problem == ResticProblem::Locked) {
             // An exclusive lock of a killed restic (thinning) blocks every backup for 30
             // minutes; when it is stale it goes, and the backup runs once more.
             removeStaleLocks();
             rc = backup();
-            problem = classifyResticError(stderrTail_);
+            problem = backupProblem();
         }
         // A repository that several machines share is locked for a while when one of them
         // thins it: wait and try again, for two minutes at most, rather than fail.
@@ -103,11 +112,11 @@ int Worker::run()
             if (!sleepUnlessStopped(kLockedWait))
                 break;
             rc = backup();
-            problem = classifyResticError(stderrTail_);
+            problem = backupProblem();
         }
         if (!sawSummary_ && !stopRequested_ && problem == ResticProblem::DiskFull) {
             rc = backupAgainWithRoom();
-            problem = classifyResticError(stderrTail_);
+            problem = backupProblem();
         }
         confirmSnapshot();
         if (!sawSummary_) {

@@ -107,7 +107,7 @@ void Worker::failDiskFull(int64_t needed)
 {
     const int64_t free = room::freeBytes(dest_.address.repository).value_or(0);
     throw Failure("The backup disk is full: " + room::sizeText(free) + " free, about " +
-                  room::sizeText(std::max(needed, free + 1)) + " needed.",
+                      room::sizeText(std::max(needed, free + 1)) + " needed.",
                   ExitFailed, Reason::DiskFull);
 }
 
@@ -116,8 +116,8 @@ int Worker::backupAgainWithRoom()
 {
     if (!dest_.address.isLocal())
         throw Failure("The backup destination \"" + dest_.address.name +
-                      "\" is full: no snapshot was made, the earlier ones are kept. Free some "
-                      "space there.",
+                          "\" is full: no snapshot was made, the earlier ones are kept. Free some "
+                          "space there.",
                       ExitFailed, Reason::DiskFull);
     const std::string &repo = dest_.address.repository;
     // An error of the computer's own temporary folder is no reason to delete backups.
@@ -156,10 +156,45 @@ int Worker::backupAgainWithRoom()
         unreadablePaths_.clear();
         setPhase("Starting");
         const int rc = backup();
-        if (sawSummary_ || stopRequested_ ||
-            classifyResticError(stderrTail_) != ResticProblem::DiskFull)
+        if (sawSummary_ || stopRequested_ || backupProblem() != ResticProblem::DiskFull)
             return rc;
     }
+}
+
+ResticProblem Worker::backupProblem() const
+{
+    return endedOnFullDisk_ ? ResticProblem::DiskFull : classifyResticError(stderrTail_);
+}
+
+// restic 0.14 can hang without a word when the disk refuses its last writes: it is ended, and
+// the backup goes on as after restic's own "no space left on device".
+void Worker::watchFullDisk()
+{
+    if (endedOnFullDisk_ || sawSummary_)
+        return;
+    const std::string &repo = dest_.address.repository;
+    const std::optional<int64_t> free = room::freeBytes(repo);
+    if (!fullDisk_.stuck(std::chrono::steady_clock::now(), free,
+                         [&repo] { return room::writeActivity(repo); }))
+        return;
+    log_.line("restic has written nothing for " +
+              std::to_string(room::FullDiskWatch::kQuietLimit.count()) + " seconds, and \"" +
+              dest_.address.name + "\" has only " + room::sizeText(free.value_or(0)) +
+              " free: the disk is full. Ending restic.");
+    endedOnFullDisk_ = true;
+    restic_->interrupt();
+}
+
+// Where restic would try a write the full disk refused again and again, with growing pauses,
+// the answer is already known.
+void Worker::noteFullDiskRetry(const std::string &line)
+{
+    if (endedOnFullDisk_ || !isRetryLine(line) ||
+        classifyResticError(line) != ResticProblem::DiskFull)
+        return;
+    log_.line("The destination \"" + dest_.address.name + "\" is full. Ending restic.");
+    endedOnFullDisk_ = true;
+    restic_->interrupt();
 }
 
 int64_t Worker::homeGrowthSinceLatest(int64_t totalBytesNow)

@@ -101,8 +101,12 @@ void Worker::onBackupLine(const std::string &line)
             const Progress &was = state_.progress;
             const Progress &now = msg.progress.progress;
             if (now.files != was.files || now.bytes != was.bytes ||
-                now.totalFiles != was.totalFiles || now.totalBytes != was.totalBytes)
+                now.totalFiles != was.totalFiles || now.totalBytes != was.totalBytes) {
                 restic_->noteProgress();
+                fullDisk_.noteProgress(std::chrono::steady_clock::now());
+            }
+            fullDisk_.noteEverythingRead(now.totalFiles > 0 && now.files >= now.totalFiles &&
+                                         now.bytes >= now.totalBytes);
         }
         state_.progress = msg.progress.progress;
         state_.percent = msg.progress.percent;

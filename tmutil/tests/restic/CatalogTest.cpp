@@ -6,6 +6,7 @@
 #include "Fs.h"
 #include "Plist.h"
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -219,4 +220,46 @@ TEST_F(Catalog, SearchesNamesInOneBackupOrAll)
     }
     EXPECT_EQ(box->tmutil({"search", "a/b"}).code, 2);
     EXPECT_EQ(box->tmutil({"search", ""}).code, 2);
+}
+
+// A home folder that is itself a symlink is saved as the folder it names: a path asked for
+// under the home's own spelling is found there, in every backup and in each folder.
+TEST(CatalogOfALinkedHome, FindsPathsUnderTheHomesOwnSpelling)
+{
+    Sandbox box;
+    const std::string linked = box.root + "/linked-home";
+    ASSERT_EQ(::symlink(box.home.c_str(), linked.c_str()), 0);
+    ASSERT_EQ(::setenv("HOME", linked.c_str(), 1), 0); // put back by the sandbox
+    box.setDestination(box.repo);
+    ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
+    tmutil::pl::Ptr info = tmutil::pl::parse(box.tmutil({"backupinfo", "-X"}).out);
+    plist_t backups = info ? plist_dict_get_item(info.get(), "Backups") : nullptr;
+    ASSERT_TRUE(backups && plist_array_get_size(backups) == 1);
+    const std::string id = tmutil::pl::getString(plist_array_get_item(backups, 0), "ID");
+
+    for (const std::string &home : {linked, box.home}) {
+        Sandbox::Result r = box.tmutil({"versions", "-X", home + "/Documents/letter.txt"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        tmutil::pl::Ptr doc = tmutil::pl::parse(r.out);
+        ASSERT_TRUE(doc) << r.out;
+        EXPECT_EQ(tmutil::pl::getString(doc.get(), "Path"), home + "/Documents/letter.txt");
+        plist_t versions = plist_dict_get_item(doc.get(), "Versions");
+        ASSERT_TRUE(versions && plist_array_get_size(versions) == 1) << r.out;
+        EXPECT_EQ(tmutil::pl::getString(plist_array_get_item(versions, 0), "Change"), "Appeared")
+            << home;
+
+        r = box.tmutil({"listfolder", "-X", id, home + "/Documents"});
+        ASSERT_EQ(r.code, 0) << home << r.err;
+        doc = tmutil::pl::parse(r.out);
+        plist_t entries = doc ? plist_dict_get_item(doc.get(), "Entries") : nullptr;
+        std::vector<std::string> names;
+        for (uint32_t i = 0; entries && i < plist_array_get_size(entries); ++i)
+            names.push_back(tmutil::pl::getString(plist_array_get_item(entries, i), "Name"));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"letter.txt", "notes"})) << home;
+    }
+    // A folder the backup does not hold is named as it was asked for.
+    Sandbox::Result r = box.tmutil({"listfolder", "-X", id, linked + "/Nowhere"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(linked + "/Nowhere is no folder"), std::string::npos) << r.err;
 }

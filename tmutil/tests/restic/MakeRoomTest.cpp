@@ -1,8 +1,11 @@
 #include "MakeRoom.h"
+#include "Fs.h"
 #include "Json.h"
 #include "Plist.h"
+#include "Process.h"
 #include "Sandbox.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -132,6 +135,27 @@ void makesRoomAndBacksUp(int64_t lastGrowth, int64_t nextGrowth, bool knownBefor
         << box.log().substr(logBefore);
 }
 
+// `startbackup --block` with the fixture restic-full-disk in restic's place, acting as `mode`
+// says.
+Sandbox::Result backUpWithFullDiskFixture(const Sandbox &box, const std::string &mode)
+{
+    const std::string real = proc::findInPath("restic");
+    const std::string bin = box.root + "/fixture-bin";
+    fs::ensureDir(bin);
+    if (::symlink(TMUTIL_FIXTURES_DIR "/restic-full-disk", (bin + "/restic").c_str()) != 0)
+        return {};
+    const std::string oldPath = std::getenv("PATH");
+    ::setenv("REAL_RESTIC", real.c_str(), 1);
+    ::setenv("FULL_DISK_MODE", mode.c_str(), 1);
+    ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    // Without the worker's watch the stuck restic runs until the no-progress limit (10 min).
+    Sandbox::Result run = box.tmutil({"startbackup", "--block"}, "", 240'000);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    ::unsetenv("FULL_DISK_MODE");
+    ::unsetenv("REAL_RESTIC");
+    return run;
+}
+
 } // namespace
 
 // Each case is a test of its own: each makes three backups on a small disk.
@@ -160,9 +184,9 @@ TEST(MakeRoom, TooSmallEvenThenFailsPlainlyAndKeepsTheSpace)
     box.writeRandomFile("Pictures/b.raw", 40'000'000);
     const int64_t freeBefore = disk.free();
 
-    // restic retries a write the full disk refused, with growing pauses, before it gives up:
-    // on a loaded machine that outlasts the usual bound of a command.
-    Sandbox::Result r = box.tmutil({"startbackup", "--block"}, "", 270'000);
+    // restic 0.14 can hang once the disk refused its last pack (seen on loaded machines): the
+    // worker ends it after its quiet spell, well within this bound.
+    Sandbox::Result r = box.tmutil({"startbackup", "--block"}, "", 240'000);
     EXPECT_EQ(r.code, 1) << box.log();
     EXPECT_GE(disk.free(), freeBefore);
     EXPECT_EQ(box.snapshotTimes(repo).size(), 1u);
@@ -176,3 +200,43 @@ TEST(MakeRoom, TooSmallEvenThenFailsPlainlyAndKeepsTheSpace)
         EXPECT_EQ(message.find(internal), std::string::npos) << message;
     EXPECT_EQ(plist_dict_get_item(lastResult(doc), "DeletedToMakeRoom"), nullptr);
 }
+
+// restic 0.14 can hang silent once the full disk refused its last writes, or retry a refused
+// write for minutes: either way the backup ends as one that does not fit, the attempt's files
+// and restic's lock gone. A restic that writes slowly to the nearly full disk is left to finish.
+class StuckOnFullDisk : public testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(StuckOnFullDisk, EndsAsADiskFullUnlessResticIsWriting)
+{
+    const std::string mode = GetParam();
+    Sandbox box;
+    SmallDisk disk(box.root + "/disk", 30);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const std::string repo = box.root + "/disk/repo";
+    box.setDestination(repo);
+    box.writeRandomFile("Pictures/a.raw", 2'000'000);
+    ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
+    box.writeRandomFile("Pictures/b.raw", 1'000'000);
+    const int64_t freeBefore = disk.free();
+
+    Sandbox::Result r = backUpWithFullDiskFixture(box, mode);
+    pl::Ptr doc = box.status();
+    const std::string message = pl::getString(lastResult(doc), "Message");
+    if (mode == "slow") {
+        EXPECT_EQ(r.code, 0) << box.log();
+        EXPECT_EQ(box.snapshotTimes(repo).size(), 2u);
+        return;
+    }
+    EXPECT_EQ(r.code, 1) << box.log();
+    EXPECT_EQ(message.rfind("The backup disk is full: ", 0), 0u) << message << box.log();
+    EXPECT_EQ(pl::getString(lastResult(doc), "Reason"), "DiskFull");
+    EXPECT_GE(disk.free(), freeBefore) << "what the attempt wrote is gone";
+    EXPECT_TRUE(fs::isEmptyDirectory(repo + "/locks")) << "no lock blocks the next backup";
+    EXPECT_EQ(box.snapshotTimes(repo).size(), 1u);
+    EXPECT_EQ(box.restic(repo, {"check"}).code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MakeRoom, StuckOnFullDisk, testing::Values("hang", "retry", "slow"));
