@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/ProductionPlatform.h"
 #include "platform/QuitOnSignals.h"
+#include "platform/Translations.h"
 
 #include "BuildSettings.h"
 
@@ -30,6 +31,14 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Brindlewick"));
     QApplication::setApplicationName(QStringLiteral("Brindlewick"));
     QApplication::setApplicationVersion(QStringLiteral(BRINDLEWICK_VERSION));
+    // Before any window or text is made: the user's language, from the locale's settings.
+    // BRINDLEWICK_TRANSLATIONS names a folder searched first (a translator's own work, the
+    // tests' pseudo-translation); read here only, at start-up.
+    QStringList translationSearch = translationFolders(QCoreApplication::applicationDirPath());
+    const QString ownTranslations = qEnvironmentVariable("BRINDLEWICK_TRANSLATIONS");
+    if (!ownTranslations.isEmpty())
+        translationSearch.prepend(ownTranslations);
+    installTranslations(application, QLocale::system(), translationSearch);
     // A tray utility: closing the settings window must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(HWAppDelegate::windowIconImage());

@@ -16,7 +16,6 @@ constexpr qint64 secondsPerDay = 24 * 60 * 60;
 // Whether a destination is configured costs a run of the tool: asked again at most hourly.
 constexpr qint64 destinationCheckSeconds = 60 * 60;
 
-const QString failedTitle = QStringLiteral("Backup failed");
 
 QString firstLineOf(const QByteArray &output)
 {
@@ -27,16 +26,16 @@ QString firstLineOf(const QByteArray &output)
 
 QString daysText(qint64 days)
 {
-    return days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(days);
+    return days == 1 ? BackupHealth::tr("1 day") : BackupHealth::tr("%1 days").arg(days);
 }
 
 QString unreadableText(qint64 count)
 {
     if (count == 1)
-        return QStringLiteral("1 file could not be read.");
+        return BackupHealth::tr("1 file could not be read.");
     if (count > 1)
-        return QStringLiteral("%1 files could not be read.").arg(count);
-    return QStringLiteral("Some files could not be read.");
+        return BackupHealth::tr("%1 files could not be read.").arg(count);
+    return BackupHealth::tr("Some files could not be read.");
 }
 
 BackupHealth::BackupHealth(UserDefaults &defaults, const Clock &clock, Notifier &notifier,
@@ -84,7 +83,7 @@ void BackupHealth::applyResult(const LastResult &result)
         if (newer && isConfigured(result.destinationId))
             failure_ =
                 Problem{result.date,
-                        result.message.isEmpty() ? QStringLiteral("The backup ended with an error.")
+                        result.message.isEmpty() ? tr("The backup ended with an error.")
                                                  : result.message,
                         false, result.destinationId};
         unreadable_.reset();
@@ -118,10 +117,10 @@ void BackupHealth::applyVerification(const QVariant &record, const QDateTime &no
     if (!isConfigured(check->destinationId))
         return;
     const QString detail = check->message.isEmpty()
-                               ? QStringLiteral("The check ended with an error.")
+                               ? tr("The check ended with an error.")
                                : check->message;
     checkFailure_ = Problem{
-        check->date, QStringLiteral("Some backed-up data could not be read back: %1").arg(detail),
+        check->date, tr("Some backed-up data could not be read back: %1").arg(detail),
         false, check->destinationId, true};
 }
 
@@ -137,14 +136,14 @@ void BackupHealth::startRequestEnded(const TaskResult &result, const QString &to
     }
     QString message;
     if (!result.started)
-        message = QStringLiteral("The backup tool %1 could not be run.").arg(toolPath);
+        message = tr("The backup tool %1 could not be run.").arg(toolPath);
     else if (result.timedOut)
-        message = QStringLiteral("The backup tool did not answer and was ended.");
+        message = tr("The backup tool did not answer and was ended.");
     else
         message = firstLineOf(result.output);
     if (message.isEmpty())
         message =
-            QStringLiteral("The backup tool ended with exit status %1.").arg(result.exitStatus);
+            tr("The backup tool ended with exit status %1.").arg(result.exitStatus);
     noteStartProblem(message);
 }
 
@@ -157,7 +156,7 @@ void BackupHealth::backupDueWithoutTool(bool userStartedOne, const QString &tool
         return;
     }
     noteStartProblem(
-        QStringLiteral("A backup was due, but the backup tool %1 is missing.").arg(toolPath));
+        tr("A backup was due, but the backup tool %1 is missing.").arg(toolPath));
 }
 
 void BackupHealth::noteStartProblem(const QString &message)
@@ -253,7 +252,7 @@ void BackupHealth::tellNews()
             defaults.removeObject(NotifiedFailure);
     } else if (failure_->message != toldFailure) {
         defaults.setString(failure_->message, NotifiedFailure);
-        notifier.notify(failedTitle, failure_->message);
+        notifier.notify(tr("Backup failed"), failure_->message);
     }
 
     const QString toldCheck = defaults.stringForKey(NotifiedVerification);
@@ -262,7 +261,7 @@ void BackupHealth::tellNews()
             defaults.removeObject(NotifiedVerification);
     } else if (checkFailure_->message != toldCheck) {
         defaults.setString(checkFailure_->message, NotifiedVerification);
-        notifier.notify(QStringLiteral("Backup check failed"), checkFailure_->message);
+        notifier.notify(tr("Backup check failed"), checkFailure_->message);
     }
 
     // Each making of room is told once, by the date of the backup that needed it.
@@ -270,7 +269,7 @@ void BackupHealth::tellNews()
         latestResult->date != defaults.dateForKey(NotifiedMadeRoom)) {
         defaults.setDate(latestResult->date, NotifiedMadeRoom);
         const LastResult::MadeRoom &madeRoom = latestResult->madeRoom;
-        notifier.notify(QStringLiteral("Old backups deleted"),
+        notifier.notify(tr("Old backups deleted"),
                         madeRoomText(madeRoom.firstDate.toLocalTime().date(),
                                      madeRoom.lastDate.toLocalTime().date(), madeRoom.count,
                                      clock.now().date()));
@@ -278,7 +277,7 @@ void BackupHealth::tellNews()
 
     if (unreadable_ && unreadable_->date != defaults.dateForKey(NotifiedUnreadable)) {
         defaults.setDate(unreadable_->date, NotifiedUnreadable);
-        notifier.notify(QStringLiteral("Backup finished with unreadable files"),
+        notifier.notify(tr("Backup finished with unreadable files"),
                         unreadableText(unreadable_->unreadableFiles));
     }
 
@@ -290,7 +289,7 @@ void BackupHealth::tellNews()
     } else if (!toldOverdueAt.isValid() || toldOverdueAt.secsTo(now) >= secondsPerDay ||
                now < toldOverdueAt) {
         defaults.setDate(now, NotifiedOverdue);
-        notifier.notify(QStringLiteral("Backup overdue"),
-                        QStringLiteral("No backup for %1.").arg(daysText(*overdue_)));
+        notifier.notify(tr("Backup overdue"),
+                        tr("No backup for %1.").arg(daysText(*overdue_)));
     }
 }

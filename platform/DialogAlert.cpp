@@ -94,7 +94,7 @@ int DialogAlert::runModal(const AlertSpec &content)
     if (!content.alternateButton.isEmpty())
         addButton(content.alternateButton, AlternateButton);
     const QString defaultTitle =
-        content.defaultButton.isEmpty() ? QStringLiteral("OK") : content.defaultButton;
+        content.defaultButton.isEmpty() ? QCoreApplication::translate("Alert", "OK") : content.defaultButton;
     QPushButton *defaultButton = addButton(defaultTitle, DefaultButton);
     defaultButton->setDefault(true);
     defaultButton->setFocus();

@@ -59,6 +59,7 @@ set(platform_sources
     platform/SystemDiskMonitor.h
     platform/TimeMachineApplication.h
     platform/Trash.h
+    platform/Translations.cpp platform/Translations.h
 )
 set(platform_linux_sources
     platform/linux/AutostartProgram.cpp platform/linux/AutostartProgram.h

@@ -98,7 +98,7 @@ void FilesPane::build()
 
 QWidget *FilesPane::buildBackUp()
 {
-    backUpBox = new QGroupBox(QStringLiteral("Back up"), this);
+    backUpBox = new QGroupBox(tr("Back up"), this);
     backUpBox->setObjectName(QStringLiteral("FilesBackUpBox"));
     auto *layout = new QHBoxLayout(backUpBox);
     backUpList = new QListWidget(backUpBox);
@@ -106,9 +106,9 @@ QWidget *FilesPane::buildBackUp()
     backUpList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(backUpList, 1);
     auto *buttons = new QVBoxLayout;
-    addFolderButton = new QPushButton(QStringLiteral("Add Folder..."), backUpBox);
+    addFolderButton = new QPushButton(tr("Add Folder..."), backUpBox);
     addFolderButton->setObjectName(QStringLiteral("FilesAddFolderButton"));
-    removeFolderButton = new QPushButton(QStringLiteral("Remove"), backUpBox);
+    removeFolderButton = new QPushButton(tr("Remove"), backUpBox);
     removeFolderButton->setObjectName(QStringLiteral("FilesRemoveFolderButton"));
     buttons->addWidget(addFolderButton);
     buttons->addWidget(removeFolderButton);
@@ -122,12 +122,12 @@ QWidget *FilesPane::buildBackUp()
 
 QWidget *FilesPane::buildLeaveOut()
 {
-    auto *box = new QGroupBox(QStringLiteral("Leave out"), this);
+    auto *box = new QGroupBox(tr("Leave out"), this);
     box->setObjectName(QStringLiteral("FilesLeaveOutBox"));
     auto *layout = new QHBoxLayout(box);
     leaveOutList = new QTreeWidget(box);
     leaveOutList->setObjectName(QStringLiteral("FilesLeaveOutList"));
-    leaveOutList->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size")});
+    leaveOutList->setHeaderLabels({tr("Name"), tr("Size")});
     leaveOutList->setRootIsDecorated(false);
     leaveOutList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     leaveOutList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -137,11 +137,11 @@ QWidget *FilesPane::buildLeaveOut()
     leaveOutList->viewport()->installEventFilter(this);
     layout->addWidget(leaveOutList, 1);
     auto *buttons = new QVBoxLayout;
-    auto *addFolders = new QPushButton(QStringLiteral("Add Folders..."), box);
+    auto *addFolders = new QPushButton(tr("Add Folders..."), box);
     addFolders->setObjectName(QStringLiteral("FilesLeaveOutFoldersButton"));
-    auto *addFiles = new QPushButton(QStringLiteral("Add Files..."), box);
+    auto *addFiles = new QPushButton(tr("Add Files..."), box);
     addFiles->setObjectName(QStringLiteral("FilesLeaveOutFilesButton"));
-    removeLeftOutButton = new QPushButton(QStringLiteral("Remove"), box);
+    removeLeftOutButton = new QPushButton(tr("Remove"), box);
     removeLeftOutButton->setObjectName(QStringLiteral("FilesRemoveLeftOutButton"));
     for (QPushButton *b : {addFolders, addFiles, removeLeftOutButton})
         buttons->addWidget(b);
@@ -156,7 +156,7 @@ QWidget *FilesPane::buildLeaveOut()
 
 QWidget *FilesPane::buildPresets()
 {
-    presetBox = new QGroupBox(QStringLiteral("Also leave out"), this);
+    presetBox = new QGroupBox(tr("Also leave out"), this);
     presetBox->setObjectName(QStringLiteral("FilesPresetBox"));
     new QVBoxLayout(presetBox);
     return presetBox;
@@ -249,9 +249,9 @@ void FilesPane::openChooser(bool folders, bool toBackUp)
     if (chooser)
         chooser->close();
     chooser = new QFileDialog(this,
-                              toBackUp  ? QStringLiteral("Choose folders to back up")
-                              : folders ? QStringLiteral("Choose folders to leave out")
-                                        : QStringLiteral("Choose files to leave out"),
+                              toBackUp  ? tr("Choose folders to back up")
+                              : folders ? tr("Choose folders to leave out")
+                                        : tr("Choose files to leave out"),
                               shown.home.isEmpty() ? QDir::homePath() : shown.home);
     chooser->setObjectName(QStringLiteral("FilesChooser"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
@@ -284,7 +284,7 @@ void FilesPane::showBackupSet(const FilesBackupSet &set)
                                      });
     shown = set;
     backUpList->clear();
-    auto *home = new QListWidgetItem(QStringLiteral("%1 (always)").arg(set.home), backUpList);
+    auto *home = new QListWidgetItem(tr("%1 (always)").arg(set.home), backUpList);
     home->setFlags(Qt::ItemIsEnabled); // the home folder cannot be removed
     for (const QString &f : set.folders) {
         auto *item = new QListWidgetItem(f, backUpList);
@@ -332,7 +332,7 @@ void FilesPane::presetToggled(const QString &name, bool on)
 void FilesPane::startEstimate()
 {
     estimateProgress->show();
-    estimateLabel->setText(QStringLiteral("Counting..."));
+    estimateLabel->setText(tr("Counting..."));
     client->estimate();
 }
 
@@ -356,7 +356,7 @@ void FilesPane::showEstimate(const FilesEstimate &estimate)
         const FilesTally t = lastEstimate.presets.value(p.name);
         if (detail)
             detail->setText(
-                t.known() ? QStringLiteral("%1 (%2 here)").arg(p.covers, approximateBytes(t.bytes))
+                t.known() ? tr("%1 (%2 here)").arg(p.covers, approximateBytes(t.bytes))
                           : p.covers);
     }
     if (!fresh)
@@ -378,7 +378,7 @@ void FilesPane::showFailure(const QString &message, const QString &detail)
 void FilesPane::showEstimateFailure(const QString &detail)
 {
     estimateProgress->hide();
-    estimateLabel->setText(QStringLiteral("The size of the backup could not be estimated: ") +
+    estimateLabel->setText(tr("The size of the backup could not be estimated: ") +
                            detail);
 }
 

@@ -54,7 +54,7 @@ void HealthLine::show()
     if (failure) {
         // A failed check's message says what it is about.
         const QString prefix =
-            failure->fromCheck ? QString() : QStringLiteral("Last backup failed: ");
+            failure->fromCheck ? QString() : tr("Last backup failed: ");
         const QString suffix = QStringLiteral(" (%1)").arg(dateText(failure->date));
         const QFontMetrics metrics(menuLine->font());
         shown = prefix +
@@ -63,9 +63,9 @@ void HealthLine::show()
                 suffix;
         full = prefix + failure->message + suffix;
     } else if (overdue) {
-        shown = full = QStringLiteral("No backup for %1").arg(daysText(*overdue));
+        shown = full = tr("No backup for %1").arg(daysText(*overdue));
     } else if (unreadable) {
-        shown = QStringLiteral("Last backup finished with unreadable files");
+        shown = tr("Last backup finished with unreadable files");
         full = shown +
                QStringLiteral(" (%1): %2")
                    .arg(dateText(unreadable->date), unreadableText(unreadable->unreadableFiles));

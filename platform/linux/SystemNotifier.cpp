@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 
+#include <QCoreApplication>
 #include <QDBusAbstractInterface>
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
@@ -127,7 +128,8 @@ void SystemNotifier::Private::send(const QString &title, const QString &body)
         {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
         // The desktop file's name, which the login item shares.
         {QStringLiteral("desktop-entry"), QStringLiteral(BRINDLEWICK_LOGIN_ITEM_ID)}};
-    const QStringList actions{defaultAction, QStringLiteral("Show Details")};
+    const QStringList actions{defaultAction,
+                              QCoreApplication::translate("Notifier", "Show Details")};
     auto *watcher = new QDBusPendingCallWatcher(
         notifications->asyncCall(QStringLiteral("Notify"), QStringLiteral("Brindlewick"), 0u,
                                  QStringLiteral("dialog-warning"), title, text, actions, hints, -1),
