@@ -157,10 +157,10 @@ void FirstRun::offerHelperInstall()
     restart.defaultButton = tr("OK");
     // Escape and the close button choose this: closing the alert must not quit.
     restart.alternateButton = tr("Cancel");
-    restart.informativeText = tr(
-        "In order to install the Script Brindlewick must be restarted.\n\nTherefore after "
-        "clicking the OK Button Brindlewick will quit.\n\nPlease start it again manually after "
-        "that and follow the Instructions.\n");
+    restart.informativeText =
+        tr("In order to install the Script Brindlewick must be restarted.\n\nTherefore after "
+           "clicking the OK Button Brindlewick will quit.\n\nPlease start it again manually after "
+           "that and follow the Instructions.\n");
     if (parts.alert.runModal(restart) != Alert::DefaultButton)
         return;
     parts.preferences.store().setBool(true, PreferenceKey::ScriptRemind);

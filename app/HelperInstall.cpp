@@ -19,7 +19,7 @@ AlertSpec setupFailedAlert(const QIcon &icon)
     content.defaultButton = FirstRun::tr("OK");
     content.informativeText =
         FirstRun::tr("Please restart your Mac and try again.\n\nIf this Error keeps reoccuring "
-                       "please do not hesitate to contact the Developer at ") +
+                     "please do not hesitate to contact the Developer at ") +
         QStringLiteral(BRINDLEWICK_SUPPORT_EMAIL);
     content.icon = icon;
     return content;
@@ -58,8 +58,8 @@ void FirstRun::onDownloadFinished()
         AlertSpec done;
         done.message = tr("Setup Successful!");
         done.defaultButton = tr("OK");
-        done.informativeText = tr(
-            "Brindlewick will now quit. Just start it again and everything will be set up.");
+        done.informativeText =
+            tr("Brindlewick will now quit. Just start it again and everything will be set up.");
         done.icon = icon();
         parts.alert.runModal(done);
         markToolFound();

@@ -66,9 +66,9 @@ void HWAppDelegate::initFinalize()
     question.message = tr("Start at Login?");
     question.defaultButton = tr("Start at Login");
     question.alternateButton = tr("Do NOT start at Login");
-    question.informativeText = tr(
-        "Brindlewick it not set up to start at every Login.\n\nWould you like to change "
-        "that?\n(You can always change this behavior in the Preferences of Brindlewick)");
+    question.informativeText =
+        tr("Brindlewick it not set up to start at every Login.\n\nWould you like to change "
+           "that?\n(You can always change this behavior in the Preferences of Brindlewick)");
     question.icon = applicationIconImage();
     if (platform.alert.runModal(question) == Alert::DefaultButton)
         startAtLogin->setWanted(true);

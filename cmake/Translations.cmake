@@ -22,6 +22,12 @@ qt_add_lupdate(brindlewick TS_FILES ${brindlewick_ts_files}
 qt_add_lrelease(brindlewick TS_FILES ${brindlewick_ts_files}
     QM_FILES_OUTPUT_VARIABLE brindlewick_qm_files OPTIONS -silent)
 if(APPLE)
+    # A bundle run from the build tree finds them in its own resources too.
+    add_custom_command(TARGET brindlewick POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory
+                $<TARGET_BUNDLE_CONTENT_DIR:brindlewick>/Resources/translations
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${brindlewick_qm_files}
+                $<TARGET_BUNDLE_CONTENT_DIR:brindlewick>/Resources/translations)
     install(FILES ${brindlewick_qm_files} DESTINATION Brindlewick.app/Contents/Resources/translations)
 else()
     install(FILES ${brindlewick_qm_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/brindlewick/translations)

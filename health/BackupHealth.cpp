@@ -16,7 +16,6 @@ constexpr qint64 secondsPerDay = 24 * 60 * 60;
 // Whether a destination is configured costs a run of the tool: asked again at most hourly.
 constexpr qint64 destinationCheckSeconds = 60 * 60;
 
-
 QString firstLineOf(const QByteArray &output)
 {
     return oneLineText(QString::fromUtf8(output));
@@ -81,11 +80,10 @@ void BackupHealth::applyResult(const LastResult &result)
     case LastResult::Outcome::Failed:
         // A failure about a destination that is no longer configured is no failure now.
         if (newer && isConfigured(result.destinationId))
-            failure_ =
-                Problem{result.date,
-                        result.message.isEmpty() ? tr("The backup ended with an error.")
-                                                 : result.message,
-                        false, result.destinationId};
+            failure_ = Problem{result.date,
+                               result.message.isEmpty() ? tr("The backup ended with an error.")
+                                                        : result.message,
+                               false, result.destinationId};
         unreadable_.reset();
         break;
     case LastResult::Outcome::Done:
@@ -116,12 +114,11 @@ void BackupHealth::applyVerification(const QVariant &record, const QDateTime &no
     }
     if (!isConfigured(check->destinationId))
         return;
-    const QString detail = check->message.isEmpty()
-                               ? tr("The check ended with an error.")
-                               : check->message;
-    checkFailure_ = Problem{
-        check->date, tr("Some backed-up data could not be read back: %1").arg(detail),
-        false, check->destinationId, true};
+    const QString detail =
+        check->message.isEmpty() ? tr("The check ended with an error.") : check->message;
+    checkFailure_ =
+        Problem{check->date, tr("Some backed-up data could not be read back: %1").arg(detail),
+                false, check->destinationId, true};
 }
 
 void BackupHealth::startRequestEnded(const TaskResult &result, const QString &toolPath)
@@ -142,8 +139,7 @@ void BackupHealth::startRequestEnded(const TaskResult &result, const QString &to
     else
         message = firstLineOf(result.output);
     if (message.isEmpty())
-        message =
-            tr("The backup tool ended with exit status %1.").arg(result.exitStatus);
+        message = tr("The backup tool ended with exit status %1.").arg(result.exitStatus);
     noteStartProblem(message);
 }
 
@@ -155,8 +151,7 @@ void BackupHealth::backupDueWithoutTool(bool userStartedOne, const QString &tool
         emit changed();
         return;
     }
-    noteStartProblem(
-        tr("A backup was due, but the backup tool %1 is missing.").arg(toolPath));
+    noteStartProblem(tr("A backup was due, but the backup tool %1 is missing.").arg(toolPath));
 }
 
 void BackupHealth::noteStartProblem(const QString &message)
@@ -289,7 +284,6 @@ void BackupHealth::tellNews()
     } else if (!toldOverdueAt.isValid() || toldOverdueAt.secsTo(now) >= secondsPerDay ||
                now < toldOverdueAt) {
         defaults.setDate(now, NotifiedOverdue);
-        notifier.notify(tr("Backup overdue"),
-                        tr("No backup for %1.").arg(daysText(*overdue_)));
+        notifier.notify(tr("Backup overdue"), tr("No backup for %1.").arg(daysText(*overdue_)));
     }
 }

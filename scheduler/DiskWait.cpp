@@ -74,7 +74,8 @@ QString DiskWait::waitingLine() const
         return {};
     return awayName.isEmpty()
                ? QCoreApplication::translate("DiskWait", "Next Backup: waiting for the backup disk")
-               : QCoreApplication::translate("DiskWait", "Next Backup: waiting for %1").arg(awayName);
+               : QCoreApplication::translate("DiskWait", "Next Backup: waiting for %1")
+                     .arg(awayName);
 }
 
 void DiskWait::diskMounted(const QString &mountPoint)

@@ -182,9 +182,9 @@ void DestinationDialog::listRemovableDisks()
             disks.append(volume);
     for (const QStorageInfo &disk : disks) {
         const QString name = disk.displayName().isEmpty() ? disk.rootPath() : disk.displayName();
-        diskList->addItem(tr("%1 (%2 free)")
-                              .arg(name, QLocale().formattedDataSize(disk.bytesAvailable())),
-                          disk.rootPath());
+        diskList->addItem(
+            tr("%1 (%2 free)").arg(name, QLocale().formattedDataSize(disk.bytesAvailable())),
+            disk.rootPath());
     }
     if (disks.isEmpty())
         diskList->addItem(tr("No removable disk is mounted"));
@@ -196,8 +196,7 @@ void DestinationDialog::listRemovableDisks()
 void DestinationDialog::chooseFolder()
 {
     const QString start = folderField->text().isEmpty() ? QDir::homePath() : folderField->text();
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, tr("Backup Folder"), start);
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Backup Folder"), start);
     if (!folder.isEmpty())
         folderField->setText(folder);
 }

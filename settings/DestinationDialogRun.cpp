@@ -123,7 +123,7 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
     }
     if (status == QProcess::NormalExit && exitCode == noRepositoryYet) {
         showMessage(tr("There is no repository at this address yet. Type the "
-                                   "password again to make one there."));
+                       "password again to make one there."));
         confirmField->setFocus();
         return;
     }

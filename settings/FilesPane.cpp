@@ -355,9 +355,8 @@ void FilesPane::showEstimate(const FilesEstimate &estimate)
         QLabel *detail = presetDetails.value(p.name);
         const FilesTally t = lastEstimate.presets.value(p.name);
         if (detail)
-            detail->setText(
-                t.known() ? tr("%1 (%2 here)").arg(p.covers, approximateBytes(t.bytes))
-                          : p.covers);
+            detail->setText(t.known() ? tr("%1 (%2 here)").arg(p.covers, approximateBytes(t.bytes))
+                                      : p.covers);
     }
     if (!fresh)
         return;
@@ -378,8 +377,7 @@ void FilesPane::showFailure(const QString &message, const QString &detail)
 void FilesPane::showEstimateFailure(const QString &detail)
 {
     estimateProgress->hide();
-    estimateLabel->setText(tr("The size of the backup could not be estimated: ") +
-                           detail);
+    estimateLabel->setText(tr("The size of the backup could not be estimated: ") + detail);
 }
 
 void FilesPane::updateButtons()

@@ -26,7 +26,8 @@ QString approximateBytes(qint64 bytes)
     if (decimals && number.endsWith(QLocale().zeroDigit()) &&
         number.at(number.size() - 2) == QLocale().decimalPoint().at(0))
         number.chop(2);
-    return QStringLiteral("%1 %2").arg(number, QCoreApplication::translate("ByteFormatter", units[unit]));
+    return QStringLiteral("%1 %2").arg(number,
+                                       QCoreApplication::translate("ByteFormatter", units[unit]));
 }
 
 QString estimateSentence(qint64 files, qint64 bytes)
@@ -45,6 +46,7 @@ QString tooSmallWarning(qint64 freeBytes, qint64 neededBytes)
 {
     if (freeBytes < 0 || neededBytes < 0 || freeBytes >= neededBytes)
         return {};
-    return QCoreApplication::translate("FilesPane", "This disk has %1 free; the first backup needs about %2")
+    return QCoreApplication::translate("FilesPane",
+                                       "This disk has %1 free; the first backup needs about %2")
         .arg(approximateBytes(freeBytes), approximateBytes(neededBytes));
 }

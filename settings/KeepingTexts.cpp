@@ -40,13 +40,16 @@ QString verificationLine(const QVariantMap &lastVerification, qint64 everyDays, 
 {
     const QDateTime date = lastVerification.value(QStringLiteral("Date")).toDateTime();
     if (!date.isValid())
-        return everyDays > 0 ? QCoreApplication::translate("KeepingPanel", "Not checked yet.")
-                             : QCoreApplication::translate("KeepingPanel", "Not checked: checking is off.");
+        return everyDays > 0
+                   ? QCoreApplication::translate("KeepingPanel", "Not checked yet.")
+                   : QCoreApplication::translate("KeepingPanel", "Not checked: checking is off.");
     const QString when = dateText(date);
     if (propertyListInteger(lastVerification.value(QStringLiteral("ExitStatus"))) != 0) {
         const QString message = lastVerification.value(QStringLiteral("Message")).toString();
-        return message.isEmpty() ? QCoreApplication::translate("KeepingPanel", "Last check failed: %1").arg(when)
-                                 : QCoreApplication::translate("KeepingPanel", "Last check failed: %1; %2").arg(when, message);
+        return message.isEmpty()
+                   ? QCoreApplication::translate("KeepingPanel", "Last check failed: %1").arg(when)
+                   : QCoreApplication::translate("KeepingPanel", "Last check failed: %1; %2")
+                         .arg(when, message);
     }
     QString line = QCoreApplication::translate("KeepingPanel", "Last checked: %1").arg(when);
     const QDateTime allReadSince =
@@ -57,7 +60,10 @@ QString verificationLine(const QVariantMap &lastVerification, qint64 everyDays, 
         line += QCoreApplication::translate("KeepingPanel", "; all data read since %1")
                     .arg(dayText(allReadSince.toLocalTime().date(), today));
     else if (parts > 0 && read >= 0)
-        line += QCoreApplication::translate("KeepingPanel", "; %1 of %2 parts of the data read so far").arg(read).arg(parts);
+        line +=
+            QCoreApplication::translate("KeepingPanel", "; %1 of %2 parts of the data read so far")
+                .arg(read)
+                .arg(parts);
     if (everyDays <= 0)
         line += QCoreApplication::translate("KeepingPanel", " (checking is now off)");
     return line;

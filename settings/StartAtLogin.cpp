@@ -39,15 +39,13 @@ void StartAtLogin::setWanted(bool wanted)
     if (wanted) {
         log.info(lcSettings(), QStringLiteral("Setting Autostart: ON"));
         if (!loginItems.setEnabled(loginItem, true)) {
-            showRefusal(alert,
-                        tr("Couldn't add Helper App to launch at login item list."));
+            showRefusal(alert, tr("Couldn't add Helper App to launch at login item list."));
             preferences.setAutoStart(false);
         }
     } else {
         log.info(lcSettings(), QStringLiteral("Setting Autostart: OFF"));
         if (!loginItems.setEnabled(loginItem, false)) {
-            showRefusal(alert, tr(
-                                   "Couldn't remove Helper App from launch at login item list."));
+            showRefusal(alert, tr("Couldn't remove Helper App from launch at login item list."));
             preferences.setAutoStart(true);
         }
     }

@@ -53,8 +53,7 @@ void HealthLine::show()
     QString full;
     if (failure) {
         // A failed check's message says what it is about.
-        const QString prefix =
-            failure->fromCheck ? QString() : tr("Last backup failed: ");
+        const QString prefix = failure->fromCheck ? QString() : tr("Last backup failed: ");
         const QString suffix = QStringLiteral(" (%1)").arg(dateText(failure->date));
         const QFontMetrics metrics(menuLine->font());
         shown = prefix +

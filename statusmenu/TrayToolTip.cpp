@@ -25,16 +25,17 @@ QString trayToolTipText(const TrayState &state)
 {
     using Activity = TrayState::Activity;
     if (state.activity == Activity::Running)
-        return state.percent
-                   ? QCoreApplication::translate("TrayToolTip", "Backing up: %1 %").arg(*state.percent)
-                   : QCoreApplication::translate("TrayToolTip", "Backing up");
+        return state.percent ? QCoreApplication::translate("TrayToolTip", "Backing up: %1 %")
+                                   .arg(*state.percent)
+                             : QCoreApplication::translate("TrayToolTip", "Backing up");
     if (state.activity == Activity::Stopping)
         return QCoreApplication::translate("TrayToolTip", "Backup stopping...");
     QStringList lines;
     if (!state.healthLine.isEmpty())
         lines.append(state.healthLine);
     else if (!state.lastBackup.isEmpty())
-        lines.append(QCoreApplication::translate("TrayToolTip", "Last backup: %1").arg(state.lastBackup));
+        lines.append(
+            QCoreApplication::translate("TrayToolTip", "Last backup: %1").arg(state.lastBackup));
     else
         lines.append(QCoreApplication::translate("TrayToolTip", "No backup yet"));
     if (const QString wait = waitIn(state.nextBackupLine); !wait.isEmpty())

@@ -47,11 +47,12 @@ TEST(AppLanguage, UnderThePseudoLocaleTheMenuAndTooltipShowOnlyTranslatedTexts)
     const QStringList labels = panel.openMenu(QStringLiteral("No Backup running"));
     ASSERT_GE(labels.size(), 4) << labels.join(u'|').toStdString();
     for (const QString &label : labels) {
-        const bool awaited = std::any_of(
-            awaitingTranslation.cbegin(), awaitingTranslation.cend(),
-            [&](const QString &start) { return label.startsWith(start); });
-        if (hasWords(label) && !awaited)
+        const bool awaited =
+            std::any_of(awaitingTranslation.cbegin(), awaitingTranslation.cend(),
+                        [&](const QString &start) { return label.startsWith(start); });
+        if (hasWords(label) && !awaited) {
             EXPECT_TRUE(label.contains(openMark)) << '"' << label.toStdString() << '"';
+        }
     }
     const QString tip = panel.toolTip();
     EXPECT_TRUE(tip.contains(openMark)) << tip.toStdString();
@@ -70,6 +71,9 @@ TEST(AppLanguage, UnderAGermanLocaleTheTooltipReadsGerman)
     const QString tip = panel.toolTip();
     EXPECT_TRUE(tip.startsWith(QStringLiteral("Noch kein Backup"))) << tip.toStdString();
     EXPECT_FALSE(tip.contains(QStringLiteral("No backup"))) << tip.toStdString();
+    // The dates as the German locale writes them.
+    EXPECT_EQ(labels.filter(QStringLiteral("Heute, ")).size(), 1)
+        << labels.join(u'|').toStdString();
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 // The user's language: the translation sources are complete, the compiled translations load
 // from the locale, and under a pseudo-translation (every translated text between ⟦ and ⟧) the
 // dialogs, alerts and notifications show no text that bypassed the translation system.
+#include "platform/Translations.h"
 #include "app/FirstRun.h"
 #include "app/HWAppDelegate.h"
 #include "health/BackupHealth.h"
 #include "health/MadeRoomText.h"
 #include "platform/Formatters.h"
 #include "platform/Preferences.h"
-#include "platform/Translations.h"
 #include "settings/DestinationDialog.h"
 #include "settings/FilesTexts.h"
 #include "settings/KeepingTexts.h"
@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -80,12 +81,13 @@ QStringList problemsIn(const QString &path)
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"message") {
-            numerus = xml.attributes().value(u"numerus") == u"yes";
+            numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
             forms.clear();
         } else if (xml.isStartElement() && xml.name() == u"source") {
             source = xml.readElementText();
         } else if (xml.isStartElement() && xml.name() == u"translation") {
-            unfinished = xml.attributes().value(u"type") == u"unfinished";
+            unfinished =
+                xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
             if (!numerus)
                 forms.append(xml.readElementText());
         } else if (xml.isStartElement() && xml.name() == u"numerusform") {
@@ -104,8 +106,8 @@ QStringList problemsIn(const QString &path)
                 got.removeDuplicates(), wanted.removeDuplicates();
                 got.sort(), wanted.sort();
                 if (got != wanted || hasMnemonic(form) != hasMnemonic(source))
-                    problems.append(QStringLiteral("placeholders or mnemonic: %1 -> %2")
-                                        .arg(source, form));
+                    problems.append(
+                        QStringLiteral("placeholders or mnemonic: %1 -> %2").arg(source, form));
             }
         }
     }
@@ -119,8 +121,7 @@ TEST(TranslationSources, EveryTextIsTranslatedWithItsPlaceholdersAndMnemonic)
     for (const char *language : {"de", "fr"}) {
         const QStringList problems = problemsIn(
             QStringLiteral(BRINDLEWICK_TRANSLATION_SOURCES "/brindlewick_%1.ts").arg(language));
-        EXPECT_TRUE(problems.isEmpty()) << language << ":\n"
-                                        << problems.join(u'\n').toStdString();
+        EXPECT_TRUE(problems.isEmpty()) << language << ":\n" << problems.join(u'\n').toStdString();
     }
 }
 
@@ -160,7 +161,8 @@ TEST(TranslationLoading, TheProgramFolderLeadsToTheBuildTreeAndTheInstalledData)
     const QStringList folders = translationFolders(QStringLiteral("/usr/bin"));
     ASSERT_GE(folders.size(), 2);
     EXPECT_EQ(QDir::cleanPath(folders.at(0)), QStringLiteral("/usr/bin/translations"));
-    EXPECT_EQ(QDir::cleanPath(folders.at(1)), QStringLiteral("/usr/share/brindlewick/translations"));
+    EXPECT_EQ(QDir::cleanPath(folders.at(1)),
+              QStringLiteral("/usr/share/brindlewick/translations"));
 }
 
 // Under the pseudo-translation: every text a user reads must carry the mark.
@@ -174,12 +176,13 @@ protected:
                                         {QStringLiteral(BRINDLEWICK_PSEUDO_TRANSLATIONS_DIR)}));
     }
 
-    // Texts with letters that lack the mark; what carries no words (a dash, a number) passes.
+    // Texts with letters that lack the mark; what carries no words (a dash, a number) or is
+    // a path passes.
     void expectMarked(const QString &where, const QStringList &texts)
     {
         static const QRegularExpression words(QStringLiteral("[A-Za-z]{2}"));
         for (const QString &text : texts)
-            if (words.match(text).hasMatch() && !text.contains(openMark))
+            if (words.match(text).hasMatch() && !text.startsWith(u'/') && !text.contains(openMark))
                 ADD_FAILURE() << where.toStdString() << ": \"" << text.toStdString() << '"';
     }
 
@@ -229,8 +232,9 @@ TEST_F(PseudoLocale, AlertsShowOnlyTranslatedTexts)
 {
     Preferences preferences(*test.defaults);
     test.tmutilPath = test.directory.filePath(QStringLiteral("missing/tmutil"));
-    FirstRun flow({test.alert, test.application, test.workspace, preferences, test.log},
-                  test.tmutilPath, [] { return QIcon(); }, false);
+    FirstRun flow(
+        {test.alert, test.application, test.workspace, preferences, test.log}, test.tmutilPath,
+        [] { return QIcon(); }, false);
     test.alert.answerNext(Alert::DefaultButton); // the welcome
     test.alert.answerNext(Alert::DefaultButton); // install the script: the instructions
     test.alert.answerNext(Alert::AlternateButton);
@@ -248,9 +252,8 @@ TEST_F(PseudoLocale, AlertsShowOnlyTranslatedTexts)
 
 TEST_F(PseudoLocale, NotificationsAndStatusTextsShowOnlyTranslatedTexts)
 {
-    BackupHealth health(*test.defaults, test.clock, test.notifier, [] {
-        return std::optional<QVariantList>(QVariantList{});
-    });
+    BackupHealth health(*test.defaults, test.clock, test.notifier,
+                        [] { return std::optional<QVariantList>(QVariantList{}); });
     health.backupDueWithoutTool(false, QStringLiteral("/nonexistent/tmutil"));
     ASSERT_FALSE(test.notifier.notifications.empty());
     for (const auto &[title, body] : test.notifier.notifications)

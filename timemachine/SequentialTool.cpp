@@ -13,10 +13,13 @@ QString SequentialTool::Answer::detail() const
     if (!said.isEmpty())
         return said;
     if (!started)
-        return QCoreApplication::translate("SequentialTool", "The backup tool could not be started.");
+        return QCoreApplication::translate("SequentialTool",
+                                           "The backup tool could not be started.");
     if (timedOut)
-        return QCoreApplication::translate("SequentialTool", "The backup tool did not answer in time.");
-    return QCoreApplication::translate("SequentialTool", "The backup tool ended with code %1.").arg(exitCode);
+        return QCoreApplication::translate("SequentialTool",
+                                           "The backup tool did not answer in time.");
+    return QCoreApplication::translate("SequentialTool", "The backup tool ended with code %1.")
+        .arg(exitCode);
 }
 
 SequentialTool::SequentialTool(const QString &tool, std::chrono::milliseconds bound,

@@ -63,7 +63,8 @@ public:
     }
     void addLeftOut(const QStringList &paths) override
     {
-        change(QStringLiteral("addexclusion"), absolute(paths), QCoreApplication::translate("FilesPane", "Not left out"));
+        change(QStringLiteral("addexclusion"), absolute(paths),
+               QCoreApplication::translate("FilesPane", "Not left out"));
     }
     void removeLeftOut(const QStringList &paths) override
     {
@@ -77,7 +78,8 @@ public:
     }
     void removeFolders(const QStringList &paths) override
     {
-        change(QStringLiteral("removeinclusion"), absolute(paths), QCoreApplication::translate("FilesPane", "Not removed"));
+        change(QStringLiteral("removeinclusion"), absolute(paths),
+               QCoreApplication::translate("FilesPane", "Not removed"));
     }
     void setPreset(const QString &name, bool on) override
     {
@@ -117,7 +119,9 @@ private:
     {
         const auto doc = a.ok() ? parsePropertyListDictionary(a.out) : std::nullopt;
         if (!doc) {
-            emit failed(QCoreApplication::translate("FilesPane", "What is backed up could not be read"), a.detail());
+            emit failed(
+                QCoreApplication::translate("FilesPane", "What is backed up could not be read"),
+                a.detail());
             return;
         }
         FilesBackupSet set;

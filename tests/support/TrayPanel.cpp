@@ -122,8 +122,8 @@ QString TrayPanel::startProgram(const QString &program, const QProcessEnvironmen
     return menuPath.isEmpty() ? QStringLiteral("the item has no menu") : QString();
 }
 
-QDBusMessage TrayPanel::call(const QString &path, const QString &interface,
-                             const QString &method, const QVariantList &arguments)
+QDBusMessage TrayPanel::call(const QString &path, const QString &interface, const QString &method,
+                             const QVariantList &arguments)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(items.value(0), path, interface, method);
     message.setArguments(arguments);
@@ -132,9 +132,9 @@ QDBusMessage TrayPanel::call(const QString &path, const QString &interface,
 
 QVariant TrayPanel::itemProperty(const QString &name)
 {
-    const QDBusMessage reply =
-        call(QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.freedesktop.DBus.Properties"),
-             QStringLiteral("Get"), {QStringLiteral("org.kde.StatusNotifierItem"), name});
+    const QDBusMessage reply = call(
+        QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"), {QStringLiteral("org.kde.StatusNotifierItem"), name});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().at(0).value<QDBusVariant>().variant();
