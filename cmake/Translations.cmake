@@ -10,12 +10,19 @@ set_source_files_properties(${brindlewick_ts_files} PROPERTIES
     OUTPUT_LOCATION ${CMAKE_BINARY_DIR}/translations)
 
 set(brindlewick_translated_sources ${platform_sources} ${platform_linux_sources}
-    ${platform_macos_sources} ${timemachine_sources} ${timemachine_controller_parts}
+    ${timemachine_sources} ${timemachine_controller_parts}
     ${scheduler_sources} ${scheduler_controller_parts} ${statistics_sources} ${health_sources}
     ${statusmenu_sources} ${statusmenu_controller_parts} ${settings_sources}
     ${settings_controller_parts} ${backups_sources} ${app_sources} app/main.cpp)
-file(GLOB brindlewick_forms CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.ui)
 list(TRANSFORM brindlewick_translated_sources PREPEND ${CMAKE_SOURCE_DIR}/)
+# Both systems' texts, whichever this build is for.
+file(GLOB brindlewick_system_sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/platform/linux/*.cpp ${CMAKE_SOURCE_DIR}/platform/macos/*.cpp
+    ${CMAKE_SOURCE_DIR}/platform/macos/*.mm ${CMAKE_SOURCE_DIR}/timemachine/linux/*.cpp
+    ${CMAKE_SOURCE_DIR}/timemachine/macos/*.cpp)
+list(APPEND brindlewick_translated_sources ${brindlewick_system_sources})
+list(REMOVE_DUPLICATES brindlewick_translated_sources)
+file(GLOB brindlewick_forms CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.ui)
 qt_add_lupdate(brindlewick TS_FILES ${brindlewick_ts_files}
     SOURCES ${brindlewick_translated_sources} ${brindlewick_forms}
     OPTIONS -locations none -no-obsolete)

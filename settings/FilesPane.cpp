@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -42,6 +43,28 @@ QString displayPath(const QString &path, const QString &home)
     if (!home.isEmpty() && (path == home || path.startsWith(home + QLatin1Char('/'))))
         return QLatin1Char('~') + path.mid(home.size());
     return path;
+}
+
+// The stand-in's presets: their titles and what they cover, as it words them, for the
+// translations. A text the translations do not know (another tool's) shows as it came.
+[[maybe_unused]] const char *const presetTexts[] = {
+    QT_TRANSLATE_NOOP("FilesPreset", "Caches and trash"),
+    QT_TRANSLATE_NOOP("FilesPreset",
+                      "~/.cache, $XDG_CACHE_HOME, the trash, folders tagged with a CACHEDIR.TAG"),
+    QT_TRANSLATE_NOOP("FilesPreset", "Downloads"),
+    QT_TRANSLATE_NOOP("FilesPreset", "the Downloads folder (XDG_DOWNLOAD_DIR, else ~/Downloads)"),
+    QT_TRANSLATE_NOOP("FilesPreset", "Virtual machines and containers"),
+    QT_TRANSLATE_NOOP("FilesPreset", "~/.local/share/containers, docker, libvirt, gnome-boxes, "
+                                     "~/VirtualBox VMs, ~/.vagrant.d/boxes"),
+    QT_TRANSLATE_NOOP("FilesPreset", "Build output and dependency folders"),
+    QT_TRANSLATE_NOOP("FilesPreset",
+                      "folders tagged with a CACHEDIR.TAG, node_modules, __pycache__, target "
+                      "beside a Cargo.toml, Python environments (pyvenv.cfg)"),
+};
+
+QString presetText(const QString &toolText)
+{
+    return QCoreApplication::translate("FilesPreset", toolText.toUtf8().constData());
 }
 
 } // namespace
@@ -301,7 +324,7 @@ void FilesPane::showBackupSet(const FilesBackupSet &set)
     for (const FilesPreset &p : set.presets) {
         QCheckBox *box = presetBoxes.value(p.name);
         if (!box) {
-            box = new QCheckBox(p.title, presetBox);
+            box = new QCheckBox(presetText(p.title), presetBox);
             box->setObjectName(QStringLiteral("FilesPreset_") + p.name);
             auto *detail = new QLabel(presetBox);
             detail->setObjectName(QStringLiteral("FilesPresetDetail_") + p.name);
@@ -355,8 +378,9 @@ void FilesPane::showEstimate(const FilesEstimate &estimate)
         QLabel *detail = presetDetails.value(p.name);
         const FilesTally t = lastEstimate.presets.value(p.name);
         if (detail)
-            detail->setText(t.known() ? tr("%1 (%2 here)").arg(p.covers, approximateBytes(t.bytes))
-                                      : p.covers);
+            detail->setText(
+                t.known() ? tr("%1 (%2 here)").arg(presetText(p.covers), approximateBytes(t.bytes))
+                          : presetText(p.covers));
     }
     if (!fresh)
         return;

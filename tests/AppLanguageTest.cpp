@@ -3,6 +3,7 @@
 // translation system, and under a German locale the tooltip reads German.
 #include "tests/support/TrayPanel.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +75,32 @@ TEST(AppLanguage, UnderAGermanLocaleTheTooltipReadsGerman)
     // The dates as the German locale writes them.
     EXPECT_EQ(labels.filter(QStringLiteral("Heute, ")).size(), 1)
         << labels.join(u'|').toStdString();
+}
+
+TEST(AppLanguage, TheHelpIsPrintedInTheLocalesLanguageWithoutADisplay)
+{
+    const struct
+    {
+        const char *locale;
+        const char *start;
+    } cases[] = {{"de_DE.UTF-8", "Aufruf: brindlewick [--help]"},
+                 {"fr_FR.UTF-8", "Usage : brindlewick [--help]"},
+                 {"en_US.UTF-8", "Usage: brindlewick [--help]"}};
+    for (const auto &c : cases) {
+        QProcess help;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name :
+             {"LANGUAGE", "DISPLAY", "WAYLAND_DISPLAY", "BRINDLEWICK_TRANSLATIONS"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(locale(c.locale));
+        help.setProcessEnvironment(environment);
+        help.start(QStringLiteral(BRINDLEWICK_APP), {QStringLiteral("--help")});
+        ASSERT_TRUE(help.waitForFinished(30000));
+        EXPECT_EQ(help.exitCode(), 0);
+        EXPECT_TRUE(
+            QString::fromUtf8(help.readAllStandardOutput()).startsWith(QString::fromUtf8(c.start)))
+            << c.locale;
+    }
 }
 
 } // namespace

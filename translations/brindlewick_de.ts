@@ -371,6 +371,29 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: brindlewick [--help] [--version]
+
+Brindlewick sits in the tray, decides when a backup is due and starts it.
+Started again while it runs, it opens its settings window.
+
+Options:
+  -h, --help  Show this help and exit.
+  --version   Show the version and exit.
+</source>
+        <translation>Aufruf: brindlewick [--help] [--version]
+
+Brindlewick sitzt im Infobereich der Leiste, entscheidet, wann ein Backup fällig ist, und startet es.
+Erneut gestartet, während es läuft, öffnet es sein Einstellungsfenster.
+
+Optionen:
+  -h, --help  Diese Hilfe zeigen und beenden.
+  --version   Die Version zeigen und beenden.
+</translation>
+    </message>
+</context>
+<context>
     <name>DestinationDialog</name>
     <message>
         <source>Choose Destination</source>
@@ -752,6 +775,41 @@
     <message>
         <source>What is backed up could not be read</source>
         <translation>Was gesichert wird, konnte nicht gelesen werden</translation>
+    </message>
+</context>
+<context>
+    <name>FilesPreset</name>
+    <message>
+        <source>Caches and trash</source>
+        <translation>Caches und Papierkorb</translation>
+    </message>
+    <message>
+        <source>~/.cache, $XDG_CACHE_HOME, the trash, folders tagged with a CACHEDIR.TAG</source>
+        <translation>~/.cache, $XDG_CACHE_HOME, der Papierkorb, Ordner mit einer CACHEDIR.TAG</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>the Downloads folder (XDG_DOWNLOAD_DIR, else ~/Downloads)</source>
+        <translation>der Ordner „Downloads“ (XDG_DOWNLOAD_DIR, sonst ~/Downloads)</translation>
+    </message>
+    <message>
+        <source>Virtual machines and containers</source>
+        <translation>Virtuelle Maschinen und Container</translation>
+    </message>
+    <message>
+        <source>~/.local/share/containers, docker, libvirt, gnome-boxes, ~/VirtualBox VMs, ~/.vagrant.d/boxes</source>
+        <translation>~/.local/share/containers, docker, libvirt, gnome-boxes, ~/VirtualBox VMs, ~/.vagrant.d/boxes</translation>
+    </message>
+    <message>
+        <source>Build output and dependency folders</source>
+        <translation>Build-Ergebnisse und Abhängigkeitsordner</translation>
+    </message>
+    <message>
+        <source>folders tagged with a CACHEDIR.TAG, node_modules, __pycache__, target beside a Cargo.toml, Python environments (pyvenv.cfg)</source>
+        <translation>Ordner mit einer CACHEDIR.TAG, node_modules, __pycache__, target neben einer Cargo.toml, Python-Umgebungen (pyvenv.cfg)</translation>
     </message>
 </context>
 <context>

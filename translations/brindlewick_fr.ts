@@ -371,6 +371,29 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: brindlewick [--help] [--version]
+
+Brindlewick sits in the tray, decides when a backup is due and starts it.
+Started again while it runs, it opens its settings window.
+
+Options:
+  -h, --help  Show this help and exit.
+  --version   Show the version and exit.
+</source>
+        <translation>Usage : brindlewick [--help] [--version]
+
+Brindlewick se place dans la zone de notification, décide quand une sauvegarde est due et la lance.
+Relancé pendant qu&apos;il tourne, il ouvre sa fenêtre de préférences.
+
+Options :
+  -h, --help  Afficher cette aide et quitter.
+  --version   Afficher la version et quitter.
+</translation>
+    </message>
+</context>
+<context>
     <name>DestinationDialog</name>
     <message>
         <source>Choose Destination</source>
@@ -752,6 +775,41 @@
     <message>
         <source>What is backed up could not be read</source>
         <translation>La liste de ce qui est sauvegardé n&apos;a pas pu être lue</translation>
+    </message>
+</context>
+<context>
+    <name>FilesPreset</name>
+    <message>
+        <source>Caches and trash</source>
+        <translation>Caches et corbeille</translation>
+    </message>
+    <message>
+        <source>~/.cache, $XDG_CACHE_HOME, the trash, folders tagged with a CACHEDIR.TAG</source>
+        <translation>~/.cache, $XDG_CACHE_HOME, la corbeille, les dossiers marqués d&apos;un CACHEDIR.TAG</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Téléchargements</translation>
+    </message>
+    <message>
+        <source>the Downloads folder (XDG_DOWNLOAD_DIR, else ~/Downloads)</source>
+        <translation>le dossier Téléchargements (XDG_DOWNLOAD_DIR, sinon ~/Downloads)</translation>
+    </message>
+    <message>
+        <source>Virtual machines and containers</source>
+        <translation>Machines virtuelles et conteneurs</translation>
+    </message>
+    <message>
+        <source>~/.local/share/containers, docker, libvirt, gnome-boxes, ~/VirtualBox VMs, ~/.vagrant.d/boxes</source>
+        <translation>~/.local/share/containers, docker, libvirt, gnome-boxes, ~/VirtualBox VMs, ~/.vagrant.d/boxes</translation>
+    </message>
+    <message>
+        <source>Build output and dependency folders</source>
+        <translation>Résultats de compilation et dossiers de dépendances</translation>
+    </message>
+    <message>
+        <source>folders tagged with a CACHEDIR.TAG, node_modules, __pycache__, target beside a Cargo.toml, Python environments (pyvenv.cfg)</source>
+        <translation>les dossiers marqués d&apos;un CACHEDIR.TAG, node_modules, __pycache__, target à côté d&apos;un Cargo.toml, les environnements Python (pyvenv.cfg)</translation>
     </message>
 </context>
 <context>
