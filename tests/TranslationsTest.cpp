@@ -165,6 +165,39 @@ TEST(TranslationLoading, TheProgramFolderLeadsToTheBuildTreeAndTheInstalledData)
               QStringLiteral("/usr/share/brindlewick/translations"));
 }
 
+// The tooltip finds the wait in the menu's next-backup line by the translated words the
+// scheduler begins it with: each language's translations must keep those in step.
+TEST(TranslationLoading, TheTooltipFindsTheWaitInEachLanguage)
+{
+    const struct
+    {
+        const char *locale;
+        const char *wait;
+        const char *diskWait;
+    } cases[] = {
+        {"en_US", "Waiting for mains power", "Waiting for Disk"},
+        {"de_DE", "Wartet auf Netzstrom", "Wartet auf Disk"},
+        {"fr_FR", "En attente du secteur", "En attente de Disk"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const InstalledTranslations scope;
+        installTranslations(*qApp, QLocale(QString::fromLatin1(c.locale)),
+                            {QStringLiteral(BRINDLEWICK_TRANSLATIONS_DIR)});
+        TrayState state;
+        state.lastBackup = QStringLiteral("1");
+        state.nextBackupLine =
+            QCoreApplication::translate("StartConditions", "Next Backup: %1")
+                .arg(QCoreApplication::translate("StartConditions", "waiting for mains power"));
+        EXPECT_TRUE(trayToolTipText(state).endsWith(u'\n' + QString::fromUtf8(c.wait)))
+            << trayToolTipText(state).toStdString();
+        state.nextBackupLine =
+            QCoreApplication::translate("DiskWait", "Next Backup: waiting for %1").arg(u"Disk");
+        EXPECT_TRUE(trayToolTipText(state).endsWith(u'\n' + QString::fromUtf8(c.diskWait)))
+            << trayToolTipText(state).toStdString();
+    }
+}
+
 // Under the pseudo-translation: every text a user reads must carry the mark.
 class PseudoLocale : public testing::Test
 {
