@@ -9,18 +9,23 @@
 #include "platform/Formatters.h"
 #include "platform/Preferences.h"
 #include "settings/DestinationDialog.h"
+#include "settings/FilesPane.h"
 #include "settings/FilesTexts.h"
 #include "settings/KeepingTexts.h"
 #include "settings/PasswordEntryDialog.h"
 #include "settings/RoomCheck.h"
 #include "statusmenu/TrayToolTip.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/TestPlatform.h"
+#include "timemachine/FilesClient.h"
 #include "timemachine/ToolFailure.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -312,5 +317,42 @@ TEST_F(PseudoLocale, NotificationsAndStatusTextsShowOnlyTranslatedTexts)
                   ByteFormatter().stringFromByteCount(123456789), trayToolTipText(running),
                   trayToolTipText(idle), toolEndText(3, QProcess::NormalExit)});
 }
+
+#ifdef BRINDLEWICK_STANDIN_TMUTIL
+// The Files pane as the stand-in fills it, in a home folder of the test's own: the presets'
+// titles and what they cover come from the tool and are shown translated too.
+TEST_F(PseudoLocale, TheFilesPaneShowsOnlyTranslatedTexts)
+{
+    QList<QPair<QByteArray, QByteArray>> saved;
+    const auto setEnvironment = [&](const char *name, const QString &value) {
+        saved.append({name, qgetenv(name)});
+        qputenv(name, value.toLocal8Bit());
+    };
+    const QString world = test.directory.path();
+    for (const char *folder : {"home/Documents", "config", "state", "cache", "run"})
+        QDir(world).mkpath(QString::fromLatin1(folder));
+    setEnvironment("HOME", world + QStringLiteral("/home"));
+    setEnvironment("XDG_CONFIG_HOME", world + QStringLiteral("/config"));
+    setEnvironment("XDG_STATE_HOME", world + QStringLiteral("/state"));
+    setEnvironment("XDG_CACHE_HOME", world + QStringLiteral("/cache"));
+    setEnvironment("XDG_RUNTIME_DIR", world + QStringLiteral("/run"));
+    {
+        FilesPane pane(makeStandInFilesClient(QStringLiteral(BRINDLEWICK_STANDIN_TMUTIL)));
+        pane.show();
+        auto *estimate = pane.findChild<QLabel *>(QStringLiteral("FilesEstimateLabel"));
+        ASSERT_NE(estimate, nullptr);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return pane.findChild<QCheckBox *>(QStringLiteral("FilesPreset_caches")) &&
+                       estimate->text().contains(QStringLiteral("files will be"));
+            },
+            std::chrono::seconds(60)))
+            << estimate->text().toStdString();
+        expectWindowMarked(pane);
+    }
+    for (const auto &[name, value] : saved)
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+}
+#endif
 
 } // namespace
