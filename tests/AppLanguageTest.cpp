@@ -45,7 +45,7 @@ TEST(AppLanguage, UnderThePseudoLocaleTheMenuAndTooltipShowOnlyTranslatedTexts)
     const QString started = panel.startProgram(QStringLiteral(BRINDLEWICK_APP), environment);
     ASSERT_TRUE(started.isEmpty()) << started.toStdString();
 
-    const QStringList labels = panel.openMenu(QStringLiteral("No Backup running"));
+    const QStringList labels = panel.openMenu();
     ASSERT_GE(labels.size(), 4) << labels.join(u'|').toStdString();
     for (const QString &label : labels) {
         const bool awaited =
@@ -68,7 +68,7 @@ TEST(AppLanguage, UnderAGermanLocaleTheTooltipReadsGerman)
     const QString started =
         panel.startProgram(QStringLiteral(BRINDLEWICK_APP), locale("de_DE.UTF-8"));
     ASSERT_TRUE(started.isEmpty()) << started.toStdString();
-    const QStringList labels = panel.openMenu(QStringLiteral("No Backup running"));
+    const QStringList labels = panel.openMenu();
     const QString tip = panel.toolTip();
     EXPECT_TRUE(tip.startsWith(QStringLiteral("Noch kein Backup"))) << tip.toStdString();
     EXPECT_FALSE(tip.contains(QStringLiteral("No backup"))) << tip.toStdString();

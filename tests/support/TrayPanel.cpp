@@ -151,7 +151,7 @@ QStringList TrayPanel::menuLabels()
     return labels;
 }
 
-QStringList TrayPanel::openMenu(const QString &awaited)
+QStringList TrayPanel::openMenu()
 {
     call(menuPath, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("AboutToShow"), {0});
     call(menuPath, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"),
@@ -160,7 +160,7 @@ QStringList TrayPanel::openMenu(const QString &awaited)
     waitUntil(
         [&] {
             labels = menuLabels();
-            return labels.filter(awaited).size() > 0;
+            return labels.size() > 1 && !labels.contains(QStringLiteral("-"));
         },
         30s);
     return labels;

@@ -33,9 +33,9 @@ public:
 
     // The labels of the item's menu, depth first, as the panel reads them.
     QStringList menuLabels();
-    // Opens the menu as a panel does (the program refreshes it) and waits until a label
-    // containing `awaited` shows; returns the labels then.
-    QStringList openMenu(const QString &awaited);
+    // Opens the menu as a panel does and waits until the program has refreshed it (its
+    // status line, a bare "-" until then, has words); returns the labels then.
+    QStringList openMenu();
     // The item's tooltip: its title and text, joined by a line break when both are set.
     QString toolTip();
 
