@@ -2,6 +2,8 @@
 
 #include "BuildSettings.h"
 
+#include <QCoreApplication>
+
 CommandLine readCommandLine(const QStringList &arguments)
 {
     CommandLine line;
@@ -23,15 +25,16 @@ QString versionLine()
 
 QString usageText()
 {
-    return QStringLiteral("Usage: brindlewick [--help] [--version]\n"
-                          "\n"
-                          "Brindlewick sits in the tray, decides when a backup is due and starts "
-                          "it.\n"
-                          "Started again while it runs, it opens its settings window.\n"
-                          "\n"
-                          "Options:\n"
-                          "  -h, --help  Show this help and exit.\n"
-                          "  --version   Show the version and exit.\n");
+    return QCoreApplication::translate(
+        "CommandLine", "Usage: brindlewick [--help] [--version]\n"
+                       "\n"
+                       "Brindlewick sits in the tray, decides when a backup is due and starts "
+                       "it.\n"
+                       "Started again while it runs, it opens its settings window.\n"
+                       "\n"
+                       "Options:\n"
+                       "  -h, --help  Show this help and exit.\n"
+                       "  --version   Show the version and exit.\n");
 }
 
 QString ignoredArgumentsLine(const QStringList &ignored)

@@ -46,8 +46,8 @@ void FirstRun::welcomeOnFirstStart()
     form.engineAndDestination->setText(FirstRunTexts::engineAndDestination());
 
     AlertSpec welcome;
-    welcome.message = QStringLiteral("Welcome to Brindlewick!");
-    welcome.defaultButton = QStringLiteral("Ok");
+    welcome.message = tr("Welcome to Brindlewick!");
+    welcome.defaultButton = tr("Ok");
     welcome.accessoryView = view.get();
     welcome.icon = icon();
     parts.alert.runModal(welcome);
@@ -103,10 +103,10 @@ void FirstRun::runMissingToolFlow()
     });
 
     AlertSpec ask;
-    ask.message = QStringLiteral("Welcome to Brindlewick!");
-    ask.defaultButton = QStringLiteral("Install the Script");
-    ask.alternateButton = QStringLiteral("Skip Installation");
-    ask.otherButton = QStringLiteral("Do not remind me again!");
+    ask.message = tr("Welcome to Brindlewick!");
+    ask.defaultButton = tr("Install the Script");
+    ask.alternateButton = tr("Skip Installation");
+    ask.otherButton = tr("Do not remind me again!");
     ask.accessoryView = view.get();
     ask.icon = icon();
     const int answer = parts.alert.runModal(ask);
@@ -137,8 +137,8 @@ void FirstRun::showInstallationInstructions()
     form.toolPath->setText(toolPath);
 
     AlertSpec instructions;
-    instructions.message = QStringLiteral("Helper Script Installation Instructions");
-    instructions.defaultButton = QStringLiteral("OK");
+    instructions.message = tr("Helper Script Installation Instructions");
+    instructions.defaultButton = tr("OK");
     instructions.accessoryView = view.get();
     instructions.icon = icon();
     if (parts.alert.runModal(instructions) != Alert::DefaultButton)
@@ -153,14 +153,14 @@ void FirstRun::offerHelperInstall()
     if (toolIsStandIn)
         return;
     AlertSpec restart;
-    restart.message = QStringLiteral("Install the Helper Script");
-    restart.defaultButton = QStringLiteral("OK");
+    restart.message = tr("Install the Helper Script");
+    restart.defaultButton = tr("OK");
     // Escape and the close button choose this: closing the alert must not quit.
     restart.alternateButton = tr("Cancel");
-    restart.informativeText = QStringLiteral(
-        "In order to install the Script Brindlewick must be restarted.\n\nTherefore after "
-        "clicking the OK Button Brindlewick will quit.\n\nPlease start it again manually after "
-        "that and follow the Instructions.\n");
+    restart.informativeText =
+        tr("In order to install the Script Brindlewick must be restarted.\n\nTherefore after "
+           "clicking the OK Button Brindlewick will quit.\n\nPlease start it again manually after "
+           "that and follow the Instructions.\n");
     if (parts.alert.runModal(restart) != Alert::DefaultButton)
         return;
     parts.preferences.store().setBool(true, PreferenceKey::ScriptRemind);

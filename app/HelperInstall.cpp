@@ -15,11 +15,11 @@ namespace {
 AlertSpec setupFailedAlert(const QIcon &icon)
 {
     AlertSpec content;
-    content.message = QStringLiteral("Setup not Successful!");
-    content.defaultButton = QStringLiteral("OK");
+    content.message = FirstRun::tr("Setup not Successful!");
+    content.defaultButton = FirstRun::tr("OK");
     content.informativeText =
-        QStringLiteral("Please restart your Mac and try again.\n\nIf this Error keeps reoccuring "
-                       "please do not hesitate to contact the Developer at ") +
+        FirstRun::tr("Please restart your Mac and try again.\n\nIf this Error keeps reoccuring "
+                     "please do not hesitate to contact the Developer at ") +
         QStringLiteral(BRINDLEWICK_SUPPORT_EMAIL);
     content.icon = icon;
     return content;
@@ -56,10 +56,10 @@ void FirstRun::onDownloadFinished()
                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                             QFileDevice::ExeOther);
         AlertSpec done;
-        done.message = QStringLiteral("Setup Successful!");
-        done.defaultButton = QStringLiteral("OK");
-        done.informativeText = QStringLiteral(
-            "Brindlewick will now quit. Just start it again and everything will be set up.");
+        done.message = tr("Setup Successful!");
+        done.defaultButton = tr("OK");
+        done.informativeText =
+            tr("Brindlewick will now quit. Just start it again and everything will be set up.");
         done.icon = icon();
         parts.alert.runModal(done);
         markToolFound();

@@ -53,12 +53,12 @@ void HWAppDelegate::initFinalize()
     if (platform.defaults.boolForKey(PreferenceKey::AutoStart))
         return;
     AlertSpec question;
-    question.message = QStringLiteral("Start at Login?");
-    question.defaultButton = QStringLiteral("Start at Login");
-    question.alternateButton = QStringLiteral("Do NOT start at Login");
-    question.informativeText = QStringLiteral(
-        "Brindlewick is not set up to start at every Login.\n\nWould you like to change "
-        "that?\n(You can always change this behavior in the Preferences of Brindlewick)");
+    question.message = tr("Start at Login?");
+    question.defaultButton = tr("Start at Login");
+    question.alternateButton = tr("Do NOT start at Login");
+    question.informativeText =
+        tr("Brindlewick is not set up to start at every Login.\n\nWould you like to change "
+           "that?\n(You can always change this behavior in the Preferences of Brindlewick)");
     question.icon = applicationIconImage();
     if (platform.alert.runModal(question) == Alert::DefaultButton)
         startAtLogin->setWanted(true);

@@ -4,11 +4,28 @@
 #include "platform/ProductionPlatform.h"
 #include "platform/QuitOnSignals.h"
 #include "platform/UnixTask.h"
+#include "platform/Translations.h"
 
 #include "BuildSettings.h"
 
 #include <QApplication>
 #include <cstdio>
+
+namespace {
+
+// Where the program's translations are looked for. BRINDLEWICK_TRANSLATIONS names a folder
+// searched first (a translator's own work, the tests' pseudo-translation); read only here, at
+// start-up. Needs the application object (for the program's folder).
+QStringList translationSearch()
+{
+    QStringList folders = translationFolders(QCoreApplication::applicationDirPath());
+    const QString own = qEnvironmentVariable("BRINDLEWICK_TRANSLATIONS");
+    if (!own.isEmpty())
+        folders.prepend(own);
+    return folders;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -19,6 +36,9 @@ int main(int argc, char **argv)
         arguments.append(QString::fromLocal8Bit(argv[index]));
     const CommandLine line = readCommandLine(arguments);
     if (line.printHelp) {
+        // In the user's language, still without a display.
+        QCoreApplication core(argc, argv);
+        installTranslations(core, QLocale::system(), translationSearch());
         std::fputs(usageText().toLocal8Bit().constData(), stdout);
         return 0;
     }
@@ -31,6 +51,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Brindlewick"));
     QApplication::setApplicationName(QStringLiteral("Brindlewick"));
     QApplication::setApplicationVersion(QStringLiteral(BRINDLEWICK_VERSION));
+    // Before any window or text is made: the user's language, from the locale's settings.
+    installTranslations(application, QLocale::system(), translationSearch());
     // A tray utility: closing the settings window must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(HWAppDelegate::windowIconImage());

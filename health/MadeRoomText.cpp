@@ -2,6 +2,8 @@
 
 #include "platform/IcuText.h"
 
+#include <QCoreApplication>
+
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -44,9 +46,14 @@ QString madeRoomText(const QDate &first, const QDate &last, qint64 count, const 
     const bool withYear = first.year() != today.year() || last.year() != today.year();
     const auto day = [withYear](const QDate &date) { return dayAndMonthText(date, withYear); };
     if (count == 1)
-        return QStringLiteral("The backup from %1 was deleted to make room").arg(day(first));
+        return QCoreApplication::translate("BackupHealth",
+                                           "The backup from %1 was deleted to make room")
+            .arg(day(first));
     if (first == last)
-        return QStringLiteral("Backups from %1 were deleted to make room").arg(day(first));
-    return QStringLiteral("Backups from %1 to %2 were deleted to make room")
+        return QCoreApplication::translate("BackupHealth",
+                                           "Backups from %1 were deleted to make room")
+            .arg(day(first));
+    return QCoreApplication::translate("BackupHealth",
+                                       "Backups from %1 to %2 were deleted to make room")
         .arg(day(first), day(last));
 }

@@ -20,7 +20,8 @@ link=$root/usr/bin/brindlewick-tmutil
 for file in usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/doc/brindlewick/copyright \
   usr/share/doc/brindlewick/changelog.gz usr/share/man/man1/brindlewick.1.gz \
-  usr/share/man/man1/brindlewick-tmutil.1.gz; do
+  usr/share/man/man1/brindlewick-tmutil.1.gz usr/share/brindlewick/translations/brindlewick_de.qm \
+  usr/share/brindlewick/translations/brindlewick_fr.qm; do
   [ -s "$root/$file" ] || fail "missing /$file"
 done
 for size in 16 22 24 32 48 64 128 256; do

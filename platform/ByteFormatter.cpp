@@ -2,6 +2,7 @@
 
 #include "platform/IcuText.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <iterator>
 #include <unicode/numberformatter.h>
@@ -15,7 +16,10 @@ struct Unit
     int fractionDigits; // larger units show more digits, as file-size displays do
 };
 
-constexpr Unit units[] = {{"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB", 2}, {"PB", 2}, {"EB", 2}};
+constexpr Unit units[] = {
+    {QT_TRANSLATE_NOOP("ByteFormatter", "KB"), 0}, {QT_TRANSLATE_NOOP("ByteFormatter", "MB"), 1},
+    {QT_TRANSLATE_NOOP("ByteFormatter", "GB"), 2}, {QT_TRANSLATE_NOOP("ByteFormatter", "TB"), 2},
+    {QT_TRANSLATE_NOOP("ByteFormatter", "PB"), 2}, {QT_TRANSLATE_NOOP("ByteFormatter", "EB"), 2}};
 
 constexpr int mostFractionDigits = 2;
 
@@ -60,8 +64,10 @@ QString ByteFormatter::stringFromByteCount(qint64 count) const
     // The magnitude as unsigned, so that the most negative count does not overflow.
     const quint64 magnitude = count < 0 ? 0 - quint64(count) : quint64(count);
     if (magnitude < 1000)
-        return sign + (magnitude == 1 ? QStringLiteral("1 byte")
-                                      : QStringLiteral("%1 bytes").arg(magnitude));
+        return sign +
+               (magnitude == 1
+                    ? QCoreApplication::translate("ByteFormatter", "1 byte")
+                    : QCoreApplication::translate("ByteFormatter", "%1 bytes").arg(magnitude));
 
     double value = double(magnitude) / 1000;
     for (size_t i = 0;; ++i) {
@@ -69,7 +75,7 @@ QString ByteFormatter::stringFromByteCount(qint64 count) const
         const double shown = roundedTo(value, unit.fractionDigits);
         if (shown < 1000 || i + 1 == std::size(units))
             return sign + d->formatNumber(shown, unit.fractionDigits) + u' ' +
-                   QLatin1StringView(unit.name);
+                   QCoreApplication::translate("ByteFormatter", unit.name);
         value /= 1000;
     }
 }

@@ -93,8 +93,9 @@ int DialogAlert::runModal(const AlertSpec &content)
     buttons->addStretch(1);
     if (!content.alternateButton.isEmpty())
         addButton(content.alternateButton, AlternateButton);
-    const QString defaultTitle =
-        content.defaultButton.isEmpty() ? QStringLiteral("OK") : content.defaultButton;
+    const QString defaultTitle = content.defaultButton.isEmpty()
+                                     ? QCoreApplication::translate("Alert", "OK")
+                                     : content.defaultButton;
     QPushButton *defaultButton = addButton(defaultTitle, DefaultButton);
     defaultButton->setDefault(true);
     defaultButton->setFocus();

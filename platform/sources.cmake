@@ -61,6 +61,7 @@ set(platform_sources
     platform/Trash.h
     platform/IniTextReader.cpp platform/IniTextReader.h
     platform/IniValueReader.cpp platform/IniValueReader.h
+    platform/Translations.cpp platform/Translations.h
 )
 set(platform_linux_sources
     platform/linux/AutostartProgram.cpp platform/linux/AutostartProgram.h

@@ -6,6 +6,8 @@
 #include "platform/UnixTask.h"
 #include "timemachine/LastResult.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // The stand-in's exit status for a start it did not make because the disk is not connected.
@@ -70,8 +72,10 @@ QString DiskWait::waitingLine() const
 {
     if (!away)
         return {};
-    return awayName.isEmpty() ? QStringLiteral("Next Backup: waiting for the backup disk")
-                              : QStringLiteral("Next Backup: waiting for %1").arg(awayName);
+    return awayName.isEmpty()
+               ? QCoreApplication::translate("DiskWait", "Next Backup: waiting for the backup disk")
+               : QCoreApplication::translate("DiskWait", "Next Backup: waiting for %1")
+                     .arg(awayName);
 }
 
 void DiskWait::diskMounted(const QString &mountPoint)

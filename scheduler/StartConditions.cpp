@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "timemachine/PropertyList.h"
 
+#include <QCoreApplication>
 #include <utility>
 
 StartConditions::StartConditions(UserDefaults &defaults, PowerSource &powerSource,
@@ -63,7 +64,8 @@ QString StartConditions::waitingLine() const
          defaults.boolForKey(PreferenceKey::SkipOnMeteredNetwork));
     if (!stillWanted)
         return {};
-    return QStringLiteral("Next Backup: %1").arg(waitingFor(holding));
+    return QCoreApplication::translate("StartConditions", "Next Backup: %1")
+        .arg(QCoreApplication::translate("StartConditions", waitingSource(holding)));
 }
 
 StartConditions::Reason StartConditions::reasonNow()
@@ -100,15 +102,21 @@ void StartConditions::endHold(const QString &why)
     holding = Reason::None;
 }
 
-QString StartConditions::waitingFor(Reason reason)
+const char *StartConditions::waitingSource(Reason reason)
 {
     switch (reason) {
     case Reason::Battery:
-        return QStringLiteral("waiting for mains power");
+        return QT_TRANSLATE_NOOP("StartConditions", "waiting for mains power");
     case Reason::MeteredNetwork:
-        return QStringLiteral("waiting for an unmetered network");
+        return QT_TRANSLATE_NOOP("StartConditions", "waiting for an unmetered network");
     case Reason::None:
         break;
     }
-    return {};
+    return "";
+}
+
+// The log's words stay English whatever the user's language.
+QString StartConditions::waitingFor(Reason reason)
+{
+    return QString::fromLatin1(waitingSource(reason));
 }

@@ -42,6 +42,7 @@ private:
     Reason reasonNow();
     bool nextDestinationIsNetwork();
     void endHold(const QString &why);
+    static const char *waitingSource(Reason reason);
     static QString waitingFor(Reason reason);
 
     UserDefaults &defaults;

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake python3 ninja-build pkg-config clang-format clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libgl-dev libplist-dev libicu-dev libx11-dev libxss-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   restic libsecret-tools rclone openssh-server openssh-client fuse3

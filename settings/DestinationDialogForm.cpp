@@ -33,7 +33,7 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
     : QDialog(parent), tmutilPath(tmutilPath)
 {
     setObjectName(QStringLiteral("DestinationDialog"));
-    setWindowTitle(QStringLiteral("Choose Destination"));
+    setWindowTitle(tr("Choose Destination"));
     setModal(true);
     setMinimumWidth(540);
 
@@ -182,12 +182,12 @@ void DestinationDialog::listRemovableDisks()
             disks.append(volume);
     for (const QStorageInfo &disk : disks) {
         const QString name = disk.displayName().isEmpty() ? disk.rootPath() : disk.displayName();
-        diskList->addItem(QStringLiteral("%1 (%2 free)")
-                              .arg(name, QLocale().formattedDataSize(disk.bytesAvailable())),
-                          disk.rootPath());
+        diskList->addItem(
+            tr("%1 (%2 free)").arg(name, QLocale().formattedDataSize(disk.bytesAvailable())),
+            disk.rootPath());
     }
     if (disks.isEmpty())
-        diskList->addItem(QStringLiteral("No removable disk is mounted"));
+        diskList->addItem(tr("No removable disk is mounted"));
     else if (folderField->text().isEmpty())
         folderField->setText(QDir(disks.first().rootPath()).filePath(QStringLiteral("Backups")));
     diskList->setEnabled(!disks.isEmpty());
@@ -196,8 +196,7 @@ void DestinationDialog::listRemovableDisks()
 void DestinationDialog::chooseFolder()
 {
     const QString start = folderField->text().isEmpty() ? QDir::homePath() : folderField->text();
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Backup Folder"), start);
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Backup Folder"), start);
     if (!folder.isEmpty())
         folderField->setText(folder);
 }

@@ -53,7 +53,7 @@ void DestinationDialog::apply()
     connect(process, &QProcess::finished, this, &DestinationDialog::runFinished);
     connect(process, &QProcess::errorOccurred, this, &DestinationDialog::runFailedToStart);
     setBusy(true);
-    showMessage(QStringLiteral("Opening the repository..."));
+    showMessage(tr("Opening the repository..."));
     // A server password in the address goes to the tool on its standard input, where no other
     // user of the machine can read it, not on its command line.
     const AddressPassword parts = splitAddressPassword(target());
@@ -92,7 +92,7 @@ void DestinationDialog::cancelRun()
     if (!process || cancelled)
         return;
     cancelled = true;
-    showMessage(QStringLiteral("Cancelling..."));
+    showMessage(tr("Cancelling..."));
     process->terminate();
     killTimer->start(killAfterMs);
 }
@@ -107,7 +107,7 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
     done->deleteLater();
     setBusy(false);
     if (cancelled) {
-        showMessage(QStringLiteral("Cancelled; the destination was not changed."));
+        showMessage(tr("Cancelled; the destination was not changed."));
         return;
     }
     if (status == QProcess::NormalExit && exitCode == 0) {
@@ -122,8 +122,8 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
         return;
     }
     if (status == QProcess::NormalExit && exitCode == noRepositoryYet) {
-        showMessage(QStringLiteral("There is no repository at this address yet. Type the "
-                                   "password again to make one there."));
+        showMessage(tr("There is no repository at this address yet. Type the "
+                       "password again to make one there."));
         confirmField->setFocus();
         return;
     }
@@ -136,7 +136,7 @@ void DestinationDialog::runFinished(int exitCode, QProcess::ExitStatus status)
     else
         addressField->setFocus();
     const QString line = lastToolLine(errors);
-    showMessage(line.isEmpty() ? QStringLiteral("The destination could not be set (the tool %1).")
+    showMessage(line.isEmpty() ? tr("The destination could not be set (the tool %1).")
                                      .arg(toolEndText(exitCode, status))
                                : line);
 }
@@ -149,5 +149,5 @@ void DestinationDialog::runFailedToStart(QProcess::ProcessError error)
     process->deleteLater();
     process = nullptr;
     setBusy(false);
-    showMessage(QStringLiteral("%1 could not be run: %2").arg(tmutilPath, why));
+    showMessage(tr("%1 could not be run: %2").arg(tmutilPath, why));
 }

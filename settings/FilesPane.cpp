@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -42,6 +43,28 @@ QString displayPath(const QString &path, const QString &home)
     if (!home.isEmpty() && (path == home || path.startsWith(home + QLatin1Char('/'))))
         return QLatin1Char('~') + path.mid(home.size());
     return path;
+}
+
+// The stand-in's presets: their titles and what they cover, as it words them, for the
+// translations. A text the translations do not know (another tool's) shows as it came.
+[[maybe_unused]] const char *const presetTexts[] = {
+    QT_TRANSLATE_NOOP("FilesPreset", "Caches and trash"),
+    QT_TRANSLATE_NOOP("FilesPreset",
+                      "~/.cache, $XDG_CACHE_HOME, the trash, folders tagged with a CACHEDIR.TAG"),
+    QT_TRANSLATE_NOOP("FilesPreset", "Downloads"),
+    QT_TRANSLATE_NOOP("FilesPreset", "the Downloads folder (XDG_DOWNLOAD_DIR, else ~/Downloads)"),
+    QT_TRANSLATE_NOOP("FilesPreset", "Virtual machines and containers"),
+    QT_TRANSLATE_NOOP("FilesPreset", "~/.local/share/containers, docker, libvirt, gnome-boxes, "
+                                     "~/VirtualBox VMs, ~/.vagrant.d/boxes"),
+    QT_TRANSLATE_NOOP("FilesPreset", "Build output and dependency folders"),
+    QT_TRANSLATE_NOOP("FilesPreset",
+                      "folders tagged with a CACHEDIR.TAG, node_modules, __pycache__, target "
+                      "beside a Cargo.toml, Python environments (pyvenv.cfg)"),
+};
+
+QString presetText(const QString &toolText)
+{
+    return QCoreApplication::translate("FilesPreset", toolText.toUtf8().constData());
 }
 
 } // namespace
@@ -98,7 +121,7 @@ void FilesPane::build()
 
 QWidget *FilesPane::buildBackUp()
 {
-    backUpBox = new QGroupBox(QStringLiteral("Back up"), this);
+    backUpBox = new QGroupBox(tr("Back up"), this);
     backUpBox->setObjectName(QStringLiteral("FilesBackUpBox"));
     auto *layout = new QHBoxLayout(backUpBox);
     backUpList = new QListWidget(backUpBox);
@@ -124,12 +147,12 @@ QWidget *FilesPane::buildBackUp()
 
 QWidget *FilesPane::buildLeaveOut()
 {
-    auto *box = new QGroupBox(QStringLiteral("Leave out"), this);
+    auto *box = new QGroupBox(tr("Leave out"), this);
     box->setObjectName(QStringLiteral("FilesLeaveOutBox"));
     auto *layout = new QHBoxLayout(box);
     leaveOutList = new QTreeWidget(box);
     leaveOutList->setObjectName(QStringLiteral("FilesLeaveOutList"));
-    leaveOutList->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size")});
+    leaveOutList->setHeaderLabels({tr("Name"), tr("Size")});
     leaveOutList->setRootIsDecorated(false);
     leaveOutList->setAccessibleName(tr("Left out"));
     leaveOutList->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -160,7 +183,7 @@ QWidget *FilesPane::buildLeaveOut()
 
 QWidget *FilesPane::buildPresets()
 {
-    presetBox = new QGroupBox(QStringLiteral("Also leave out"), this);
+    presetBox = new QGroupBox(tr("Also leave out"), this);
     presetBox->setObjectName(QStringLiteral("FilesPresetBox"));
     new QVBoxLayout(presetBox);
     return presetBox;
@@ -253,9 +276,9 @@ void FilesPane::openChooser(bool folders, bool toBackUp)
     if (chooser)
         chooser->close();
     chooser = new QFileDialog(this,
-                              toBackUp  ? QStringLiteral("Choose folders to back up")
-                              : folders ? QStringLiteral("Choose folders to leave out")
-                                        : QStringLiteral("Choose files to leave out"),
+                              toBackUp  ? tr("Choose folders to back up")
+                              : folders ? tr("Choose folders to leave out")
+                                        : tr("Choose files to leave out"),
                               shown.home.isEmpty() ? QDir::homePath() : shown.home);
     chooser->setObjectName(QStringLiteral("FilesChooser"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
@@ -288,7 +311,7 @@ void FilesPane::showBackupSet(const FilesBackupSet &set)
                                      });
     shown = set;
     backUpList->clear();
-    auto *home = new QListWidgetItem(QStringLiteral("%1 (always)").arg(set.home), backUpList);
+    auto *home = new QListWidgetItem(tr("%1 (always)").arg(set.home), backUpList);
     home->setFlags(Qt::ItemIsEnabled); // the home folder cannot be removed
     for (const QString &f : set.folders) {
         auto *item = new QListWidgetItem(f, backUpList);
@@ -305,7 +328,7 @@ void FilesPane::showBackupSet(const FilesBackupSet &set)
     for (const FilesPreset &p : set.presets) {
         QCheckBox *box = presetBoxes.value(p.name);
         if (!box) {
-            box = new QCheckBox(p.title, presetBox);
+            box = new QCheckBox(presetText(p.title), presetBox);
             box->setObjectName(QStringLiteral("FilesPreset_") + p.name);
             auto *detail = new QLabel(presetBox);
             detail->setObjectName(QStringLiteral("FilesPresetDetail_") + p.name);
@@ -336,7 +359,7 @@ void FilesPane::presetToggled(const QString &name, bool on)
 void FilesPane::startEstimate()
 {
     estimateProgress->show();
-    estimateLabel->setText(QStringLiteral("Counting..."));
+    estimateLabel->setText(tr("Counting..."));
     client->estimate();
 }
 
@@ -360,8 +383,8 @@ void FilesPane::showEstimate(const FilesEstimate &estimate)
         const FilesTally t = lastEstimate.presets.value(p.name);
         if (detail)
             detail->setText(
-                t.known() ? QStringLiteral("%1 (%2 here)").arg(p.covers, approximateBytes(t.bytes))
-                          : p.covers);
+                t.known() ? tr("%1 (%2 here)").arg(presetText(p.covers), approximateBytes(t.bytes))
+                          : presetText(p.covers));
     }
     if (!fresh)
         return;
@@ -382,8 +405,7 @@ void FilesPane::showFailure(const QString &message, const QString &detail)
 void FilesPane::showEstimateFailure(const QString &detail)
 {
     estimateProgress->hide();
-    estimateLabel->setText(QStringLiteral("The size of the backup could not be estimated: ") +
-                           detail);
+    estimateLabel->setText(tr("The size of the backup could not be estimated: ") + detail);
 }
 
 void FilesPane::updateButtons()

@@ -1,5 +1,6 @@
 #include "settings/FilesTexts.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
 
@@ -7,9 +8,9 @@ QString approximateBytes(qint64 bytes)
 {
     static const char *const units[] = {"bytes", "KB", "MB", "GB", "TB", "PB", "EB"};
     if (bytes < 1000)
-        return QStringLiteral("%1 %2").arg(QLocale().toString(qMax<qint64>(bytes, 0)),
-                                           bytes == 1 ? QStringLiteral("byte")
-                                                      : QStringLiteral("bytes"));
+        return bytes == 1 ? QCoreApplication::translate("ByteFormatter", "1 byte")
+                          : QCoreApplication::translate("ByteFormatter", "%1 bytes")
+                                .arg(QLocale().toString(qMax<qint64>(bytes, 0)));
     double value = double(bytes);
     int unit = 0;
     // Rounded as shown, so that 999,999 bytes read "1 MB", not "1000 KB".
@@ -25,18 +26,19 @@ QString approximateBytes(qint64 bytes)
     if (decimals && number.endsWith(QLocale().zeroDigit()) &&
         number.at(number.size() - 2) == QLocale().decimalPoint().at(0))
         number.chop(2);
-    return QStringLiteral("%1 %2").arg(number, QLatin1String(units[unit]));
+    return QStringLiteral("%1 %2").arg(number,
+                                       QCoreApplication::translate("ByteFormatter", units[unit]));
 }
 
 QString estimateSentence(qint64 files, qint64 bytes)
 {
-    return QStringLiteral("About %1 in %2 files will be backed up")
+    return QCoreApplication::translate("FilesPane", "About %1 in %2 files will be backed up")
         .arg(approximateBytes(bytes), QLocale().toString(files));
 }
 
 QString countingSentence(qint64 files, qint64 bytes)
 {
-    return QStringLiteral("Counting... %1 files, %2 so far")
+    return QCoreApplication::translate("FilesPane", "Counting... %1 files, %2 so far")
         .arg(QLocale().toString(files), approximateBytes(bytes));
 }
 
@@ -44,6 +46,7 @@ QString tooSmallWarning(qint64 freeBytes, qint64 neededBytes)
 {
     if (freeBytes < 0 || neededBytes < 0 || freeBytes >= neededBytes)
         return {};
-    return QStringLiteral("This disk has %1 free; the first backup needs about %2")
+    return QCoreApplication::translate("FilesPane",
+                                       "This disk has %1 free; the first backup needs about %2")
         .arg(approximateBytes(freeBytes), approximateBytes(neededBytes));
 }

@@ -35,8 +35,8 @@ void setRowVisible(QWidget *field, bool visible)
 QString everyDaysTitle(qint64 days)
 {
     if (days == 0)
-        return QStringLiteral("Off");
-    return days == 1 ? QStringLiteral("Every day") : QStringLiteral("Every %1 days").arg(days);
+        return KeepingPanel::tr("Off");
+    return days == 1 ? KeepingPanel::tr("Every day") : KeepingPanel::tr("Every %1 days").arg(days);
 }
 
 } // namespace
@@ -51,9 +51,8 @@ KeepingPanel::KeepingPanel(Preferences &preferences, Alert &alert, const Clock &
                                             std::chrono::seconds(BRINDLEWICK_TOOL_TIMEOUT)))
 {
     if (QComboBox *list = controls.retention) {
-        const QStringList titles = {QStringLiteral("Until the disk is full"),
-                                    QStringLiteral("1 year"), QStringLiteral("6 months"),
-                                    QStringLiteral("3 months")};
+        const QStringList titles = {tr("Until the disk is full"), tr("1 year"), tr("6 months"),
+                                    tr("3 months")};
         for (int index = 0; index < titles.size(); ++index)
             appendEntry(list, titles[index], index);
         setRowVisible(list, toolIsStandIn);
@@ -117,9 +116,9 @@ void KeepingPanel::retentionChosen()
                   preferences.setRetentionLimit(previous);
                   showStored();
                   AlertSpec spec;
-                  spec.message = QStringLiteral("How long backups are kept could not be changed");
+                  spec.message = tr("How long backups are kept could not be changed");
                   spec.informativeText = answer.detail();
-                  spec.defaultButton = QStringLiteral("OK");
+                  spec.defaultButton = tr("OK");
                   alert.runModal(spec);
               });
 }

@@ -2,6 +2,7 @@
 
 #include "timemachine/PropertyList.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace {
@@ -17,15 +18,21 @@ QString dayText(const QDate &day, QDate today)
 
 QString retentionSentence(const QString &limit)
 {
-    static const QString start = QStringLiteral(
-        "Every backup of the last 24 hours is kept, then one a day for a month, then one a week ");
     if (limit == QLatin1String("1y"))
-        return start + QStringLiteral("for at most 1 year.");
+        return QCoreApplication::translate(
+            "KeepingPanel", "Every backup of the last 24 hours is kept, then one a day for a "
+                            "month, then one a week for at most 1 year.");
     if (limit == QLatin1String("6m"))
-        return start + QStringLiteral("for at most 6 months.");
+        return QCoreApplication::translate(
+            "KeepingPanel", "Every backup of the last 24 hours is kept, then one a day for a "
+                            "month, then one a week for at most 6 months.");
     if (limit == QLatin1String("3m"))
-        return start + QStringLiteral("for at most 3 months.");
-    return start + QStringLiteral("until the disk is full.");
+        return QCoreApplication::translate(
+            "KeepingPanel", "Every backup of the last 24 hours is kept, then one a day for a "
+                            "month, then one a week for at most 3 months.");
+    return QCoreApplication::translate(
+        "KeepingPanel", "Every backup of the last 24 hours is kept, then one a day for a month, "
+                        "then one a week until the disk is full.");
 }
 
 QString verificationLine(const QVariantMap &lastVerification, qint64 everyDays, QDate today,
@@ -33,25 +40,31 @@ QString verificationLine(const QVariantMap &lastVerification, qint64 everyDays, 
 {
     const QDateTime date = lastVerification.value(QStringLiteral("Date")).toDateTime();
     if (!date.isValid())
-        return everyDays > 0 ? QStringLiteral("Not checked yet.")
-                             : QStringLiteral("Not checked: checking is off.");
+        return everyDays > 0
+                   ? QCoreApplication::translate("KeepingPanel", "Not checked yet.")
+                   : QCoreApplication::translate("KeepingPanel", "Not checked: checking is off.");
     const QString when = dateText(date);
     if (propertyListInteger(lastVerification.value(QStringLiteral("ExitStatus"))) != 0) {
         const QString message = lastVerification.value(QStringLiteral("Message")).toString();
-        return message.isEmpty() ? QStringLiteral("Last check failed: %1").arg(when)
-                                 : QStringLiteral("Last check failed: %1; %2").arg(when, message);
+        return message.isEmpty()
+                   ? QCoreApplication::translate("KeepingPanel", "Last check failed: %1").arg(when)
+                   : QCoreApplication::translate("KeepingPanel", "Last check failed: %1; %2")
+                         .arg(when, message);
     }
-    QString line = QStringLiteral("Last checked: %1").arg(when);
+    QString line = QCoreApplication::translate("KeepingPanel", "Last checked: %1").arg(when);
     const QDateTime allReadSince =
         lastVerification.value(QStringLiteral("AllDataReadSinceDate")).toDateTime();
     const qint64 parts = propertyListInteger(lastVerification.value(QStringLiteral("Parts")));
     const qint64 read = propertyListInteger(lastVerification.value(QStringLiteral("PartsRead")));
     if (allReadSince.isValid())
-        line += QStringLiteral("; all data read since %1")
+        line += QCoreApplication::translate("KeepingPanel", "; all data read since %1")
                     .arg(dayText(allReadSince.toLocalTime().date(), today));
     else if (parts > 0 && read >= 0)
-        line += QStringLiteral("; %1 of %2 parts of the data read so far").arg(read).arg(parts);
+        line +=
+            QCoreApplication::translate("KeepingPanel", "; %1 of %2 parts of the data read so far")
+                .arg(read)
+                .arg(parts);
     if (everyDays <= 0)
-        line += QStringLiteral(" (checking is now off)");
+        line += QCoreApplication::translate("KeepingPanel", " (checking is now off)");
     return line;
 }

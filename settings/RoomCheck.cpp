@@ -3,6 +3,7 @@
 #include "platform/Alert.h"
 #include "settings/FilesTexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -24,11 +25,12 @@ bool confirmRoom(Alert &alert, qint64 freeBytes, qint64 neededBytes)
     if (warning.isEmpty())
         return true;
     AlertSpec spec;
-    spec.message = QStringLiteral("The destination may be too small");
+    spec.message = QCoreApplication::translate("FilesPane", "The destination may be too small");
     spec.informativeText =
-        warning + QStringLiteral(". The backup fails once the disk is full; leave "
-                                 "folders out or choose a larger disk.");
-    spec.defaultButton = QStringLiteral("Choose Another");
-    spec.alternateButton = QStringLiteral("Use Anyway");
+        QCoreApplication::translate("FilesPane", "%1. The backup fails once the disk is full; "
+                                                 "leave folders out or choose a larger disk.")
+            .arg(warning);
+    spec.defaultButton = QCoreApplication::translate("FilesPane", "Choose Another");
+    spec.alternateButton = QCoreApplication::translate("FilesPane", "Use Anyway");
     return alert.runModal(spec) == Alert::AlternateButton;
 }

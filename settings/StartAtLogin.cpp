@@ -13,8 +13,8 @@ namespace {
 void showRefusal(Alert &alert, const QString &text)
 {
     AlertSpec refusal;
-    refusal.message = QStringLiteral("An error ocurred");
-    refusal.defaultButton = QStringLiteral("OK");
+    refusal.message = StartAtLogin::tr("An error ocurred");
+    refusal.defaultButton = StartAtLogin::tr("OK");
     refusal.informativeText = text;
     alert.runModal(refusal);
 }
@@ -39,15 +39,13 @@ void StartAtLogin::setWanted(bool wanted)
     if (wanted) {
         log.info(lcSettings(), QStringLiteral("Setting Autostart: ON"));
         if (!loginItems.setEnabled(loginItem, true)) {
-            showRefusal(alert,
-                        QStringLiteral("Couldn't add Helper App to launch at login item list."));
+            showRefusal(alert, tr("Couldn't add Helper App to launch at login item list."));
             preferences.setAutoStart(false);
         }
     } else {
         log.info(lcSettings(), QStringLiteral("Setting Autostart: OFF"));
         if (!loginItems.setEnabled(loginItem, false)) {
-            showRefusal(alert, QStringLiteral(
-                                   "Couldn't remove Helper App from launch at login item list."));
+            showRefusal(alert, tr("Couldn't remove Helper App from launch at login item list."));
             preferences.setAutoStart(true);
         }
     }

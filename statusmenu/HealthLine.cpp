@@ -65,8 +65,7 @@ void HealthLine::show()
     QString full;
     if (failure) {
         // A failed check's message says what it is about.
-        const QString prefix =
-            failure->fromCheck ? QString() : QStringLiteral("Last backup failed: ");
+        const QString prefix = failure->fromCheck ? QString() : tr("Last backup failed: ");
         const QString suffix = QStringLiteral(" (%1)").arg(dateText(failure->date));
         const QFontMetrics metrics(menuLine->font());
         int messageWidth = metrics.averageCharWidth() * shownCharacters;
@@ -81,9 +80,9 @@ void HealthLine::show()
         if (failure->text() != failure->message)
             full += QStringLiteral("\nDetails: ") + failure->message;
     } else if (overdue) {
-        shown = full = QStringLiteral("No backup for %1").arg(daysText(*overdue));
+        shown = full = tr("No backup for %1").arg(daysText(*overdue));
     } else if (unreadable) {
-        shown = QStringLiteral("Last backup finished with unreadable files");
+        shown = tr("Last backup finished with unreadable files");
         full = shown +
                QStringLiteral(" (%1): %2")
                    .arg(dateText(unreadable->date), unreadableText(unreadable->unreadableFiles));

@@ -2,6 +2,7 @@
 #include "timemachine/FilesClient.h"
 #include "timemachine/SequentialTool.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -36,7 +37,8 @@ public:
         tool.run(QStringList{QStringLiteral("isexcluded")} + known,
                  [this](const SequentialTool::Answer &a) {
                      if (!a.ok()) {
-                         emit failed(QStringLiteral("What is left out could not be read"),
+                         emit failed(QCoreApplication::translate(
+                                         "FilesPane", "What is left out could not be read"),
                                      a.detail());
                          return;
                      }
@@ -60,7 +62,8 @@ public:
             if (!known.contains(p))
                 known << p;
         defaults.setObject(known, rememberedKey);
-        run(QStringLiteral("addexclusion"), list, QStringLiteral("Not left out"));
+        run(QStringLiteral("addexclusion"), list,
+            QCoreApplication::translate("FilesPane", "Not left out"));
     }
     void removeLeftOut(const QStringList &paths) override
     {
@@ -71,7 +74,8 @@ public:
         for (const QString &p : list)
             known.removeAll(p);
         defaults.setObject(known.isEmpty() ? QVariant() : QVariant(known), rememberedKey);
-        run(QStringLiteral("removeexclusion"), list, QStringLiteral("Not backed up again"));
+        run(QStringLiteral("removeexclusion"), list,
+            QCoreApplication::translate("FilesPane", "Not backed up again"));
     }
     void addFolders(const QStringList &) override {}
     void removeFolders(const QStringList &) override {}

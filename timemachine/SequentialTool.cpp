@@ -1,5 +1,7 @@
 #include "timemachine/SequentialTool.h"
 
+#include <QCoreApplication>
+
 QString SequentialTool::Answer::detail() const
 {
     // The tool's lines less its "tmutil: " prefix, which says nothing in a window.
@@ -11,10 +13,13 @@ QString SequentialTool::Answer::detail() const
     if (!said.isEmpty())
         return said;
     if (!started)
-        return QStringLiteral("The backup tool could not be started.");
+        return QCoreApplication::translate("SequentialTool",
+                                           "The backup tool could not be started.");
     if (timedOut)
-        return QStringLiteral("The backup tool did not answer in time.");
-    return QStringLiteral("The backup tool ended with code %1.").arg(exitCode);
+        return QCoreApplication::translate("SequentialTool",
+                                           "The backup tool did not answer in time.");
+    return QCoreApplication::translate("SequentialTool", "The backup tool ended with code %1.")
+        .arg(exitCode);
 }
 
 SequentialTool::SequentialTool(const QString &tool, std::chrono::milliseconds bound,

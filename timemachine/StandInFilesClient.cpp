@@ -2,6 +2,7 @@
 #include "timemachine/PropertyList.h"
 #include "timemachine/SequentialTool.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -62,27 +63,29 @@ public:
     }
     void addLeftOut(const QStringList &paths) override
     {
-        change(QStringLiteral("addexclusion"), absolute(paths), QStringLiteral("Not left out"));
+        change(QStringLiteral("addexclusion"), absolute(paths),
+               QCoreApplication::translate("FilesPane", "Not left out"));
     }
     void removeLeftOut(const QStringList &paths) override
     {
         change(QStringLiteral("removeexclusion"), absolute(paths),
-               QStringLiteral("Not backed up again"));
+               QCoreApplication::translate("FilesPane", "Not backed up again"));
     }
     void addFolders(const QStringList &paths) override
     {
         change(QStringLiteral("addinclusion"), absolute(paths),
-               QStringLiteral("A folder cannot be added"));
+               QCoreApplication::translate("FilesPane", "A folder cannot be added"));
     }
     void removeFolders(const QStringList &paths) override
     {
-        change(QStringLiteral("removeinclusion"), absolute(paths), QStringLiteral("Not removed"));
+        change(QStringLiteral("removeinclusion"), absolute(paths),
+               QCoreApplication::translate("FilesPane", "Not removed"));
     }
     void setPreset(const QString &name, bool on) override
     {
         change(QStringLiteral("setpreset"),
                {name, on ? QStringLiteral("on") : QStringLiteral("off")},
-               QStringLiteral("The preset could not be changed"));
+               QCoreApplication::translate("FilesPane", "The preset could not be changed"));
     }
     void estimate() override
     {
@@ -116,7 +119,9 @@ private:
     {
         const auto doc = a.ok() ? parsePropertyListDictionary(a.out) : std::nullopt;
         if (!doc) {
-            emit failed(QStringLiteral("What is backed up could not be read"), a.detail());
+            emit failed(
+                QCoreApplication::translate("FilesPane", "What is backed up could not be read"),
+                a.detail());
             return;
         }
         FilesBackupSet set;

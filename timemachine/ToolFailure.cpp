@@ -1,5 +1,7 @@
 #include "timemachine/ToolFailure.h"
 
+#include <QCoreApplication>
+
 QString lastToolLine(const QByteArray &standardError)
 {
     QString line;
@@ -16,6 +18,6 @@ QString toolEndText(int exitCode, QProcess::ExitStatus status)
 {
     // On Unix Qt gives a crashed process's signal number as its exit code.
     if (status == QProcess::CrashExit)
-        return QStringLiteral("was stopped by signal %1").arg(exitCode);
-    return QStringLiteral("ended with code %1").arg(exitCode);
+        return QCoreApplication::translate("ToolFailure", "was stopped by signal %1").arg(exitCode);
+    return QCoreApplication::translate("ToolFailure", "ended with code %1").arg(exitCode);
 }

@@ -149,7 +149,7 @@ void SystemNotifier::Private::send(const Notice &notice)
         {QStringLiteral("desktop-entry"), QStringLiteral(BRINDLEWICK_LOGIN_ITEM_ID)}};
     // Key and label in turn; the default action is a click on the notification itself.
     QStringList actions{Notifier::defaultAction,
-                        QCoreApplication::translate("SystemNotifier", "Show Details")};
+                        QCoreApplication::translate("Notifier", "Show Details")};
     QStringList keys{Notifier::defaultAction};
     for (const NotificationAction &action : notice.actions) {
         actions << action.key << action.label;
