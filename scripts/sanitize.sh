@@ -12,8 +12,10 @@ bash scripts/setup.sh
 tmutil_path=/usr/bin/tmutil
 [ "$(uname -s)" = Linux ] && tmutil_path="$PWD/build-asan/tmutil/tmutil"
 # Line tables are all a sanitizer's report needs, and they make the objects and links smaller.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DBRINDLEWICK_SANITIZE=ON \
+# clang, with the fuzzers' coverage in every object: `scripts/fuzz.sh SECONDS build-asan` then
+# links the fuzz targets from these libraries instead of compiling them a third time.
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DBRINDLEWICK_SANITIZE=ON -DBRINDLEWICK_FUZZ=ON \
   -DBRINDLEWICK_TMUTIL_PATH="$tmutil_path" \
   -DBRINDLEWICK_FETCH_PATH="$PWD/build-asan/fetch/brindlewick-fetch" >/dev/null
 # Every test labelled for this run with what it depends on; a labelled test whose executable
