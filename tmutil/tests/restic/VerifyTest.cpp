@@ -16,6 +16,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A check runs at the lowest CPU and I/O priority: on a machine busy with other work it gets
+// the processor only now and then, and a part that takes seconds on a quiet one takes minutes.
+constexpr int kCheckBoundMs = 600000;
+
 std::vector<std::string> packFiles(const std::string &repo)
 {
     std::vector<std::string> packs;
@@ -77,7 +81,7 @@ TEST(Verify, ARoundReadsEveryPackOnce)
     long long read = 0;
     static const std::regex counts(R"((\d+) of (\d+) data packs read)");
     for (int run = 1; run <= 4; ++run) {
-        Sandbox::Result r = box.tmutil({"verifychecksums"});
+        Sandbox::Result r = box.tmutil({"verifychecksums"}, "", kCheckBoundMs);
         ASSERT_EQ(r.code, 0) << r.out << r.err << box.log();
         std::smatch m;
         ASSERT_TRUE(std::regex_search(r.out, m, counts)) << r.out;
@@ -95,7 +99,7 @@ TEST(Verify, ARoundReadsEveryPackOnce)
     EXPECT_EQ(read, static_cast<long long>(packs));
 
     // The next round starts over.
-    ASSERT_EQ(box.tmutil({"verifychecksums"}).code, 0);
+    ASSERT_EQ(box.tmutil({"verifychecksums"}, "", kCheckBoundMs).code, 0);
     pl::Ptr doc = box.status();
     plist_t v = lastVerification(doc);
     EXPECT_EQ(pl::getInt(v, "PartsRead"), 1);
@@ -126,7 +130,7 @@ TEST(Verify, ACorruptedPackIsFoundAndStaysReported)
     const int expectedPart = std::stoi(name.substr(0, 2), nullptr, 16) % 4 + 1;
     int firstFailure = 0;
     for (int run = 1; run <= 4; ++run) {
-        Sandbox::Result r = box.tmutil({"verifychecksums"});
+        Sandbox::Result r = box.tmutil({"verifychecksums"}, "", kCheckBoundMs);
         ASSERT_TRUE(r.code == 0 || r.code == 1) << r.code << r.err;
         if (r.code == 1 && firstFailure == 0)
             firstFailure = run;
