@@ -59,11 +59,11 @@ int niceOf(int64_t pid)
     return -100;
 }
 
-// A verification runs at the lowest CPU and disk priority: on a loaded machine it waits for
-// every other process, so it has a bound of its own, far above a command's usual one.
+// A verification runs at the lowest CPU and disk priority: on a loaded machine it gets the
+// processor only now and then, and a part that takes seconds on a quiet one takes minutes.
 Sandbox::Result verifyChecksums(const Sandbox &box)
 {
-    return box.tmutil({"verifychecksums"}, "", 400'000);
+    return box.tmutil({"verifychecksums"}, "", 600'000);
 }
 
 plist_t lastVerification(const pl::Ptr &doc)
