@@ -74,10 +74,10 @@ std::pair<UniqueFd, UniqueFd> makePipe()
 
 // The text is far smaller than a pipe's buffer: write it all, then close, so that restic
 // reads it to the end.
-void handOver(UniqueFd end, const std::string &text, const char *what)
+void handOver(UniqueFd end, const std::string &text, const char *failure)
 {
     if (!fs::writeAll(end.get(), text.data(), text.size()))
-        throw Failure(std::string("Cannot hand ") + what + " to restic: " + std::strerror(errno));
+        throw Failure(failure + std::string(std::strerror(errno)));
 }
 
 } // namespace
@@ -128,8 +128,9 @@ ResticRunner::Child ResticRunner::spawn(const std::vector<std::string> &args) co
     auto [errRead, errWrite] = makePipe();
     UniqueFd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     auto [repoRead, repoWrite] = makePipe();
-    handOver(std::move(pwWrite), target_.password + "\n", "the password");
-    handOver(std::move(repoWrite), target_.repository + "\n", "the address");
+    handOver(std::move(pwWrite), target_.password + "\n", "Cannot hand the password to restic: ");
+    handOver(std::move(repoWrite), target_.repository + "\n",
+             "Cannot hand the address to restic: ");
     prepareSsh();
 
     proc::SpawnOptions o;
