@@ -208,27 +208,27 @@ void SettingsWindow::showStartAtLogin(bool enabled)
 
 void SettingsWindow::enterPassword()
 {
-    if (!destinationSetup)
-        return;
-    // The set-up names the destination the Info pane shows.
-    if (!widget()) {
-        ensureBuilt();
-        if (!filled)
-            refreshInfo();
-    }
-    destinationSetup->enterPassword();
+    if (DestinationSetup *setup = shownSetup())
+        setup->enterPassword();
 }
 
 void SettingsWindow::chooseDestination()
 {
+    if (DestinationSetup *setup = shownSetup())
+        setup->chooseDestination();
+}
+
+// The set-up names the destination the Info pane shows: the window is built and read first.
+DestinationSetup *SettingsWindow::shownSetup()
+{
     if (!destinationSetup)
-        return;
+        return nullptr;
     if (!widget()) {
         ensureBuilt();
         if (!filled)
             refreshInfo();
     }
-    destinationSetup->chooseDestination();
+    return destinationSetup.get();
 }
 
 QString SettingsWindow::dateText(const QDateTime &date) const

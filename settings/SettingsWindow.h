@@ -122,6 +122,7 @@ signals:
     void destinationChanged();
 
 private:
+    DestinationSetup *shownSetup();
     Parts parts;
     Sources sources;
     std::unique_ptr<QWidget> window;
