@@ -101,8 +101,8 @@ void SettingsWindow::showDestinationRecords(const std::optional<QVariantList> &d
     std::optional<DestinationRoom> room;
     if (destinations && !destinations->isEmpty()) {
         ui->InfoDestinationBox->setTitle(destinations->size() == 1
-                                             ? QStringLiteral("Backup Destination Info")
-                                             : QStringLiteral("Last Backup Destination Info"));
+                                             ? tr("Backup Destination Info")
+                                             : tr("Last Backup Destination Info"));
         // Every marked record overwrites the fields in turn: the last one stays.
         for (const QVariant &entry : *destinations) {
             const QVariantMap record = entry.toMap();
@@ -136,7 +136,7 @@ void SettingsWindow::showCopyFigures()
     const QDateTime lastBackup = parts.defaults.dateForKey(PreferenceKey::LastBackup);
     if (lastBackup != LastBackupSentinelDate())
         ui->InfoLastBox->setTitle(
-            QStringLiteral("Last Backup (%1)").arg(dateFormatter->stringFromDate(lastBackup)));
+            tr("Last Backup (%1)").arg(dateFormatter->stringFromDate(lastBackup)));
     const CopyFigures figures = sources.copyFigures ? sources.copyFigures() : CopyFigures();
     setText(ui->InfoLastFiles, QString::number(figures.filesLastBackup));
     setText(ui->InfoLastBytes, byteFormatter->stringFromByteCount(figures.bytesLastBackup));
