@@ -1680,6 +1680,82 @@ Möchten Sie das ändern?
         <source>Last Backup (%1)</source>
         <translation>Letztes Backup (%1)</translation>
     </message>
+    <message>
+        <source>An hour of the day for a backup, besides the interval</source>
+        <translation>Eine Uhrzeit für ein Backup, zusätzlich zum Intervall</translation>
+    </message>
+    <message>
+        <source>A second hour of the day for a backup, besides the interval</source>
+        <translation>Eine zweite Uhrzeit für ein Backup, zusätzlich zum Intervall</translation>
+    </message>
+    <message>
+        <source>And: the computer must also have been idle that long. Or: either one starts a backup.</source>
+        <translation>Und: Der Computer muss außerdem so lange unbenutzt gewesen sein. Oder: Jede der beiden Bedingungen startet ein Backup.</translation>
+    </message>
+    <message>
+        <source>How long nobody has used the keyboard or the mouse</source>
+        <translation>Wie lange niemand Tastatur oder Maus benutzt hat</translation>
+    </message>
+    <message>
+        <source>A reminder shows once no backup was made for this many days</source>
+        <translation>Eine Erinnerung erscheint, wenn so viele Tage lang kein Backup erstellt wurde</translation>
+    </message>
+    <message>
+        <source>Sets the schedule, its conditions and the reminder back to their defaults; start at login, the last backup and the statistics stay</source>
+        <translation>Setzt den Zeitplan, seine Bedingungen und die Erinnerung auf die Standardwerte zurück; der Start beim Anmelden, das letzte Backup und die Statistik bleiben erhalten</translation>
+    </message>
+    <message>
+        <source>Starts a backup now, whatever the schedule</source>
+        <translation>Startet jetzt ein Backup, unabhängig vom Zeitplan</translation>
+    </message>
+    <message>
+        <source>Last backup</source>
+        <translation>Letztes Backup</translation>
+    </message>
+    <message>
+        <source>All backups</source>
+        <translation>Alle Backups</translation>
+    </message>
+    <message>
+        <source>Kind of destination</source>
+        <translation>Art des Ziels</translation>
+    </message>
+    <message>
+        <source>Opens the product&apos;s web page</source>
+        <translation>Öffnet die Webseite des Produkts</translation>
+    </message>
+    <message>
+        <source>Opens the documentation</source>
+        <translation>Öffnet die Dokumentation</translation>
+    </message>
+    <message>
+        <source>Shows how to install the command-line tool that makes the backups</source>
+        <translation>Zeigt, wie das Befehlszeilenprogramm installiert wird, das die Backups erstellt</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Completed, some files could not be read</source>
+        <translation>Abgeschlossen, einige Dateien konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Gestoppt</translation>
+    </message>
+    <message>
+        <source>Waiting for its disk</source>
+        <translation>Wartet auf sein Laufwerk</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>StandInBackupCatalog</name>

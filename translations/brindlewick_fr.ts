@@ -1680,6 +1680,82 @@ Voulez-vous changer cela ?
         <source>Last Backup (%1)</source>
         <translation>Dernière sauvegarde (%1)</translation>
     </message>
+    <message>
+        <source>An hour of the day for a backup, besides the interval</source>
+        <translation>Une heure de la journée pour une sauvegarde, en plus de l&apos;intervalle</translation>
+    </message>
+    <message>
+        <source>A second hour of the day for a backup, besides the interval</source>
+        <translation>Une deuxième heure de la journée pour une sauvegarde, en plus de l&apos;intervalle</translation>
+    </message>
+    <message>
+        <source>And: the computer must also have been idle that long. Or: either one starts a backup.</source>
+        <translation>Et : l&apos;ordinateur doit aussi être resté inactif aussi longtemps. Ou : l&apos;une ou l&apos;autre condition lance une sauvegarde.</translation>
+    </message>
+    <message>
+        <source>How long nobody has used the keyboard or the mouse</source>
+        <translation>Depuis combien de temps personne n&apos;a utilisé le clavier ni la souris</translation>
+    </message>
+    <message>
+        <source>A reminder shows once no backup was made for this many days</source>
+        <translation>Un rappel s&apos;affiche quand aucune sauvegarde n&apos;a été faite depuis ce nombre de jours</translation>
+    </message>
+    <message>
+        <source>Sets the schedule, its conditions and the reminder back to their defaults; start at login, the last backup and the statistics stay</source>
+        <translation>Rétablit les valeurs par défaut du planning, de ses conditions et du rappel ; le lancement à l&apos;ouverture de session, la dernière sauvegarde et les statistiques sont conservés</translation>
+    </message>
+    <message>
+        <source>Starts a backup now, whatever the schedule</source>
+        <translation>Lance une sauvegarde maintenant, quel que soit le planning</translation>
+    </message>
+    <message>
+        <source>Last backup</source>
+        <translation>Dernière sauvegarde</translation>
+    </message>
+    <message>
+        <source>All backups</source>
+        <translation>Toutes les sauvegardes</translation>
+    </message>
+    <message>
+        <source>Kind of destination</source>
+        <translation>Type de destination</translation>
+    </message>
+    <message>
+        <source>Opens the product&apos;s web page</source>
+        <translation>Ouvre la page web du produit</translation>
+    </message>
+    <message>
+        <source>Opens the documentation</source>
+        <translation>Ouvre la documentation</translation>
+    </message>
+    <message>
+        <source>Shows how to install the command-line tool that makes the backups</source>
+        <translation>Montre comment installer l&apos;outil en ligne de commande qui fait les sauvegardes</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Échec</translation>
+    </message>
+    <message>
+        <source>Completed, some files could not be read</source>
+        <translation>Terminé, certains fichiers n&apos;ont pas pu être lus</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Arrêté</translation>
+    </message>
+    <message>
+        <source>Waiting for its disk</source>
+        <translation>En attente de son disque</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>StandInBackupCatalog</name>

@@ -1,0 +1,150 @@
+// The settings window in the user's language, offscreen and in this process: under the
+// pseudo-translation every pane shows only translated texts, and in German and French every
+// pane reads in that language with a mnemonic of its own for each button.
+#include "app/HWAppDelegate.h"
+#include "platform/Translations.h"
+#include "settings/SettingsWindow.h"
+#include "tests/support/FakeTmutil.h"
+#include "tests/support/MarkedTexts.h"
+#include "tests/support/SettingsControls.h"
+#include "tests/support/TestPlatform.h"
+#include "timemachine/ToolClient.h"
+
+#include <QKeySequence>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Language
+{
+    const char *locale;
+    const char *folder; // of the compiled translations
+    bool standIn;       // the stand-in's window (destination buttons) or Apple's (helper button)
+};
+
+const char *const pages[] = {"scheduleTab", "filesTab", "infoTab", "aboutTab"};
+
+// A destination whose password no longer opens it, so that every button of the Info pane shows.
+const QByteArray oneDestination = propertyListDocument(
+    "<key>Destinations</key><array><dict><key>Kind</key><string>Local</string>"
+    "<key>Name</key><string>Backups</string><key>ID</key><string>0B6F1C2E-1111</string>"
+    "<key>MountPoint</key><string>/media/me/Disk/Backups</string>"
+    "<key>LastDestination</key><integer>1</integer></dict></array>");
+const QByteArray wrongPassword = propertyListDocument(
+    "<key>Running</key><integer>0</integer><key>LastResult</key><dict><key>Date</key>"
+    "<date>2026-12-18T09:00:00Z</date><key>ExitStatus</key><integer>1</integer>"
+    "<key>Reason</key><string>WrongPassword</string><key>DestinationID</key>"
+    "<string>0B6F1C2E-1111</string><key>Message</key><string>wrong password</string></dict>");
+
+// Installed before the window is built: its texts are set when it is made.
+struct LanguageInstalled : InstalledTranslations
+{
+    explicit LanguageInstalled(const Language &language)
+    {
+        EXPECT_TRUE(installTranslations(*qApp, QLocale(QString::fromLatin1(language.locale)),
+                                        {QString::fromUtf8(language.folder)}))
+            << language.locale;
+    }
+};
+
+class SettingsInLanguage : public testing::TestWithParam<Language>
+{
+protected:
+    SettingsInLanguage()
+    {
+        controller.toolClient->setToolFound(true);
+        tmutil.setDestinations(oneDestination);
+        tmutil.setStatus(wrongPassword);
+        settings().ensureBuilt();
+        settings().startUpReached();
+        settings().showInfoPane();
+        // Each pane once in front: the Files pane is filled when it first shows.
+        auto *tabs = settingsControl<QTabWidget>(settings(), "tabs");
+        for (const char *name : pages)
+            tabs->setCurrentWidget(settingsControl<QWidget>(settings(), name));
+    }
+
+    static Platform platformFor(TestPlatform &test, bool standIn)
+    {
+        Platform platform = test.platform();
+        platform.toolIsStandIn = standIn;
+        return platform;
+    }
+    SettingsWindow &settings() { return *controller.settingsWindow; }
+    QWidget *page(const char *name) { return settingsControl<QWidget>(settings(), name); }
+
+    const LanguageInstalled language{GetParam()};
+    TestPlatform test;
+    FakeTmutil tmutil;
+    HWAppDelegate controller{platformFor(test, GetParam().standIn)};
+};
+
+using PseudoSettings = SettingsInLanguage;
+using TranslatedSettings = SettingsInLanguage;
+
+TEST_P(PseudoSettings, EveryPaneShowsOnlyTranslatedTexts)
+{
+    QWidget &window = *settings().widget();
+    for (const QString &text : unmarkedTexts(shownTexts(window)))
+        ADD_FAILURE() << '"' << text.toStdString() << '"';
+    // The pop-ups' entries are made in code, not in the layout: they must be there to check.
+    EXPECT_GT(settingsControl<QComboBox>(settings(), "SettingsBackupTimeInterval")->count(), 3);
+    EXPECT_GT(settingsControl<QComboBox>(settings(), "SettingsOverdueDays")->count(), 3);
+    if (GetParam().standIn) {
+        EXPECT_FALSE(settingsControl<QPushButton>(settings(), "EnterPasswordButton")->isHidden());
+    }
+}
+
+TEST_P(TranslatedSettings, EveryButtonKeepsAMnemonicOfItsOwnInItsPane)
+{
+    int buttons = 0;
+    for (const char *name : pages) {
+        QList<QKeySequence> keys;
+        for (auto *button : page(name)->findChildren<QPushButton *>()) {
+            if (button->isHidden())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(button->text());
+            EXPECT_FALSE(key.isEmpty()) << name << ": " << button->text().toStdString();
+            EXPECT_FALSE(keys.contains(key)) << name << ": " << button->text().toStdString();
+            keys.append(key);
+            ++buttons;
+        }
+    }
+    EXPECT_GE(buttons, 6);
+}
+
+// No English text of the window's own is left; the words are those of the pop-ups and panes.
+TEST_P(TranslatedSettings, ThePanesReadInTheLanguage)
+{
+    static const QRegularExpression english(
+        QStringLiteral("\\b(Minutes|Hours?|Days?|Weeks?|Back up|Remove|Restore|Last|Next|Files|"
+                       "Folders?|Every|Choose|Enter|Opens|Shows)\\b"));
+    QStringList left;
+    for (const QString &text : shownTexts(*settings().widget()))
+        if (english.match(text).hasMatch())
+            left.append(text);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u'|').toStdString();
+}
+
+const Language pseudoLanguages[] = {
+    {"en_US", BRINDLEWICK_PSEUDO_TRANSLATIONS_DIR, true},
+    {"en_US", BRINDLEWICK_PSEUDO_TRANSLATIONS_DIR, false},
+};
+const Language languages[] = {
+    {"de_DE", BRINDLEWICK_TRANSLATIONS_DIR, true},
+    {"de_DE", BRINDLEWICK_TRANSLATIONS_DIR, false},
+    {"fr_FR", BRINDLEWICK_TRANSLATIONS_DIR, true},
+    {"fr_FR", BRINDLEWICK_TRANSLATIONS_DIR, false},
+};
+
+std::string languageName(const testing::TestParamInfo<Language> &info)
+{
+    return std::string(info.param.locale) + (info.param.standIn ? "_StandIn" : "_AppleTool");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pseudo, PseudoSettings, testing::ValuesIn(pseudoLanguages), languageName);
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedSettings, testing::ValuesIn(languages), languageName);
+
+} // namespace
