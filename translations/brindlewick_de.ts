@@ -1518,7 +1518,7 @@ Möchten Sie das ändern?
     </message>
     <message>
         <source>Catch up backups missed while asleep or not running</source>
-        <translation>Verpasste Backups nachholen (im Ruhezustand oder als Brindlewick nicht lief)</translation>
+        <translation>Verpasste Backups nachholen (im Ruhezustand oder während Brindlewick nicht lief)</translation>
     </message>
     <message>
         <source>Wait for mains power</source>
