@@ -44,6 +44,19 @@ QString displayedAddress(const QVariantMap &record)
     return maskedAddress(record.value(QStringLiteral("URL")).toString());
 }
 
+// The tool names the kind in its own words; the two it documents are shown in the user's
+// language, any other as the tool wrote it.
+QString kindText(const QString &kind)
+{
+    //: The kind of a backup destination: a disk or folder of this computer.
+    if (kind == QLatin1String("Local"))
+        return SettingsWindow::tr("Local");
+    //: The kind of a backup destination: a server on the network.
+    if (kind == QLatin1String("Network"))
+        return SettingsWindow::tr("Network");
+    return kind;
+}
+
 void setText(QLineEdit *field, const QString &text)
 {
     if (field)
@@ -109,7 +122,7 @@ void SettingsWindow::showDestinationRecords(const std::optional<QVariantList> &d
             if (propertyListInteger(record.value(QStringLiteral("LastDestination"))) != 1)
                 continue;
             const QString kind = record.value(QStringLiteral("Kind")).toString();
-            setText(ui->InfoVolumeType, kind);
+            setText(ui->InfoVolumeType, kindText(kind));
             ui->InfoVolumeImage->setPixmap(
                 destinationIcon(kind, ui->InfoVolumeImage->devicePixelRatioF()));
             setText(ui->InfoVolumeName, record.value(QStringLiteral("Name")).toString());

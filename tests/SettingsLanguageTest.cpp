@@ -20,8 +20,9 @@ namespace {
 struct Language
 {
     const char *locale;
-    const char *folder; // of the compiled translations
-    bool standIn;       // the stand-in's window (destination buttons) or Apple's (helper button)
+    const char *folder;    // of the compiled translations
+    bool standIn;          // the stand-in's window (destination buttons) or Apple's (helper button)
+    const char *localKind; // how the Info pane names a local destination's kind
 };
 
 const char *const pages[] = {"scheduleTab", "filesTab", "infoTab", "aboutTab"};
@@ -126,17 +127,19 @@ TEST_P(TranslatedSettings, ThePanesReadInTheLanguage)
         if (english.match(text).hasMatch())
             left.append(text);
     EXPECT_TRUE(left.isEmpty()) << left.join(u'|').toStdString();
+    EXPECT_EQ(settingsControl<QLineEdit>(settings(), "InfoVolumeType")->text(),
+              QString::fromUtf8(GetParam().localKind));
 }
 
 const Language pseudoLanguages[] = {
-    {"en_US", BRINDLEWICK_PSEUDO_TRANSLATIONS_DIR, true},
-    {"en_US", BRINDLEWICK_PSEUDO_TRANSLATIONS_DIR, false},
+    {"en_US", BRINDLEWICK_PSEUDO_TRANSLATIONS_DIR, true, ""},
+    {"en_US", BRINDLEWICK_PSEUDO_TRANSLATIONS_DIR, false, ""},
 };
 const Language languages[] = {
-    {"de_DE", BRINDLEWICK_TRANSLATIONS_DIR, true},
-    {"de_DE", BRINDLEWICK_TRANSLATIONS_DIR, false},
-    {"fr_FR", BRINDLEWICK_TRANSLATIONS_DIR, true},
-    {"fr_FR", BRINDLEWICK_TRANSLATIONS_DIR, false},
+    {"de_DE", BRINDLEWICK_TRANSLATIONS_DIR, true, "Lokal"},
+    {"de_DE", BRINDLEWICK_TRANSLATIONS_DIR, false, "Lokal"},
+    {"fr_FR", BRINDLEWICK_TRANSLATIONS_DIR, true, "Local"},
+    {"fr_FR", BRINDLEWICK_TRANSLATIONS_DIR, false, "Local"},
 };
 
 std::string languageName(const testing::TestParamInfo<Language> &info)

@@ -1756,6 +1756,16 @@ Möchten Sie das ändern?
         <source>%1, %2</source>
         <translation>%1, %2</translation>
     </message>
+    <message>
+        <source>Local</source>
+        <extracomment>The kind of a backup destination: a disk or folder of this computer.</extracomment>
+        <translation>Lokal</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <extracomment>The kind of a backup destination: a server on the network.</extracomment>
+        <translation>Netzwerk</translation>
+    </message>
 </context>
 <context>
     <name>StandInBackupCatalog</name>

@@ -1756,6 +1756,16 @@ Voulez-vous changer cela ?
         <source>%1, %2</source>
         <translation>%1, %2</translation>
     </message>
+    <message>
+        <source>Local</source>
+        <extracomment>The kind of a backup destination: a disk or folder of this computer.</extracomment>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <extracomment>The kind of a backup destination: a server on the network.</extracomment>
+        <translation>Réseau</translation>
+    </message>
 </context>
 <context>
     <name>StandInBackupCatalog</name>
