@@ -17,6 +17,7 @@
 #include "statusmenu/TrayToolTip.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/MarkedTexts.h"
+#include "tests/support/StatusMenuHarness.h"
 #include "tests/support/TestPlatform.h"
 #include "timemachine/FilesClient.h"
 #include "timemachine/ToolFailure.h"
@@ -280,6 +281,35 @@ TEST_F(PseudoLocale, NotificationsAndStatusTextsShowOnlyTranslatedTexts)
                   ByteFormatter().stringFromByteCount(1),
                   ByteFormatter().stringFromByteCount(123456789), trayToolTipText(running),
                   trayToolTipText(idle), toolEndText(3, QProcess::NormalExit)});
+}
+
+// The menu's lines in every phase of a backup, and its command in each state, with the
+// tooltip beside them.
+TEST_F(PseudoLocale, TheMenuLinesOfEveryStateShowOnlyTranslatedTexts)
+{
+    StatusMenuHarness harness;
+    harness.statusMenu.setNextBackupLine(QStringLiteral("\u27e6x\u27e7"));
+    const QByteArray states[] = {
+        idle,
+        running(phase("Starting")),
+        running(phase("MountingBackupVol")),
+        running(phase("Copying") + percent("<real>0.4</real>") + progress(7, 20, 900, 5000)),
+        running(phase("Finishing") + percent("<real>1</real>") + progress(20, 20, 5000, 5000)),
+        running(phase("ThinningPostBackup") + percent("<real>1</real>") +
+                progress(20, 20, 5000, 5000)),
+        running(phase("VerifyingChecksums")),
+        running(phase("PreparingSourceVolumes")),
+        running(phase("ThePhaseAfterNext")),
+        "<key>Stopping</key><integer>1</integer>",
+    };
+    for (const QByteArray &state : states) {
+        harness.update(state);
+        QStringList texts{harness.statusMenu.trayItem().toolTip()};
+        for (const QAction *item : harness.statusMenu.menu().actions())
+            if (item->isVisible())
+                texts << item->text() << item->toolTip();
+        expectMarked(QString::fromUtf8(state), texts);
+    }
 }
 
 #ifdef BRINDLEWICK_STANDIN_TMUTIL
