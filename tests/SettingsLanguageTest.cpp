@@ -1,8 +1,11 @@
 // The settings window in the user's language, offscreen and in this process: under the
 // pseudo-translation every pane shows only translated texts, and in German and French every
-// pane reads in that language with a mnemonic of its own for each button.
+// pane reads in that language with a mnemonic of its own for each button, as the dialogs it
+// opens do for each control.
 #include "app/HWAppDelegate.h"
 #include "platform/Translations.h"
+#include "settings/DestinationDialog.h"
+#include "settings/PasswordEntryDialog.h"
 #include "settings/SettingsWindow.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/MarkedTexts.h"
@@ -11,7 +14,9 @@
 #include "timemachine/ToolClient.h"
 
 #include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -82,6 +87,29 @@ protected:
     HWAppDelegate controller{platformFor(test, GetParam().standIn)};
 };
 
+// The mnemonics of a window's buttons and labelled fields that another control there has too.
+QStringList mnemonicClashes(QWidget &window)
+{
+    QStringList clashes;
+    QHash<QKeySequence, QString> taken;
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(&window))
+            continue;
+        QString text;
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            text = button->text();
+        else if (auto *label = qobject_cast<QLabel *>(control); label && label->buddy())
+            text = label->text();
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (key.isEmpty())
+            continue;
+        if (taken.contains(key))
+            clashes.append(taken.value(key) + QStringLiteral(" / ") + text);
+        taken.insert(key, text);
+    }
+    return clashes;
+}
+
 using PseudoSettings = SettingsInLanguage;
 using TranslatedSettings = SettingsInLanguage;
 
@@ -129,6 +157,21 @@ TEST_P(TranslatedSettings, ThePanesReadInTheLanguage)
     EXPECT_TRUE(left.isEmpty()) << left.join(u'|').toStdString();
     EXPECT_EQ(settingsControl<QLineEdit>(settings(), "InfoVolumeType")->text(),
               QString::fromUtf8(GetParam().localKind));
+}
+
+TEST_P(TranslatedSettings, TheDialogsKeepAMnemonicOfTheirOwnForEachControl)
+{
+    DestinationDialog destination(QStringLiteral("/nonexistent/tmutil"));
+    destination.show();
+    EXPECT_TRUE(mnemonicClashes(destination).isEmpty())
+        << mnemonicClashes(destination).join(u'|').toStdString();
+    EXPECT_GE(destination.findChildren<QRadioButton *>().size(), 2);
+
+    PasswordEntryDialog password(QStringLiteral("/nonexistent/tmutil"), QStringLiteral("D"),
+                                 QStringLiteral("/media/disk"));
+    password.show();
+    EXPECT_TRUE(mnemonicClashes(password).isEmpty())
+        << mnemonicClashes(password).join(u'|').toStdString();
 }
 
 const Language pseudoLanguages[] = {

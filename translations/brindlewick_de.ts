@@ -506,7 +506,7 @@ Optionen:
     </message>
     <message>
         <source>&amp;Repeat password</source>
-        <translation>Passwort &amp;wiederholen</translation>
+        <translation>Passwort wie&amp;derholen</translation>
     </message>
     <message>
         <source>Sho&amp;w password</source>
@@ -514,7 +514,7 @@ Optionen:
     </message>
     <message>
         <source>Set Destinatio&amp;n</source>
-        <translation>&amp;Ziel festlegen</translation>
+        <translation>Ziel &amp;festlegen</translation>
     </message>
     <message>
         <source>%1 (%2 free)</source>
@@ -1330,7 +1330,7 @@ Möchten Sie das ändern?
     </message>
     <message>
         <source>&amp;Check and Store</source>
-        <translation>&amp;Prüfen und speichern</translation>
+        <translation>Prüfen und &amp;speichern</translation>
     </message>
     <message>
         <source>Type the password of the backups.</source>

@@ -337,7 +337,7 @@ Si vous voulez que Brindlewick s&apos;en charge, allez dans Brindlewick -&gt; Pr
     </message>
     <message>
         <source>Restore &amp;To...</source>
-        <translation>Restaurer &amp;vers...</translation>
+        <translation>Restaurer v&amp;ers...</translation>
     </message>
     <message>
         <source>&amp;Restore</source>
@@ -482,11 +482,11 @@ Options :
     </message>
     <message>
         <source>C&amp;hoose Folder...</source>
-        <translation>C&amp;hoisir un dossier...</translation>
+        <translation>&amp;Choisir un dossier...</translation>
     </message>
     <message>
         <source>F&amp;older</source>
-        <translation>Do&amp;ssier</translation>
+        <translation>Dossi&amp;er</translation>
     </message>
     <message>
         <source>A repository on a &amp;server</source>
