@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -33,9 +34,9 @@ inline QStringList unmarkedTexts(const QStringList &texts)
     return unmarked;
 }
 
-// What the user reads of a window: its title, labels, buttons, choices, tabs, hints, and what
-// a screen reader says. Qt's standard buttons come from Qt's own translations; what a field
-// holds is data.
+// What the user reads of a window: its title, labels, buttons, choices, tabs, column headers,
+// hints, and what a screen reader says. Qt's standard buttons come from Qt's own translations; what
+// a field holds is data.
 inline QStringList shownTexts(QWidget &window)
 {
     QStringList texts{window.windowTitle()};
@@ -53,6 +54,9 @@ inline QStringList shownTexts(QWidget &window)
         if (auto *list = qobject_cast<QComboBox *>(w))
             for (int i = 0; i < list->count(); ++i)
                 texts << list->itemText(i);
+        if (auto *view = qobject_cast<QAbstractItemView *>(w); view && view->model())
+            for (int i = 0; i < view->model()->columnCount(); ++i)
+                texts << view->model()->headerData(i, Qt::Horizontal).toString();
         if (auto *tabs = qobject_cast<QTabWidget *>(w))
             for (int i = 0; i < tabs->count(); ++i)
                 texts << tabs->tabText(i) << tabs->tabToolTip(i);

@@ -1,13 +1,16 @@
-// The settings window in the user's language, offscreen and in this process: under the
-// pseudo-translation every pane shows only translated texts, and in German and French every
-// pane reads in that language with a mnemonic of its own for each button, as the dialogs it
-// opens do for each control.
+// The windows in the user's language, offscreen and in this process: under the
+// pseudo-translation every pane of the settings window and the backups window show only
+// translated texts, and in German and French every pane reads in that language with a
+// mnemonic of its own for each button, as the dialogs and the backups window do for each
+// control.
 #include "app/HWAppDelegate.h"
+#include "backups/BackupsWindow.h"
 #include "platform/Translations.h"
 #include "settings/DestinationDialog.h"
 #include "settings/PasswordEntryDialog.h"
 #include "settings/SettingsWindow.h"
 #include "tests/support/FakeTmutil.h"
+#include "tests/support/FixedBackupCatalog.h"
 #include "tests/support/MarkedTexts.h"
 #include "tests/support/SettingsControls.h"
 #include "tests/support/TestPlatform.h"
@@ -126,6 +129,25 @@ TEST_P(PseudoSettings, EveryPaneShowsOnlyTranslatedTexts)
     }
 }
 
+// The backups window with a folder of a backup shown and an item chosen, so that the buttons
+// for a selection are on.
+TEST_P(PseudoSettings, TheBackupsWindowShowsOnlyTranslatedTexts)
+{
+    FixedCatalog catalog;
+    BackupsWindow window(catalog, test.clock, *test.defaults, test.workspace, test.trash);
+    window.reload();
+    window.selectNames({QStringLiteral("letter.txt")});
+    window.show();
+    // The path bar names the folders of the home path; a tooltip shows a shortcut as Qt's
+    // own translations write it.
+    const QStringList folders = catalog.homePath().split(u'/', Qt::SkipEmptyParts);
+    for (const QString &text : unmarkedTexts(shownTexts(window))) {
+        const QKeySequence shortcut = QKeySequence::fromString(text, QKeySequence::NativeText);
+        if (!folders.contains(text) && shortcut.toString(QKeySequence::NativeText) != text)
+            ADD_FAILURE() << '"' << text.toStdString() << '"';
+    }
+}
+
 TEST_P(TranslatedSettings, EveryButtonKeepsAMnemonicOfItsOwnInItsPane)
 {
     int buttons = 0;
@@ -172,6 +194,14 @@ TEST_P(TranslatedSettings, TheDialogsKeepAMnemonicOfTheirOwnForEachControl)
     password.show();
     EXPECT_TRUE(mnemonicClashes(password).isEmpty())
         << mnemonicClashes(password).join(u'|').toStdString();
+
+    FixedCatalog catalog;
+    BackupsWindow backups(catalog, test.clock, *test.defaults, test.workspace, test.trash);
+    backups.reload();
+    backups.selectNames({QStringLiteral("letter.txt")});
+    backups.show();
+    EXPECT_TRUE(mnemonicClashes(backups).isEmpty())
+        << mnemonicClashes(backups).join(u'|').toStdString();
 }
 
 const Language pseudoLanguages[] = {
