@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) into
-# build-fuzz/ and runs each for SECONDS (default 60) from the seed corpus in fuzz/corpus.
-# Exits non-zero when any target crashes; the crashing input is kept in build-fuzz/crashes/.
+# Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
+# each for SECONDS (default 60) from the seed corpus in fuzz/corpus.
+#   scripts/fuzz.sh [SECONDS]              builds them alone into build-fuzz/
+#   scripts/fuzz.sh SECONDS build-asan     links them in the sanitizer build that
+#                                          scripts/sanitize.sh made, from its libraries
+# Exits non-zero when any target crashes; the crashing input is kept in BUILD/crashes/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+build=${2:-build-fuzz}
 bash scripts/setup.sh
 
-tmutil_path=/usr/bin/tmutil
-[ "$(uname -s)" = Linux ] && tmutil_path="$PWD/build-fuzz/tmutil/tmutil"
-# libFuzzer's usual flags: -O1 and line tables only, enough for the stack of a crash, and
-# quicker to build than full debug information.
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DBRINDLEWICK_FUZZ=ON -DBRINDLEWICK_TMUTIL_PATH="$tmutil_path" >/dev/null
-cmake --build build-fuzz --target fuzz_all -j"$(nproc)"
+if [ "$build" = build-fuzz ]; then
+  tmutil_path=/usr/bin/tmutil
+  [ "$(uname -s)" = Linux ] && tmutil_path="$PWD/build-fuzz/tmutil/tmutil"
+  # libFuzzer's usual flags: -O1 and line tables only, enough for the stack of a crash, and
+  # quicker to build than full debug information.
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DBRINDLEWICK_FUZZ=ON -DBRINDLEWICK_TMUTIL_PATH="$tmutil_path" >/dev/null
+elif ! grep -q '^BRINDLEWICK_FUZZ:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
+  echo "$build is not a build with the fuzz targets (scripts/sanitize.sh makes one)" >&2
+  exit 1
+fi
+cmake --build "$build" --target fuzz_all -j"$(nproc)"
 
-crashes="$PWD/build-fuzz/crashes"
+crashes="$PWD/$build/crashes"
 mkdir -p "$crashes"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,7 +34,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 
 failed=()
-for target in build-fuzz/fuzz/fuzz_*; do
+for target in "$build"/fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
   seeds="fuzz/corpus/${name#fuzz_}"

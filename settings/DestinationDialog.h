@@ -8,12 +8,15 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class QVBoxLayout;
 
 // Chooses where the backups go: a local folder (removable disks listed first) or a remote
 // repository address, and its password. Applying it runs `tmutil setdestination -p` without
@@ -81,6 +84,15 @@ private:
     QPushButton *applyButton = nullptr;
     QPushButton *cancelButton = nullptr;
     QList<QWidget *> inputs;
+
+    // The constructor's parts, in the order the widgets are made (which is the tab order).
+    QWidget *buildFormPage();
+    void addLocalRows(QFormLayout *form);
+    void addRemoteRows(QFormLayout *form);
+    void addPasswordRows(QFormLayout *form);
+    void addStatusRows(QVBoxLayout *layout);
+    QDialogButtonBox *buildButtons();
+    void connectInputs();
 
     void listRemovableDisks();
     void chooseFolder();

@@ -38,6 +38,33 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
     setMinimumWidth(540);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildFormPage());
+
+    passwordNote = new DestinationPasswordNote(this);
+    passwordNote->hide();
+    layout->addWidget(passwordNote);
+
+    addStatusRows(layout);
+    layout->addStretch(1);
+    layout->addWidget(buildButtons());
+
+    inputs = {localChoice,  remoteChoice,  diskList,     folderField, chooseFolderButton,
+              addressField, passwordField, confirmField, showPassword};
+
+    killTimer = new QTimer(this);
+    killTimer->setSingleShot(true);
+    connect(killTimer, &QTimer::timeout, this, [this] {
+        if (process)
+            process->kill();
+    });
+    connectInputs();
+
+    listRemovableDisks();
+    updateMode();
+}
+
+QWidget *DestinationDialog::buildFormPage()
+{
     formPage = new QWidget(this);
     auto *page = new QVBoxLayout(formPage);
     page->setContentsMargins(0, 0, 0, 0);
@@ -57,6 +84,15 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
     // enables and disables fields and rewords hints, so nothing moves under the pointer.
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    addLocalRows(form);
+    addRemoteRows(form);
+    addPasswordRows(form);
+    page->addLayout(form);
+    return formPage;
+}
+
+void DestinationDialog::addLocalRows(QFormLayout *form)
+{
     localChoice = new QRadioButton(tr("A &folder on this computer or a disk"), formPage);
     localChoice->setObjectName(QStringLiteral("LocalChoice"));
     localChoice->setChecked(true);
@@ -75,7 +111,10 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
     auto *folderLabel = new QLabel(tr("F&older"), formPage);
     folderLabel->setBuddy(folderField);
     form->addRow(folderLabel, folderRow);
+}
 
+void DestinationDialog::addRemoteRows(QFormLayout *form)
+{
     remoteChoice = new QRadioButton(tr("A repository on a &server"), formPage);
     remoteChoice->setObjectName(QStringLiteral("RemoteChoice"));
     form->addRow(remoteChoice);
@@ -91,7 +130,10 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
     small.setPointSizeF(small.pointSizeF() * 0.85);
     example->setFont(small);
     form->addRow(QString(), example);
+}
 
+void DestinationDialog::addPasswordRows(QFormLayout *form)
+{
     passwordField = new QLineEdit(formPage);
     passwordField->setObjectName(QStringLiteral("PasswordField"));
     passwordField->setEchoMode(QLineEdit::Password);
@@ -107,13 +149,10 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
     showPassword = new QCheckBox(tr("Sho&w password"), formPage);
     showPassword->setObjectName(QStringLiteral("ShowPassword"));
     form->addRow(QString(), showPassword);
-    page->addLayout(form);
-    layout->addWidget(formPage);
+}
 
-    passwordNote = new DestinationPasswordNote(this);
-    passwordNote->hide();
-    layout->addWidget(passwordNote);
-
+void DestinationDialog::addStatusRows(QVBoxLayout *layout)
+{
     // The message's room is kept while it is empty, so that an error appearing does not
     // push the fields about; the busy bar likewise.
     messageLabel = new QLabel(this);
@@ -132,26 +171,21 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
     busyIndicator->setSizePolicy(keepRoom);
     busyIndicator->hide();
     layout->addWidget(busyIndicator);
-    layout->addStretch(1);
+}
 
+QDialogButtonBox *DestinationDialog::buildButtons()
+{
     auto *buttons = new QDialogButtonBox(this);
     applyButton = buttons->addButton(tr("Set Destinatio&n"), QDialogButtonBox::AcceptRole);
     applyButton->setObjectName(QStringLiteral("ApplyButton"));
     applyButton->setDefault(true);
     cancelButton = buttons->addButton(QDialogButtonBox::Cancel);
     cancelButton->setObjectName(QStringLiteral("CancelButton"));
-    layout->addWidget(buttons);
+    return buttons;
+}
 
-    inputs = {localChoice,  remoteChoice,  diskList,     folderField, chooseFolderButton,
-              addressField, passwordField, confirmField, showPassword};
-
-    killTimer = new QTimer(this);
-    killTimer->setSingleShot(true);
-    connect(killTimer, &QTimer::timeout, this, [this] {
-        if (process)
-            process->kill();
-    });
-
+void DestinationDialog::connectInputs()
+{
     connect(localChoice, &QRadioButton::toggled, this, &DestinationDialog::kindChanged);
     connect(folderField, &QLineEdit::textChanged, this, &DestinationDialog::updateMode);
     connect(diskList, &QComboBox::activated, this, [this](int index) {
@@ -167,9 +201,6 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
     });
     connect(applyButton, &QPushButton::clicked, this, &DestinationDialog::apply);
     connect(cancelButton, &QPushButton::clicked, this, &DestinationDialog::reject);
-
-    listRemovableDisks();
-    updateMode();
 }
 
 void DestinationDialog::listRemovableDisks()

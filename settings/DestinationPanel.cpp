@@ -101,7 +101,7 @@ void SettingsWindow::refreshInfo()
         destinationSetup->showStatus(status);
     // A record without an answer says nothing new: what is shown stays.
     if (status && !status->value(QStringLiteral("NoAnswer")).toBool())
-        ui->InfoLastResult->setText(
+        ui->InfoLastResult->setPlainText(
             lastResultText(status->value(QStringLiteral("LastResult")), parts.clock.now(),
                            [this](const QDateTime &date) { return dateText(date); }));
     if (auto *keeping = window->findChild<KeepingPanel *>())

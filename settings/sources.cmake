@@ -27,4 +27,5 @@ set(settings_sources
     settings/SettingsAccessibility.cpp settings/SettingsAccessibility.h
     settings/LastResultText.cpp settings/LastResultText.h
     resources/SettingsWindow.ui
+    settings/FilesPaneActions.cpp
 )

@@ -5,6 +5,7 @@
 
 #include "platform/Preferences.h"
 
+#include <QPlainTextEdit>
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QFormLayout>
@@ -211,13 +212,13 @@ TEST_F(InfoPane, ShowsWhereThenTheLastResultThenTheIdentifier)
         {status(result(1, "&lt;b&gt;bold&lt;/b&gt;")), "Failed, " + date + "\n<b>bold</b>"},
         {status(result(77, "garbage")), "-"}, // an exit status the engine does not document
     };
-    auto *shown = settingsControl<QLabel>(settings(), "InfoLastResult");
+    auto *shown = settingsControl<QPlainTextEdit>(settings(), "InfoLastResult");
     for (const Case &c : cases) {
         tmutil.setStatus(c.document);
         settings().refreshInfo();
-        EXPECT_EQ(shown->text(), c.shown) << c.document.toStdString();
+        EXPECT_EQ(shown->toPlainText(), c.shown) << c.document.toStdString();
     }
-    EXPECT_EQ(shown->textFormat(), Qt::PlainText); // the tool's words are never markup
+    EXPECT_TRUE(shown->isReadOnly());
     EXPECT_EQ(text("InfoVolumeURL"), "/media/me/Disk/Backups");
 }
 

@@ -23,6 +23,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -118,26 +119,33 @@ bool isOurWorker(pid_t pid)
                        cmdline->find(std::string("verifychecksums") + '\0') != std::string::npos);
 }
 
-} // namespace
-
-int startBackup(const std::vector<std::string> &args)
+struct StartRequest
 {
     bool block = false;
     std::string destinationId;
+};
+
+StartRequest parseStartBackup(const std::vector<std::string> &args)
+{
+    StartRequest r;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--block" || args[i] == "-b")
-            block = true;
+            r.block = true;
         else if (args[i] == "--auto" || args[i] == "-a" || args[i] == "--rotation")
             continue; // Apple's options that change nothing here
         else if ((args[i] == "--destination" || args[i] == "-d") && i + 1 < args.size())
-            destinationId = args[++i];
+            r.destinationId = args[++i];
         else
             throw Failure("Usage: brindlewick-tmutil startbackup [--block] [--destination ID]",
                           ExitUsage);
     }
+    return r;
+}
 
-    Paths paths = Paths::fromEnvironment();
-    Config config = Config::load(paths);
+// What keeps a backup from being started at all, told and answered with its exit code.
+std::optional<int> cannotStart(const Paths &paths, const Config &config,
+                               const std::string &destinationId)
+{
     if (config.destinations.empty()) {
         refuseStart(paths,
                     "No backup destination is configured. Set one with: tmutil setdestination "
@@ -155,25 +163,13 @@ int startBackup(const std::vector<std::string> &args)
         err("No destination with ID " + destinationId + " is configured.");
         return ExitFailed;
     }
+    return std::nullopt;
+}
 
-    fs::ensureDir(paths.stateDir());
-    UniqueFd lock = takeWorkerLock(paths);
-    if (!lock.valid()) {
-        out("A backup is already running; no new one was started.");
-        if (!block)
-            return ExitOk;
-        lock::waitUntilFree(paths.lockFile());
-        recordDeadWorker(paths);
-        reportResult(paths);
-        return exitCodeForResult(History::read(paths.historyFile()));
-    }
-    recordDeadWorker(paths, true);
-    if (std::optional<std::string> away =
-            diskaway::refuseStartIfAway(paths, config, destinationId)) {
-        out(*away);
-        return ExitDiskAway;
-    }
-
+// The worker, started in its own session with the lock handed to it; the status says it is
+// starting before it runs, and idle again if it could not be started.
+pid_t spawnWorker(const Paths &paths, const std::string &destinationId, const UniqueFd &lock)
+{
     Log::rotate(paths.logFile());
     LiveState starting;
     starting.running = true;
@@ -182,7 +178,6 @@ int startBackup(const std::vector<std::string> &args)
     starting.destinationId = destinationId;
     starting.write(paths.statusFile());
 
-    pid_t pid = -1;
     try {
         UniqueFd log(
             ::open(paths.logFile().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
@@ -197,21 +192,18 @@ int startBackup(const std::vector<std::string> &args)
         // whoever reads this command's output sees the end of it as soon as this exits.
         o.fds = {{0, devNull.get()}, {1, log.get()}, {2, log.get()}, {3, lock.get()}};
         o.newSession = true;
-        pid = proc::spawn(o);
+        return proc::spawn(o);
     } catch (const Failure &) {
         LiveState idle;
         idle.dateOfStateChange = std::time(nullptr);
         idle.write(paths.statusFile(), true);
         throw;
     }
-    lock.reset(); // the worker holds the lock now
+}
 
-    const Destination *d = destinationId.empty() ? nullptr : config.find(destinationId);
-    out("Backup started" + (d ? " to \"" + d->address.name + "\"" : std::string()) + "; see " +
-        paths.logFile());
-    if (!block)
-        return ExitOk;
-
+// With --block: waits for the worker, passing a stop on to it, and answers with its result.
+int followWorker(const Paths &paths, pid_t pid)
+{
     g_workerPid = pid;
     struct sigaction sa = {};
     sa.sa_handler = forwardStop;
@@ -228,6 +220,47 @@ int startBackup(const std::vector<std::string> &args)
         code == ExitStopped)
         return code;
     return exitCodeForResult(History::read(paths.historyFile()));
+}
+
+} // namespace
+
+int startBackup(const std::vector<std::string> &args)
+{
+    const StartRequest request = parseStartBackup(args);
+    const std::string &destinationId = request.destinationId;
+
+    Paths paths = Paths::fromEnvironment();
+    Config config = Config::load(paths);
+    if (std::optional<int> refused = cannotStart(paths, config, destinationId))
+        return *refused;
+
+    fs::ensureDir(paths.stateDir());
+    UniqueFd lock = takeWorkerLock(paths);
+    if (!lock.valid()) {
+        out("A backup is already running; no new one was started.");
+        if (!request.block)
+            return ExitOk;
+        lock::waitUntilFree(paths.lockFile());
+        recordDeadWorker(paths);
+        reportResult(paths);
+        return exitCodeForResult(History::read(paths.historyFile()));
+    }
+    recordDeadWorker(paths, true);
+    if (std::optional<std::string> away =
+            diskaway::refuseStartIfAway(paths, config, destinationId)) {
+        out(*away);
+        return ExitDiskAway;
+    }
+
+    const pid_t pid = spawnWorker(paths, destinationId, lock);
+    lock.reset(); // the worker holds the lock now
+
+    const Destination *d = destinationId.empty() ? nullptr : config.find(destinationId);
+    out("Backup started" + (d ? " to \"" + d->address.name + "\"" : std::string()) + "; see " +
+        paths.logFile());
+    if (!request.block)
+        return ExitOk;
+    return followWorker(paths, pid);
 }
 
 int stopBackup()

@@ -117,6 +117,13 @@ private:
     // `reason`: why a backup that failed or left files out did so (ignored otherwise).
     int finish(const std::string &result, const std::string &message, int code,
                Reason reason = Reason::Other);
+
+    // run()'s steps, in order.
+    void takeOverState();
+    void openDestination();
+    int copyWithRetries(ResticProblem &problem);
+    int endWithoutSnapshot(ResticProblem problem);
+    int endWithSnapshot(bool incomplete);
 };
 
 } // namespace tmutil::worker

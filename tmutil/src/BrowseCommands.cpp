@@ -172,6 +172,91 @@ void startServer(const browsing::Place &place, const Paths &paths, UniqueFd lock
         throw Failure("The backups could not be shown; see " + logPath);
 }
 
+// The stop signals and the idle check's alarm, read from a descriptor that wakes restic's
+// runner, so that none of them ends this process before the folder is detached.
+UniqueFd watchSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGALRM})
+        sigaddset(&set, s);
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+    UniqueFd signals(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
+    ::signal(SIGPIPE, SIG_IGN);
+    itimerval every = {{kIdleCheck.count(), 0}, {kIdleCheck.count(), 0}};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+    return signals;
+}
+
+// Whether the signals read say the mount is to end: asked to stop, or unused too long.
+class EndWatch
+{
+public:
+    EndWatch(int signals, const browsing::Place &place, Log &log)
+        : signals(signals), place(place), log(log)
+    {
+    }
+
+    bool operator()()
+    {
+        bool end = false;
+        signalfd_siginfo info;
+        while (::read(signals, &info, sizeof info) == sizeof info) {
+            if (info.ssi_signo != SIGALRM) {
+                log.line("Asked to stop; unmounting " + place.folder);
+                end = true;
+            } else if (browsing::anyoneInside(place.folder)) {
+                lastUsed = Clock::now();
+            } else if (Clock::now() - lastUsed >= kIdleEnd) {
+                log.line("Unused for 30 minutes; unmounting " + place.folder);
+                end = true;
+            }
+        }
+        // restic ends once its folder is detached, even while a read on a vanished
+        // destination hangs.
+        if (end)
+            browsing::detach(place.folder);
+        return end;
+    }
+
+private:
+    int signals;
+    const browsing::Place &place;
+    Log &log;
+    Clock::time_point lastUsed = Clock::now();
+};
+
+struct MountEnd
+{
+    int rc = 0;
+    std::string errors;
+    std::string lastError;
+};
+
+// Runs restic's mount until it ends, telling "served" once restic serves the folder.
+MountEnd runMount(ResticRunner &restic, const browsing::Place &place, Log &log,
+                  const std::function<void(const std::string &)> &tell)
+{
+    MountEnd end;
+    end.rc = restic.run(
+        // No lock: reading needs none, and a held one would keep thinning from running
+        // while the user browses.
+        {"--no-lock", "mount", place.folder},
+        [&](const std::string &l) {
+            if (l.find("Now serving") != std::string::npos)
+                tell("served");
+        },
+        [&](const std::string &l) {
+            if (l.empty())
+                return;
+            log.line("restic: " + l);
+            end.errors += l + "\n";
+            if (l.rfind("Fatal: ", 0) == 0)
+                end.lastError = l.substr(7);
+        });
+    return end;
+}
+
 } // namespace
 
 int browse(const std::vector<std::string> &args)
@@ -247,63 +332,18 @@ int browser()
             throw Failure("The folder " + place.folder + " is still in use by an earlier mount.");
         fs::ensureDir(place.folder, 0700);
 
-        sigset_t set;
-        sigemptyset(&set);
-        for (int s : {SIGTERM, SIGINT, SIGHUP, SIGALRM})
-            sigaddset(&set, s);
-        ::sigprocmask(SIG_BLOCK, &set, nullptr);
-        UniqueFd signals(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
-        ::signal(SIGPIPE, SIG_IGN);
-        itimerval every = {{kIdleCheck.count(), 0}, {kIdleCheck.count(), 0}};
-        ::setitimer(ITIMER_REAL, &every, nullptr);
-
-        auto lastUsed = Clock::now();
-        ResticRunner restic(t, signals.get(), [&] {
-            bool end = false;
-            signalfd_siginfo info;
-            while (::read(signals.get(), &info, sizeof info) == sizeof info) {
-                if (info.ssi_signo != SIGALRM) {
-                    log.line("Asked to stop; unmounting " + place.folder);
-                    end = true;
-                } else if (browsing::anyoneInside(place.folder)) {
-                    lastUsed = Clock::now();
-                } else if (Clock::now() - lastUsed >= kIdleEnd) {
-                    log.line("Unused for 30 minutes; unmounting " + place.folder);
-                    end = true;
-                }
-            }
-            // restic ends once its folder is detached, even while a read on a vanished
-            // destination hangs.
-            if (end)
-                browsing::detach(place.folder);
-            return end;
-        });
-        std::string errors, lastError;
+        UniqueFd signals = watchSignals();
+        ResticRunner restic(t, signals.get(), EndWatch(signals.get(), place, log));
         log.line("Serving the backups of \"" + d.address.name + "\" in " + place.folder);
-        int rc = restic.run(
-            // No lock: reading needs none, and a held one would keep thinning from running
-            // while the user browses.
-            {"--no-lock", "mount", place.folder},
-            [&](const std::string &l) {
-                if (l.find("Now serving") != std::string::npos)
-                    tell("served");
-            },
-            [&](const std::string &l) {
-                if (l.empty())
-                    return;
-                log.line("restic: " + l);
-                errors += l + "\n";
-                if (l.rfind("Fatal: ", 0) == 0)
-                    lastError = l.substr(7);
-            });
+        const MountEnd end = runMount(restic, place, log, tell);
         browsing::detach(place.folder);
         ::rmdir(place.folder.c_str());
         ::unlink(place.stateFile.c_str());
-        log.line("restic's mount ended (" + std::to_string(rc) + ").");
-        std::string why = explainResticError(classifyResticError(errors), d.address.name, lastError,
-                                             sshSaid(errors));
+        log.line("restic's mount ended (" + std::to_string(end.rc) + ").");
+        std::string why = explainResticError(classifyResticError(end.errors), d.address.name,
+                                             end.lastError, sshSaid(end.errors));
         tell("The backups could not be shown. " + masked(why, masks));
-        return rc == 0 ? ExitOk : ExitFailed;
+        return end.rc == 0 ? ExitOk : ExitFailed;
     } catch (const Failure &f) {
         log.line(f.what());
         ::unlink(place.stateFile.c_str());

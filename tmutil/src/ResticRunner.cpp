@@ -62,39 +62,37 @@ std::vector<std::string> ResticRunner::argumentsFor(const std::vector<std::strin
     return a;
 }
 
-int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &onStdout,
-                      const LineHandler &onStderr, bool interruptible)
+namespace {
+
+std::pair<UniqueFd, UniqueFd> makePipe()
 {
     int p[2];
     if (::pipe2(p, O_CLOEXEC) != 0)
         throw Failure(std::string("Cannot make a pipe: ") + std::strerror(errno));
-    UniqueFd pwRead(p[0]), pwWrite(p[1]);
-    if (::pipe2(p, O_CLOEXEC) != 0)
-        throw Failure(std::string("Cannot make a pipe: ") + std::strerror(errno));
-    UniqueFd outRead(p[0]), outWrite(p[1]);
-    if (::pipe2(p, O_CLOEXEC) != 0)
-        throw Failure(std::string("Cannot make a pipe: ") + std::strerror(errno));
-    UniqueFd errRead(p[0]), errWrite(p[1]);
-    UniqueFd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    return {UniqueFd(p[0]), UniqueFd(p[1])};
+}
 
-    if (::pipe2(p, O_CLOEXEC) != 0)
-        throw Failure(std::string("Cannot make a pipe: ") + std::strerror(errno));
-    UniqueFd repoRead(p[0]), repoWrite(p[1]);
+// The text is far smaller than a pipe's buffer: write it all, then close, so that restic
+// reads it to the end.
+void handOver(UniqueFd end, const std::string &text, const char *failure)
+{
+    if (!fs::writeAll(end.get(), text.data(), text.size()))
+        throw Failure(failure + std::string(std::strerror(errno)));
+}
 
-    // The password and the address are far smaller than a pipe's buffer: write them all, then
-    // close, so restic reads them to the end.
-    std::string pwText = target_.password + "\n";
-    if (!fs::writeAll(pwWrite.get(), pwText.data(), pwText.size()))
-        throw Failure(std::string("Cannot hand the password to restic: ") + std::strerror(errno));
-    pwWrite.reset();
-    std::string repoText = target_.repository + "\n";
-    if (!fs::writeAll(repoWrite.get(), repoText.data(), repoText.size()))
-        throw Failure(std::string("Cannot hand the address to restic: ") + std::strerror(errno));
-    repoWrite.reset();
+} // namespace
 
-    // restic relays ssh's standard error only while ssh runs, and drops what ssh said last
-    // when ssh ends before it is read (a changed host key): ssh writes to a file instead, read
-    // once restic has ended.
+struct ResticRunner::Child
+{
+    pid_t pid = -1;
+    UniqueFd out, err;
+};
+
+// restic relays ssh's standard error only while ssh runs, and drops what ssh said last when
+// ssh ends before it is read (a changed host key): ssh writes to a file instead, read once
+// restic has ended.
+void ResticRunner::prepareSsh() const
+{
     if (!target_.sshLog.empty()) {
         removeStaleSshLogs(fs::parent(target_.sshLog));
         UniqueFd emptied(::open(target_.sshLog.c_str(),
@@ -102,6 +100,38 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
     }
     if (!target_.sshConfigFile.empty())
         fs::writeAtomic(target_.sshConfigFile, target_.sshConfig, 0600, false);
+}
+
+void ResticRunner::relaySshLog(const LineHandler &onStderr) const
+{
+    if (!target_.sshLog.empty()) {
+        if (const auto said = fs::readFile(target_.sshLog, 65536)) {
+            // In the form restic relays them, so that they read as before.
+            const LineHandler relay = [&](const std::string &line) {
+                if (!line.empty())
+                    onStderr("subprocess ssh: " + line);
+            };
+            LineSplitter sshLines;
+            sshLines.feed(said->data(), said->size(), relay);
+            sshLines.finish(relay);
+        }
+        ::unlink(target_.sshLog.c_str());
+    }
+    if (!target_.sshConfigFile.empty())
+        ::unlink(target_.sshConfigFile.c_str());
+}
+
+ResticRunner::Child ResticRunner::spawn(const std::vector<std::string> &args) const
+{
+    auto [pwRead, pwWrite] = makePipe();
+    auto [outRead, outWrite] = makePipe();
+    auto [errRead, errWrite] = makePipe();
+    UniqueFd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    auto [repoRead, repoWrite] = makePipe();
+    handOver(std::move(pwWrite), target_.password + "\n", "Cannot hand the password to restic: ");
+    handOver(std::move(repoWrite), target_.repository + "\n",
+             "Cannot hand the address to restic: ");
+    prepareSsh();
 
     proc::SpawnOptions o;
     o.argv.push_back(target_.restic);
@@ -119,132 +149,178 @@ int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &o
              {kRepositoryFileFd, repoRead.get()}};
     o.parentDeathSignal = SIGINT;
     o.environment = resticEnvironment(withRepositoryFile(target_.environment));
-    pid_t pid = proc::spawn(o);
-    outWrite.reset();
-    errWrite.reset();
-    pwRead.reset();
-    repoRead.reset();
-    interruptRequested_ = false;
-    stalled_ = false;
-    lastProgress_ = std::chrono::steady_clock::now();
+    Child child;
+    child.pid = proc::spawn(o);
+    child.out = std::move(outRead);
+    child.err = std::move(errRead);
+    return child;
+}
 
-    abandoned_ = false;
-    UniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+// One run's wait for restic: its output read line by line, and the stop, watch, no-progress
+// and grace rules applied between reads.
+class ResticRunner::Loop
+{
+public:
+    Loop(ResticRunner &runner, Child &child, const LineHandler &onStdout,
+         const LineHandler &onStderr, bool interruptible)
+        : r(runner), child(child), onStdout(onStdout), onStderr(onStderr),
+          interruptible(interruptible)
+    {
+        r.interruptRequested_ = false;
+        r.stalled_ = false;
+        r.lastProgress_ = Clock::now();
+        r.abandoned_ = false;
+        pidFd.reset(static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0)));
+        nextWatch = Clock::now() + r.watchEvery_;
+    }
+
+    void run()
+    {
+        while ((child.out.valid() || child.err.valid()) && step()) {
+        }
+        outLines.finish(onStdout);
+        errLines.finish(onStderr);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Polled
+    {
+        pollfd fds[4];
+        int n = 0;
+        int out = -1, err = -1, wake = -1, pid = -1;
+    };
+
+    ResticRunner &r;
+    Child &child;
+    const LineHandler &onStdout;
+    const LineHandler &onStderr;
+    const bool interruptible;
+    UniqueFd pidFd;
     LineSplitter outLines, errLines;
     bool interrupted = false;
     bool stopPending = false;
     bool exited = false;
     bool killed = false;
-    std::chrono::steady_clock::time_point interruptedAt;
-    auto nextWatch = std::chrono::steady_clock::now() + watchEvery_;
-    while (outRead.valid() || errRead.valid()) {
-        pollfd fds[4];
-        int n = 0;
-        int outIdx = -1, errIdx = -1, wakeIdx = -1, pidIdx = -1;
-        if (outRead.valid())
-            outIdx = n, fds[n++] = {outRead.get(), POLLIN, 0};
-        if (errRead.valid())
-            errIdx = n, fds[n++] = {errRead.get(), POLLIN, 0};
-        if (wakeFd_ >= 0)
-            wakeIdx = n, fds[n++] = {wakeFd_, POLLIN, 0};
+    Clock::time_point interruptedAt;
+    Clock::time_point nextWatch;
+
+    static int msUntil(Clock::time_point t)
+    {
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count());
+    }
+
+    Polled watched() const
+    {
+        Polled p;
+        if (child.out.valid())
+            p.out = p.n, p.fds[p.n++] = {child.out.get(), POLLIN, 0};
+        if (child.err.valid())
+            p.err = p.n, p.fds[p.n++] = {child.err.get(), POLLIN, 0};
+        if (r.wakeFd_ >= 0)
+            p.wake = p.n, p.fds[p.n++] = {r.wakeFd_, POLLIN, 0};
         if (pidFd.valid() && !exited)
-            pidIdx = n, fds[n++] = {pidFd.get(), POLLIN, 0};
-        // Once restic has exited, a child of its own (ssh) may still hold the pipes: drain
-        // what is there and stop. A restic that ignores the interrupt (a hung network
-        // connection) is killed after a grace period; its stale lock is then recognised as
-        // such by the next restic on this host.
+            p.pid = p.n, p.fds[p.n++] = {pidFd.get(), POLLIN, 0};
+        return p;
+    }
+
+    // How long the next poll may wait. Once restic has exited, a child of its own (ssh) may
+    // still hold the pipes: drain what is there and stop. A run without progress for too long
+    // is asked to stop; a restic that ignores the interrupt (a hung network connection) is
+    // killed after a grace period, and its stale lock is then recognised as such by the next
+    // restic on this host.
+    int timeout()
+    {
         int timeout = exited ? 200 : -1;
-        if (noProgressLimit_.count() > 0 && !interrupted && !exited) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            lastProgress_ + noProgressLimit_ - std::chrono::steady_clock::now())
-                            .count();
+        if (r.noProgressLimit_.count() > 0 && !interrupted && !exited) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  r.lastProgress_ + r.noProgressLimit_ - Clock::now())
+                                  .count();
             if (left <= 0) {
-                stalled_ = true;
-                interruptRequested_ = true;
+                r.stalled_ = true;
+                r.interruptRequested_ = true;
                 timeout = 0;
             } else {
                 timeout = static_cast<int>(left);
             }
         }
-        if (watch_ && !exited && !interrupted) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  nextWatch - std::chrono::steady_clock::now())
-                                  .count();
-            const int wait = static_cast<int>(std::max<long long>(left, 0));
+        if (r.watch_ && !exited && !interrupted) {
+            const int wait = std::max(msUntil(nextWatch), 0);
             timeout = timeout < 0 ? wait : std::min(timeout, wait);
         }
-        if (interruptRequested_ && interruptible && !interrupted)
+        if (r.interruptRequested_ && interruptible && !interrupted)
             timeout = 0;
         if (interrupted && !exited && !killed) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            interruptedAt + kInterruptGrace - std::chrono::steady_clock::now())
-                            .count();
+            const int left = msUntil(interruptedAt + kInterruptGrace);
             if (left <= 0) {
-                ::kill(pid, SIGKILL);
+                ::kill(child.pid, SIGKILL);
                 killed = true;
             } else {
-                timeout = static_cast<int>(left);
+                timeout = left;
             }
         }
-        int ready = ::poll(fds, static_cast<nfds_t>(n), timeout);
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
+        return timeout;
+    }
+
+    // One poll and what it found; false once the run is over.
+    bool step()
+    {
+        Polled p = watched();
+        const int ready = ::poll(p.fds, static_cast<nfds_t>(p.n), timeout());
+        if (ready < 0)
+            return errno == EINTR;
         if (ready == 0 && exited)
-            break;
-        if (watch_ && !exited && !interrupted && std::chrono::steady_clock::now() >= nextWatch) {
-            watch_();
-            nextWatch = std::chrono::steady_clock::now() + watchEvery_;
+            return false;
+        if (r.watch_ && !exited && !interrupted && Clock::now() >= nextWatch) {
+            r.watch_();
+            nextWatch = Clock::now() + r.watchEvery_;
         }
-        if (wakeIdx >= 0 && (fds[wakeIdx].revents & POLLIN)) {
-            if (onWake_())
+        if (p.wake >= 0 && (p.fds[p.wake].revents & POLLIN)) {
+            if (r.onWake_())
                 stopPending = true;
         }
-        if ((stopPending || interruptRequested_) && interruptible && !interrupted) {
-            ::kill(pid, SIGINT);
+        if ((stopPending || r.interruptRequested_) && interruptible && !interrupted) {
+            ::kill(child.pid, SIGINT);
             interrupted = true;
-            interruptedAt = std::chrono::steady_clock::now();
+            interruptedAt = Clock::now();
         }
-        if (pidIdx >= 0 && (fds[pidIdx].revents & POLLIN))
+        if (p.pid >= 0 && (p.fds[p.pid].revents & POLLIN))
             exited = true;
-        for (int idx : {outIdx, errIdx}) {
-            if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            char buf[16384];
-            ssize_t r = ::read(fds[idx].fd, buf, sizeof buf);
-            bool isOut = idx == outIdx;
-            if (r > 0) {
-                (isOut ? outLines : errLines)
-                    .feed(buf, static_cast<size_t>(r), isOut ? onStdout : onStderr);
-            } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
-                (isOut ? outRead : errRead).reset();
-            }
-        }
-        if (abandoned_ && !exited && !killed) {
-            ::kill(pid, SIGKILL);
+        read(p);
+        if (r.abandoned_ && !exited && !killed) {
+            ::kill(child.pid, SIGKILL);
             killed = true;
         }
+        return true;
     }
-    outLines.finish(onStdout);
-    errLines.finish(onStderr);
-    const int code = proc::wait(pid);
-    if (!target_.sshLog.empty()) {
-        if (const auto said = fs::readFile(target_.sshLog, 65536)) {
-            // In the form restic relays them, so that they read as before.
-            const LineHandler relay = [&](const std::string &line) {
-                if (!line.empty())
-                    onStderr("subprocess ssh: " + line);
-            };
-            LineSplitter sshLines;
-            sshLines.feed(said->data(), said->size(), relay);
-            sshLines.finish(relay);
+
+    void read(const Polled &p)
+    {
+        for (int idx : {p.out, p.err}) {
+            if (idx < 0 || !(p.fds[idx].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buf[16384];
+            const ssize_t got = ::read(p.fds[idx].fd, buf, sizeof buf);
+            const bool isOut = idx == p.out;
+            if (got > 0) {
+                (isOut ? outLines : errLines)
+                    .feed(buf, static_cast<size_t>(got), isOut ? onStdout : onStderr);
+            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                (isOut ? child.out : child.err).reset();
+            }
         }
-        ::unlink(target_.sshLog.c_str());
     }
-    if (!target_.sshConfigFile.empty())
-        ::unlink(target_.sshConfigFile.c_str());
+};
+
+int ResticRunner::run(const std::vector<std::string> &args, const LineHandler &onStdout,
+                      const LineHandler &onStderr, bool interruptible)
+{
+    Child child = spawn(args);
+    Loop(*this, child, onStdout, onStderr, interruptible).run();
+    const int code = proc::wait(child.pid);
+    relaySshLog(onStderr);
     return code;
 }
 

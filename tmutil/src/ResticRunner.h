@@ -82,6 +82,12 @@ private:
     bool abandoned_ = false;
     std::chrono::milliseconds watchEvery_{0};
     std::function<void()> watch_;
+
+    struct Child; // one run's restic: its process and the read ends of its output
+    class Loop;   // waits for that run to end
+    Child spawn(const std::vector<std::string> &args) const;
+    void prepareSsh() const;
+    void relaySshLog(const LineHandler &onStderr) const;
 };
 
 } // namespace tmutil

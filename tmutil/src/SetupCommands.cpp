@@ -27,47 +27,52 @@ void say(const std::string &s)
     fs::writeAll(STDOUT_FILENO, line.data(), line.size());
 }
 
-} // namespace
+constexpr const char *setDestinationUsage =
+    "Usage: brindlewick-tmutil setdestination [-a] [-p [--existing]] [-s] PATH-OR-ADDRESS";
 
-int setDestination(const std::vector<std::string> &args)
+struct SetDestinationRequest
 {
-    bool append = false, askPassword = false, existingOnly = false, serverPassword = false;
+    bool append = false;
+    bool askPassword = false;
+    bool existingOnly = false;
+    bool serverPassword = false;
     std::string target;
+};
+
+SetDestinationRequest parseSetDestination(const std::vector<std::string> &args)
+{
+    SetDestinationRequest r;
     for (const auto &a : args) {
         if (a == "-a")
-            append = true;
+            r.append = true;
         else if (a == "-p")
-            askPassword = true;
+            r.askPassword = true;
         else if (a == "-ap" || a == "-pa")
-            append = askPassword = true;
+            r.append = r.askPassword = true;
         else if (a == "--existing")
-            existingOnly = true;
+            r.existingOnly = true;
         else if (a == "-s")
-            serverPassword = true; // the address's password, read like the repository's
+            r.serverPassword = true; // the address's password, read like the repository's
         else if (a.size() > 1 && a[0] == '-')
-            throw Failure(
-                "Unknown option " + a +
-                    ". Usage: brindlewick-tmutil setdestination [-a] [-p [--existing]] [-s] "
-                    "PATH-OR-ADDRESS",
-                ExitUsage);
-        else if (target.empty())
-            target = a;
+            throw Failure("Unknown option " + a + ". " + setDestinationUsage, ExitUsage);
+        else if (r.target.empty())
+            r.target = a;
         else
-            throw Failure("Usage: brindlewick-tmutil setdestination [-a] [-p [--existing]] [-s] "
-                          "PATH-OR-ADDRESS",
-                          ExitUsage);
+            throw Failure(setDestinationUsage, ExitUsage);
     }
-    if (target.empty())
-        throw Failure(
-            "Usage: brindlewick-tmutil setdestination [-a] [-p [--existing]] [-s] PATH-OR-ADDRESS",
-            ExitUsage);
+    if (r.target.empty())
+        throw Failure(setDestinationUsage, ExitUsage);
+    return r;
+}
 
+// The place named, refused before anything is asked or stored when it cannot hold backups.
+Address checkedPlace(const std::string &target, const Paths &paths)
+{
     // Every document that shows the destination must stay valid XML.
     if (!pl::isXmlText(target))
         throw Failure("The destination is not valid UTF-8 text (or holds control characters); "
                       "rename the folder or choose another.",
                       ExitUsage);
-    Paths paths = Paths::fromEnvironment();
     Address address = parseAddress(target, paths.home);
     if (address.isLocal() && fs::insideAs(paths.home, address.repository))
         throw Failure("The destination " + address.repository +
@@ -82,37 +87,28 @@ int setDestination(const std::vector<std::string> &args)
                           ExitParentMissing);
         fs::ensureDir(fs::parent(address.repository), 0700);
     }
+    return address;
+}
 
-    if (serverPassword && !address.password.empty())
-        throw Failure("The address already holds a password; leave it out with -s.", ExitUsage);
-    // Ask before taking the configuration lock: typing may take a while.
-    std::string password;
-    if (askPassword) {
-        password = readPassword();
-        secrets::check(password);
-    }
-    // Off the command line, where every user of the machine could read it.
-    if (serverPassword)
-        address = withServerPassword(address, readServerPassword());
-    // A destination is stored only once its repository opens (or has been made) with this
-    // password, so that a typing error shows now and not at the first backup.
-    std::optional<OpenedRepository> opened;
-    if (askPassword)
-        opened = openOrCreateRepository(paths, address, password, !existingOnly);
-
-    ConfigEdit edit(paths);
-    Config &config = edit.config();
-    auto same = std::find_if(
+std::vector<Destination>::iterator sameRepository(Config &config, const Address &address)
+{
+    return std::find_if(
         config.destinations.begin(), config.destinations.end(),
         [&](const Destination &d) { return d.address.repository == address.repository; });
+}
+
+// The destination record for the address: the stored one for the same repository, else a
+// new one. The address's own password goes to the secret store, never into the config.
+Destination destinationFor(const Paths &paths, const Destination *same, Address address,
+                           const std::optional<OpenedRepository> &opened)
+{
     Destination dest;
-    if (same != config.destinations.end()) {
+    if (same) {
         dest = *same;
     } else {
         dest.id = newUuid();
         dest.passwordStore = "file";
     }
-    // The password of a server address goes to the secret store, never into the config.
     const std::string addressPassword = address.password;
     address.password.clear();
     dest.address = address;
@@ -126,19 +122,16 @@ int setDestination(const std::vector<std::string> &args)
     } else if (!dest.addressPasswordStore.empty()) {
         dest.address.url = maskPassword(withPassword(dest.address.repository, "***"));
     }
+    return dest;
+}
 
-    if (askPassword) {
-        secrets::Stored s = secrets::store(
-            paths, dest.id, "Brindlewick backup repository " + address.name, password);
-        dest.passwordStore = s.store;
-        say(s.note);
-    } else if (same == config.destinations.end() || !secrets::has(paths, dest)) {
-        throw Failure("A restic repository needs a password. Run: tmutil setdestination -p " +
-                      target);
-    }
-
+// Puts the destination into the list (beside the others with -a, else in their place) and
+// returns the ones it replaced, whose secrets go once the config is written.
+std::vector<Destination> placeDestination(Config &config, const Destination &dest, bool append)
+{
     std::vector<Destination> removed;
     if (append) {
+        auto same = sameRepository(config, dest.address);
         if (same != config.destinations.end())
             *same = dest;
         else
@@ -149,15 +142,17 @@ int setDestination(const std::vector<std::string> &args)
                 removed.push_back(d);
         config.destinations = {dest};
     }
-    edit.commit();
-    for (const auto &d : removed)
-        secrets::remove(paths, d);
+    return removed;
+}
+
+void noteDestinationSet(const Paths &paths, const std::string &id, bool repositoryMade)
+{
     History history = History::read(paths.historyFile());
     bool historyChanged = false;
-    if (opened && address.isLocal() && !history.wasInitialized(dest.id)) {
+    if (repositoryMade && !history.wasInitialized(id)) {
         // The repository is known to exist now: a later backup that finds it missing must
         // not make a new one beside an unplugged disk.
-        history.initializedIds.push_back(dest.id);
+        history.initializedIds.push_back(id);
         historyChanged = true;
     }
     if (history.refusedAt > 0 && history.refusalReason == reasonName(Reason::NoDestination)) {
@@ -169,6 +164,52 @@ int setDestination(const std::vector<std::string> &args)
         fs::ensureDir(paths.stateDir());
         history.write(paths.historyFile());
     }
+}
+
+} // namespace
+
+int setDestination(const std::vector<std::string> &args)
+{
+    const SetDestinationRequest request = parseSetDestination(args);
+    Paths paths = Paths::fromEnvironment();
+    Address address = checkedPlace(request.target, paths);
+
+    if (request.serverPassword && !address.password.empty())
+        throw Failure("The address already holds a password; leave it out with -s.", ExitUsage);
+    // Ask before taking the configuration lock: typing may take a while.
+    std::string password;
+    if (request.askPassword) {
+        password = readPassword();
+        secrets::check(password);
+    }
+    // Off the command line, where every user of the machine could read it.
+    if (request.serverPassword)
+        address = withServerPassword(address, readServerPassword());
+    // A destination is stored only once its repository opens (or has been made) with this
+    // password, so that a typing error shows now and not at the first backup.
+    std::optional<OpenedRepository> opened;
+    if (request.askPassword)
+        opened = openOrCreateRepository(paths, address, password, !request.existingOnly);
+
+    ConfigEdit edit(paths);
+    Config &config = edit.config();
+    auto same = sameRepository(config, address);
+    const bool known = same != config.destinations.end();
+    Destination dest = destinationFor(paths, known ? &*same : nullptr, address, opened);
+    if (request.askPassword) {
+        secrets::Stored s = secrets::store(
+            paths, dest.id, "Brindlewick backup repository " + address.name, password);
+        dest.passwordStore = s.store;
+        say(s.note);
+    } else if (!known || !secrets::has(paths, dest)) {
+        throw Failure("A restic repository needs a password. Run: tmutil setdestination -p " +
+                      request.target);
+    }
+    const std::vector<Destination> removed = placeDestination(config, dest, request.append);
+    edit.commit();
+    for (const auto &d : removed)
+        secrets::remove(paths, d);
+    noteDestinationSet(paths, dest.id, opened && address.isLocal());
     if (opened)
         say(std::string(opened->created ? "Created" : "Opened") + " the restic repository " +
             opened->id.substr(0, 8) + ".");

@@ -59,6 +59,13 @@ int niceOf(int64_t pid)
     return -100;
 }
 
+// A verification runs at the lowest CPU and disk priority: on a loaded machine it gets the
+// processor only now and then, and a part that takes seconds on a quiet one takes minutes.
+Sandbox::Result verifyChecksums(const Sandbox &box)
+{
+    return box.tmutil({"verifychecksums"}, "", 600'000);
+}
+
 plist_t lastVerification(const pl::Ptr &doc)
 {
     return doc ? plist_dict_get_item(doc.get(), "LastVerification") : nullptr;
@@ -77,7 +84,7 @@ TEST(Verify, ARoundReadsEveryPackOnce)
     long long read = 0;
     static const std::regex counts(R"((\d+) of (\d+) data packs read)");
     for (int run = 1; run <= 4; ++run) {
-        Sandbox::Result r = box.tmutil({"verifychecksums"});
+        Sandbox::Result r = verifyChecksums(box);
         ASSERT_EQ(r.code, 0) << r.out << r.err << box.log();
         std::smatch m;
         ASSERT_TRUE(std::regex_search(r.out, m, counts)) << r.out;
@@ -95,7 +102,7 @@ TEST(Verify, ARoundReadsEveryPackOnce)
     EXPECT_EQ(read, static_cast<long long>(packs));
 
     // The next round starts over.
-    ASSERT_EQ(box.tmutil({"verifychecksums"}).code, 0);
+    ASSERT_EQ(verifyChecksums(box).code, 0);
     pl::Ptr doc = box.status();
     plist_t v = lastVerification(doc);
     EXPECT_EQ(pl::getInt(v, "PartsRead"), 1);
@@ -126,7 +133,7 @@ TEST(Verify, ACorruptedPackIsFoundAndStaysReported)
     const int expectedPart = std::stoi(name.substr(0, 2), nullptr, 16) % 4 + 1;
     int firstFailure = 0;
     for (int run = 1; run <= 4; ++run) {
-        Sandbox::Result r = box.tmutil({"verifychecksums"});
+        Sandbox::Result r = verifyChecksums(box);
         ASSERT_TRUE(r.code == 0 || r.code == 1) << r.code << r.err;
         if (r.code == 1 && firstFailure == 0)
             firstFailure = run;
@@ -159,7 +166,7 @@ TEST(Verify, ShowsItsOwnPhaseAndStopsOnStopbackup)
     ::setenv("REAL_RESTIC", proc::findInPath("restic").c_str(), 1);
     ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
     Sandbox::Result verify;
-    std::thread run([&] { verify = box.tmutil({"verifychecksums"}); });
+    std::thread run([&] { verify = verifyChecksums(box); });
     const bool sawPhase = box.waitForPhase("VerifyingChecksums", 60s);
     const int nice = niceOf(box.workerPid());
     Sandbox::Result stop = box.tmutil({"stopbackup"});
