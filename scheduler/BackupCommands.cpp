@@ -20,10 +20,10 @@ QString statusText(const std::optional<QVariantMap> &record)
 AlertSpec startBackupByHandAlert(const QIcon &icon)
 {
     AlertSpec alert;
-    alert.message = QStringLiteral("Please start Backup now");
-    alert.defaultButton = QStringLiteral("I started a Backup");
-    alert.alternateButton = QStringLiteral("I want to skip this Backup");
-    alert.informativeText = QStringLiteral(
+    alert.message = BackupCommands::tr("Please start Backup now");
+    alert.defaultButton = BackupCommands::tr("I started a Backup");
+    alert.alternateButton = BackupCommands::tr("I want to skip this Backup");
+    alert.informativeText = BackupCommands::tr(
         "Now is the time to start a Time Machine backup.\n\nTherefore you can click on the Time "
         "Machine Icon in your Menu Bar and then hit the \"Start Backup Now\" Button.\n\n\nIf you "
         "want this to be handled by Brindlewick, please go to Brindlewick -> Preferences -> "

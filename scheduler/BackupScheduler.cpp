@@ -198,16 +198,16 @@ void BackupScheduler::showPlan(qint64 dynamic, qint64 fixed, bool ifIdle)
     if (const QString waiting = startConditions.waitingLine(); !waiting.isEmpty()) {
         nextLine = waiting;
     } else if (nearest == -1) {
-        nextLine = QStringLiteral("Next Backup: Automatic Backup not Active");
+        nextLine = tr("Next Backup: Automatic Backup not Active");
     } else {
         nextDate = arithmetic.nextBackupDate(nearest);
         const QString dateText = dateFormatter.stringFromDate(nextDate);
         if (ifIdle && nearest != fixed)
-            nextLine = QStringLiteral("Next Backup: %1 (if Idle)").arg(dateText);
+            nextLine = tr("Next Backup: %1 (if Idle)").arg(dateText);
         else if (nearest == 0)
-            nextLine = QStringLiteral("Next Backup: in less than one Minute");
+            nextLine = tr("Next Backup: in less than one Minute");
         else
-            nextLine = QStringLiteral("Next Backup: %1").arg(dateText);
+            nextLine = tr("Next Backup: %1").arg(dateText);
     }
     log.debug(lcScheduler(), QStringLiteral("MenuString: %1").arg(nextLine));
     emit nextBackupPlanned(nextLine);

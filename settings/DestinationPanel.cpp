@@ -44,6 +44,19 @@ QString displayedAddress(const QVariantMap &record)
     return maskedAddress(record.value(QStringLiteral("URL")).toString());
 }
 
+// The tool names the kind in its own words; the two it documents are shown in the user's
+// language, any other as the tool wrote it.
+QString kindText(const QString &kind)
+{
+    //: The kind of a backup destination: a disk or folder of this computer.
+    if (kind == QLatin1String("Local"))
+        return SettingsWindow::tr("Local");
+    //: The kind of a backup destination: a server on the network.
+    if (kind == QLatin1String("Network"))
+        return SettingsWindow::tr("Network");
+    return kind;
+}
+
 void setText(QLineEdit *field, const QString &text)
 {
     if (field)
@@ -101,15 +114,15 @@ void SettingsWindow::showDestinationRecords(const std::optional<QVariantList> &d
     std::optional<DestinationRoom> room;
     if (destinations && !destinations->isEmpty()) {
         ui->InfoDestinationBox->setTitle(destinations->size() == 1
-                                             ? QStringLiteral("Backup Destination Info")
-                                             : QStringLiteral("Last Backup Destination Info"));
+                                             ? tr("Backup Destination Info")
+                                             : tr("Last Backup Destination Info"));
         // Every marked record overwrites the fields in turn: the last one stays.
         for (const QVariant &entry : *destinations) {
             const QVariantMap record = entry.toMap();
             if (propertyListInteger(record.value(QStringLiteral("LastDestination"))) != 1)
                 continue;
             const QString kind = record.value(QStringLiteral("Kind")).toString();
-            setText(ui->InfoVolumeType, kind);
+            setText(ui->InfoVolumeType, kindText(kind));
             ui->InfoVolumeImage->setPixmap(
                 destinationIcon(kind, ui->InfoVolumeImage->devicePixelRatioF()));
             setText(ui->InfoVolumeName, record.value(QStringLiteral("Name")).toString());
@@ -136,7 +149,7 @@ void SettingsWindow::showCopyFigures()
     const QDateTime lastBackup = parts.defaults.dateForKey(PreferenceKey::LastBackup);
     if (lastBackup != LastBackupSentinelDate())
         ui->InfoLastBox->setTitle(
-            QStringLiteral("Last Backup (%1)").arg(dateFormatter->stringFromDate(lastBackup)));
+            tr("Last Backup (%1)").arg(dateFormatter->stringFromDate(lastBackup)));
     const CopyFigures figures = sources.copyFigures ? sources.copyFigures() : CopyFigures();
     setText(ui->InfoLastFiles, QString::number(figures.filesLastBackup));
     setText(ui->InfoLastBytes, byteFormatter->stringFromByteCount(figures.bytesLastBackup));

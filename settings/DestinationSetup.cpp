@@ -207,11 +207,11 @@ void DestinationSetup::askWhetherItHoldsBackups()
 void DestinationSetup::offerFirstBackup()
 {
     AlertSpec offer;
-    offer.message = QStringLiteral("The backup destination is set");
+    offer.message = tr("The backup destination is set");
     offer.informativeText =
-        QStringLiteral("Make the first backup now? Later ones follow the schedule you chose.");
-    offer.defaultButton = QStringLiteral("Back Up Now");
-    offer.alternateButton = QStringLiteral("Later");
+        tr("Make the first backup now? Later ones follow the schedule you chose.");
+    offer.defaultButton = tr("Back Up Now");
+    offer.alternateButton = tr("Later");
     if (alert.runModal(offer) == Alert::DefaultButton)
         emit backupWanted();
 }
@@ -221,7 +221,7 @@ void DestinationSetup::removeDestination()
     if (shownId.isEmpty() || removal)
         return;
     AlertSpec confirm;
-    confirm.message = QStringLiteral("Remove the backup destination \"%1\"?").arg(shownName);
+    confirm.message = tr("Remove the backup destination \"%1\"?").arg(shownName);
     confirm.informativeText =
         tr("Brindlewick no longer backs up there, and this computer forgets the repository's "
            "password. The backups themselves stay where they are; to reach them again, choose "
@@ -242,7 +242,7 @@ void DestinationSetup::removeDestination()
         removal = nullptr;
         if (removeButton)
             removeButton->setEnabled(true);
-        tell(QStringLiteral("The destination could not be removed"), why);
+        tell(tr("The destination could not be removed"), why);
     });
     if (removeButton)
         removeButton->setEnabled(false);
@@ -262,9 +262,8 @@ void DestinationSetup::removalFinished(int exitCode, QProcess::ExitStatus status
         removeButton->setEnabled(true);
     if (status != QProcess::NormalExit || exitCode != 0) {
         const QString line = lastToolLine(errors);
-        tell(QStringLiteral("The destination could not be removed"),
-             line.isEmpty() ? QStringLiteral("The tool %1.").arg(toolEndText(exitCode, status))
-                            : line);
+        tell(tr("The destination could not be removed"),
+             line.isEmpty() ? tr("The tool %1.").arg(toolEndText(exitCode, status)) : line);
         return;
     }
     showDestination({});
@@ -276,6 +275,6 @@ void DestinationSetup::tell(const QString &message, const QString &detail)
     AlertSpec spec;
     spec.message = message;
     spec.informativeText = detail;
-    spec.defaultButton = QStringLiteral("OK");
+    spec.defaultButton = tr("OK");
     alert.runModal(spec);
 }

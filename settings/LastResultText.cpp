@@ -1,29 +1,23 @@
 #include "settings/LastResultText.h"
 
+#include "settings/SettingsWindow.h"
 #include "timemachine/LastResult.h"
 
-#include <QCoreApplication>
-
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("SettingsWindow", text);
-}
 
 QString outcomeText(LastResult::Outcome outcome)
 {
     switch (outcome) {
     case LastResult::Outcome::Done:
-        return tr("Completed");
+        return SettingsWindow::tr("Completed");
     case LastResult::Outcome::Failed:
-        return tr("Failed");
+        return SettingsWindow::tr("Failed");
     case LastResult::Outcome::Unreadable:
-        return tr("Completed, some files could not be read");
+        return SettingsWindow::tr("Completed, some files could not be read");
     case LastResult::Outcome::Stopped:
-        return tr("Stopped");
+        return SettingsWindow::tr("Stopped");
     case LastResult::Outcome::Waiting:
-        return tr("Waiting for its disk");
+        return SettingsWindow::tr("Waiting for its disk");
     }
     return {};
 }
@@ -44,7 +38,8 @@ QString lastResultText(const QVariant &lastResult, const QDateTime &now,
     const std::optional<LastResult> result = readLastResult(lastResult, now);
     if (!result)
         return QStringLiteral("-");
-    const QString head = tr("%1, %2").arg(outcomeText(result->outcome), dateText(result->date));
+    const QString head =
+        SettingsWindow::tr("%1, %2").arg(outcomeText(result->outcome), dateText(result->date));
     const QString message = fullMessage(lastResult);
     return message.isEmpty() ? head : head + QLatin1Char('\n') + message;
 }

@@ -4,11 +4,14 @@
 #include "platform/UserDefaults.h"
 #include "settings/PopUpEntries.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString daysTitle(qint64 days)
 {
-    return days == 1 ? QStringLiteral("1 Day") : QStringLiteral("%1 Days").arg(days);
+    return days == 1 ? QCoreApplication::translate("OverdueDaysPopUp", "1 Day")
+                     : QCoreApplication::translate("OverdueDaysPopUp", "%1 Days").arg(days);
 }
 
 } // namespace

@@ -1,15 +1,9 @@
 #include "settings/SettingsAccessibility.h"
 
+#include "settings/SettingsWindow.h"
 #include "ui_SettingsWindow.h"
 
-#include <QCoreApplication>
-
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("SettingsWindow", text);
-}
 
 bool isReadOnlyField(const QWidget *widget)
 {
@@ -49,32 +43,34 @@ void describeSettingsControls(Ui::SettingsWindow &ui)
         label->setBuddy(field);
 
     ui.SettingsTime1->setAccessibleDescription(
-        tr("An hour of the day for a backup, besides the interval"));
+        SettingsWindow::tr("An hour of the day for a backup, besides the interval"));
     // The second hour stands behind a bare "and".
     ui.SettingsTime2->setAccessibleDescription(
-        tr("A second hour of the day for a backup, besides the interval"));
-    ui.SettingsAndOr->setAccessibleDescription(
-        tr("And: the computer must also have been idle that long. Or: either one starts a "
-           "backup."));
+        SettingsWindow::tr("A second hour of the day for a backup, besides the interval"));
+    ui.SettingsAndOr->setAccessibleDescription(SettingsWindow::tr(
+        "And: the computer must also have been idle that long. Or: either one starts a "
+        "backup."));
     ui.SettingsIdleTime->setAccessibleDescription(
-        tr("How long nobody has used the keyboard or the mouse"));
+        SettingsWindow::tr("How long nobody has used the keyboard or the mouse"));
     ui.SettingsOverdueDays->setAccessibleDescription(
-        tr("A reminder shows once no backup was made for this many days"));
-    ui.SettingsAppDefaults->setAccessibleDescription(
-        tr("Sets the schedule, its conditions and the reminder back to their defaults; start "
-           "at login, the last backup and the statistics stay"));
+        SettingsWindow::tr("A reminder shows once no backup was made for this many days"));
+    ui.SettingsAppDefaults->setAccessibleDescription(SettingsWindow::tr(
+        "Sets the schedule, its conditions and the reminder back to their defaults; start "
+        "at login, the last backup and the statistics stay"));
     ui.SettingsBackupNow->setAccessibleDescription(
-        tr("Starts a backup now, whatever the schedule"));
+        SettingsWindow::tr("Starts a backup now, whatever the schedule"));
     // The two groups use the same labels.
     for (QWidget *field : {ui.InfoLastFiles, ui.InfoLastBytes})
-        field->setAccessibleDescription(tr("Last backup"));
+        field->setAccessibleDescription(SettingsWindow::tr("Last backup"));
     for (QWidget *field : {ui.InfoTotalFiles, ui.InfoTotalBytes})
-        field->setAccessibleDescription(tr("All backups"));
-    ui.InfoVolumeImage->setAccessibleName(tr("Kind of destination"));
-    ui.AboutVisitWebpage->setAccessibleDescription(tr("Opens the product's web page"));
-    ui.AboutShowDocumentation->setAccessibleDescription(tr("Opens the documentation"));
+        field->setAccessibleDescription(SettingsWindow::tr("All backups"));
+    ui.InfoVolumeImage->setAccessibleName(SettingsWindow::tr("Kind of destination"));
+    ui.AboutVisitWebpage->setAccessibleDescription(
+        SettingsWindow::tr("Opens the product's web page"));
+    ui.AboutShowDocumentation->setAccessibleDescription(
+        SettingsWindow::tr("Opens the documentation"));
     ui.AboutInstallHelperScript->setAccessibleDescription(
-        tr("Shows how to install the command-line tool that makes the backups"));
+        SettingsWindow::tr("Shows how to install the command-line tool that makes the backups"));
 }
 
 void putReadOnlyFieldsLast(QWidget *page)

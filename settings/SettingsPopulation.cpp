@@ -48,18 +48,18 @@ void appendHourEntries(QComboBox *list, const NaturalDateReader &reader,
 QString SettingsWindow::formatTimeInterval(qint64 n)
 {
     if (n > 10080)
-        return QStringLiteral("%1 Weeks").arg(n / 10080);
+        return tr("%1 Weeks").arg(n / 10080);
     if (n == 10080)
-        return QStringLiteral("1 Week");
+        return tr("1 Week");
     if (n > 1440)
-        return QStringLiteral("%1 Days").arg(n / 1440);
+        return tr("%1 Days").arg(n / 1440);
     if (n == 1440)
-        return QStringLiteral("1 Day");
+        return tr("1 Day");
     if (n > 60)
-        return QStringLiteral("%1 Hours").arg(n / 60);
+        return tr("%1 Hours").arg(n / 60);
     if (n == 60)
-        return QStringLiteral("1 Hour");
-    return QStringLiteral("%1 Minutes").arg(n);
+        return tr("1 Hour");
+    return tr("%1 Minutes").arg(n);
 }
 
 void SettingsWindow::populate()
@@ -73,11 +73,11 @@ void SettingsWindow::populate()
 
     QComboBox *idle = ui->SettingsIdleTime;
     appendEntry(idle, notUsed, -1);
-    appendEntry(idle, QStringLiteral("1 Minute"), 1);
-    appendEntry(idle, QStringLiteral("2 Minutes"), 2);
-    appendEntry(idle, QStringLiteral("3 Minutes"), 3);
+    appendEntry(idle, tr("1 Minute"), 1);
+    appendEntry(idle, tr("2 Minutes"), 2);
+    appendEntry(idle, tr("3 Minutes"), 3);
     for (qint64 minutes = 5; minutes <= 60; minutes += 5)
-        appendEntry(idle, QStringLiteral("%1 Minutes").arg(minutes), minutes);
+        appendEntry(idle, tr("%1 Minutes").arg(minutes), minutes);
 
     const NaturalDateReader reader(parts.clock);
     appendHourEntries(ui->SettingsTime1, reader, *timeFormatter);

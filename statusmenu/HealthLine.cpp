@@ -78,7 +78,7 @@ void HealthLine::show()
         full = prefix + failure->text() + suffix;
         // The engine's own words, where the line gives the program's.
         if (failure->text() != failure->message)
-            full += QStringLiteral("\nDetails: ") + failure->message;
+            full += u'\n' + tr("Details: %1").arg(failure->message);
     } else if (overdue) {
         shown = full = tr("No backup for %1").arg(daysText(*overdue));
     } else if (unreadable) {

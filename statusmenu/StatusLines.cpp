@@ -81,18 +81,18 @@ void StatusLines::showRunning(const QVariantMap &record, bool wasRunning)
         estimateShown = false;
     const QString phase = record.value(QStringLiteral("BackupPhase")).toString();
     if (phase == QLatin1String("Starting")) {
-        setTitle(stateLine, QStringLiteral("Starting Backup ..."));
+        setTitle(stateLine, tr("Starting Backup ..."));
     } else if (phase == QLatin1String("Copying")) {
         showCopying(record);
     } else if (phase == QLatin1String("Finishing")) {
-        showTotals(record, QStringLiteral("Finishing ..."));
+        showTotals(record, tr("Finishing ..."));
     } else if (phase == QLatin1String("ThinningPostBackup")) {
-        showTotals(record, QStringLiteral("Cleaning Up ..."));
+        showTotals(record, tr("Cleaning Up ..."));
     } else if (phase == QLatin1String("VerifyingChecksums")) {
-        setTitle(stateLine, QStringLiteral("Checking Backups ..."));
+        setTitle(stateLine, tr("Checking Backups ..."));
         hideFrom(secondLine);
     } else if (phase == QLatin1String("MountingBackupVol")) {
-        setTitle(stateLine, QStringLiteral("Mounting Backup Volume ..."));
+        setTitle(stateLine, tr("Mounting Backup Volume ..."));
         hideFrom(secondLine);
     } else {
         showOtherPhase(phase, wasRunning);
@@ -107,11 +107,11 @@ void StatusLines::showStopping(const QString &title)
 
 void StatusLines::showCopying(const QVariantMap &record)
 {
-    setTitle(stateLine, QStringLiteral("Copying Data ..."));
+    setTitle(stateLine, tr("Copying Data ..."));
     // No news: the earlier progress line stays.
     const qint64 percent = percentTimes100(record.value(QStringLiteral("Percent")));
     if (percent != noNews)
-        show(secondLine, QStringLiteral("Progress: %1 %").arg(std::clamp<qint64>(percent, 0, 100)));
+        show(secondLine, tr("Progress: %1 %").arg(std::clamp<qint64>(percent, 0, 100)));
 
     const std::optional<QVariantMap> progress = progressRecord(record);
     if (!progress) {
@@ -124,13 +124,13 @@ void StatusLines::showCopying(const QVariantMap &record)
     const qint64 totalBytes = progressValue(progress, QStringLiteral("totalBytes"));
     const qint64 timeRemaining = progressValue(progress, QStringLiteral("TimeRemaining"));
 
-    show(thirdLine, QStringLiteral("Files Copied: %1 of %2").arg(files).arg(totalFiles));
+    show(thirdLine, tr("Files Copied: %1 of %2").arg(files).arg(totalFiles));
     show(fourthLine,
-         QStringLiteral("Data Copied: %1 of %2")
+         tr("Data Copied: %1 of %2")
              .arg(bytes.stringFromByteCount(copied), bytes.stringFromByteCount(totalBytes)));
     // A negative estimate means none yet: the earlier one stays.
     if (timeRemaining >= 0) {
-        setTitle(fifthLine, QStringLiteral("Time Remaining: %1 Seconds").arg(timeRemaining));
+        setTitle(fifthLine, tr("Time Remaining: %1 Seconds").arg(timeRemaining));
         estimateShown = true;
     }
     // Unknown so far in this backup (-1 until restic has an estimate): no line rather than
@@ -142,9 +142,9 @@ void StatusLines::showTotals(const QVariantMap &record, const QString &phaseTitl
 {
     const std::optional<QVariantMap> progress = progressRecord(record);
     setTitle(stateLine, phaseTitle);
-    show(secondLine, QStringLiteral("Files Copied: %1")
-                         .arg(progressValue(progress, QStringLiteral("totalFiles"))));
-    show(thirdLine, QStringLiteral("Data Copied: %1")
+    show(secondLine,
+         tr("Files Copied: %1").arg(progressValue(progress, QStringLiteral("totalFiles"))));
+    show(thirdLine, tr("Data Copied: %1")
                         .arg(bytes.stringFromByteCount(
                             progressValue(progress, QStringLiteral("totalBytes")))));
     hideFrom(fourthLine);
@@ -155,8 +155,7 @@ void StatusLines::showTotals(const QVariantMap &record, const QString &phaseTitl
 void StatusLines::showOtherPhase(const QString &phase, bool wasRunning)
 {
     const QString words = readablePhase(phase);
-    setTitle(stateLine, words.isEmpty() ? QStringLiteral("Backup under way ...")
-                                        : words + QStringLiteral(" ..."));
+    setTitle(stateLine, words.isEmpty() ? tr("Backup under way ...") : tr("%1 ...").arg(words));
     if (!wasRunning)
         hideFrom(secondLine);
 }

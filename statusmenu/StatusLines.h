@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QVariantMap>
 #include <array>
 #include <optional>
@@ -15,6 +16,8 @@ class QMenu;
 // whole in its tooltip.
 class StatusLines
 {
+    Q_DECLARE_TR_FUNCTIONS(StatusLines)
+
 public:
     static constexpr qsizetype count = 5;
 

@@ -23,9 +23,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString startTitle = QStringLiteral("Create Backup now");
-const QString cancelTitle = QStringLiteral("Cancel currently running Backup");
-const QString stoppingTitle = QStringLiteral("Backup stopping...");
+// Translated where they are shown: the translation is installed after these are made.
+const char *const startTitle = QT_TRANSLATE_NOOP("StatusMenu", "Create Backup now");
+const char *const cancelTitle = QT_TRANSLATE_NOOP("StatusMenu", "Cancel currently running Backup");
+const char *const stoppingTitle = QT_TRANSLATE_NOOP("StatusMenu", "Backup stopping...");
 
 constexpr std::chrono::milliseconds openMenuPeriod = 2s;
 constexpr std::chrono::milliseconds closedMenuPeriod = 10s;
@@ -63,7 +64,7 @@ StatusMenu::~StatusMenu()
 void StatusMenu::buildMenu(bool browsesBackups)
 {
     QMenu &menu = *menu_;
-    backupCommand_ = menu.addAction(startTitle);
+    backupCommand_ = menu.addAction(tr(startTitle));
     hold = new CommandHold(*backupCommand_, clock, this);
     connect(backupCommand_, &QAction::triggered, this, &StatusMenu::backupCommandTriggered);
     commands.append(backupCommand_);
@@ -82,15 +83,13 @@ void StatusMenu::buildMenu(bool browsesBackups)
     connect(healthLineItem_, &QAction::triggered, this, &StatusMenu::detailsRequested);
     menu.addSeparator();
     // The stand-in shows the backups as a folder; Apple's tool has its own application.
-    addCommand(browsesBackups ? QStringLiteral("Browse Backups...")
-                              : QStringLiteral("Open Time Machine"),
+    addCommand(browsesBackups ? tr("Browse Backups...") : tr("Open Time Machine"),
                &StatusMenu::browseRequested);
-    addCommand(QStringLiteral("Preferences..."), &StatusMenu::preferencesRequested);
-    startAtLoginItem_ =
-        addCommand(QStringLiteral("Start at Login"), &StatusMenu::startAtLoginToggled);
+    addCommand(tr("Preferences..."), &StatusMenu::preferencesRequested);
+    startAtLoginItem_ = addCommand(tr("Start at Login"), &StatusMenu::startAtLoginToggled);
     startAtLoginItem_->setCheckable(true);
     menu.addSeparator();
-    QAction *quit = menu.addAction(QStringLiteral("Quit Brindlewick"));
+    QAction *quit = menu.addAction(tr("Quit Brindlewick"));
     connect(quit, &QAction::triggered, this, &StatusMenu::quitRequested);
 }
 
@@ -190,10 +189,10 @@ void StatusMenu::backupCommandTriggered()
 void StatusMenu::setCommand(Command newCommand, bool usable)
 {
     command = newCommand;
-    const QString &title = command == Command::Cancel     ? cancelTitle
-                           : command == Command::Stopping ? stoppingTitle
-                                                          : startTitle;
-    backupCommand_->setText(title);
+    const char *title = command == Command::Cancel     ? cancelTitle
+                        : command == Command::Stopping ? stoppingTitle
+                                                       : startTitle;
+    backupCommand_->setText(tr(title));
     backupCommand_->setEnabled(usable);
 }
 
@@ -226,7 +225,7 @@ void StatusMenu::showStatus(const std::optional<QVariantMap> &record)
         showToolTip({}, result);
     } else if (status == QLatin1String("Idle")) {
         setCommand(Command::Start, true);
-        showIdle(QStringLiteral("No Backup running"));
+        showIdle(tr("No Backup running"));
         showToolTip({}, result);
     } else if (status == QLatin1String("Running")) {
         const bool wasRunning = command == Command::Cancel;
@@ -237,7 +236,7 @@ void StatusMenu::showStatus(const std::optional<QVariantMap> &record)
     } else if (status == QLatin1String("Stopping")) {
         setCommand(Command::Stopping, false);
         setStatusImages(*trayItem_, busyStatusImages());
-        lines->showStopping(stoppingTitle);
+        lines->showStopping(tr(stoppingTitle));
         showToolTip({TrayState::Activity::Stopping}, result);
     } else {
         // A state this program does not know: nothing to start or cancel in it.
@@ -259,7 +258,7 @@ void StatusMenu::showIdle(const QString &stateTitle)
         const QString waiting = waitingLine ? waitingLine() : QString();
         next = waiting.isEmpty() ? nextBackupLine : waiting;
     }
-    lines->showIdle(stateTitle, QStringLiteral("Last Backup initiated: %1").arg(dateText), next);
+    lines->showIdle(stateTitle, tr("Last Backup initiated: %1").arg(dateText), next);
 }
 
 // The tray item's tooltip, set only when it reads differently: panels are told of each change.

@@ -10,17 +10,6 @@ namespace {
 
 const QString openMark = QStringLiteral("\u27e6");
 
-// Lines of the menu whose texts are not yet wrapped for translation (they are being moved
-// out of the old controller); a label that starts with one of them is let pass. Once they go
-// through tr(), this list empties and every label must carry the mark.
-const QStringList awaitingTranslation{
-    QStringLiteral("Create Backup now"), QStringLiteral("Cancel currently running Backup"),
-    QStringLiteral("Browse Backups..."), QStringLiteral("Open Time Machine"),
-    QStringLiteral("Preferences..."),    QStringLiteral("Start at Login"),
-    QStringLiteral("Quit Brindlewick"),  QStringLiteral("No Backup running"),
-    QStringLiteral("Next Backup: "),     QStringLiteral("Last Backup initiated: "),
-};
-
 bool hasWords(const QString &text)
 {
     return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); }) >= 2;
@@ -48,10 +37,7 @@ TEST(AppLanguage, UnderThePseudoLocaleTheMenuAndTooltipShowOnlyTranslatedTexts)
     const QStringList labels = panel.openMenu();
     ASSERT_GE(labels.size(), 4) << labels.join(u'|').toStdString();
     for (const QString &label : labels) {
-        const bool awaited =
-            std::any_of(awaitingTranslation.cbegin(), awaitingTranslation.cend(),
-                        [&](const QString &start) { return label.startsWith(start); });
-        if (hasWords(label) && !awaited) {
+        if (hasWords(label)) {
             EXPECT_TRUE(label.contains(openMark)) << '"' << label.toStdString() << '"';
         }
     }
@@ -59,7 +45,7 @@ TEST(AppLanguage, UnderThePseudoLocaleTheMenuAndTooltipShowOnlyTranslatedTexts)
     EXPECT_TRUE(tip.contains(openMark)) << tip.toStdString();
 }
 
-TEST(AppLanguage, UnderAGermanLocaleTheTooltipReadsGerman)
+TEST(AppLanguage, UnderAGermanLocaleTheMenuAndTooltipReadGerman)
 {
     TrayPanel panel;
     if (!panel.failure().isEmpty())
@@ -75,6 +61,17 @@ TEST(AppLanguage, UnderAGermanLocaleTheTooltipReadsGerman)
     // The dates as the German locale writes them.
     EXPECT_EQ(labels.filter(QStringLiteral("Heute, ")).size(), 1)
         << labels.join(u'|').toStdString();
+    // Every command and line in German; no English word of the menu is left.
+    for (const char *german :
+         {"Backup jetzt erstellen", "Kein Backup aktiv",
+          "Letztes Backup gestartet: ", "Nächstes Backup: ", "Backups durchsuchen...",
+          "Einstellungen...", "Beim Anmelden starten", "Brindlewick beenden"})
+        EXPECT_EQ(labels.filter(QString::fromUtf8(german)).size(), 1)
+            << german << " in " << labels.join(u'|').toStdString();
+    for (const char *english : {"Backup now", "Backup running", "Backup initiated", "Browse",
+                                "Preferences", "Start at", "Quit", "Next Backup"})
+        EXPECT_TRUE(labels.filter(QString::fromLatin1(english)).isEmpty())
+            << english << " in " << labels.join(u'|').toStdString();
 }
 
 TEST(AppLanguage, TheHelpIsPrintedInTheLocalesLanguageWithoutADisplay)

@@ -16,6 +16,8 @@
 #include "settings/RoomCheck.h"
 #include "statusmenu/TrayToolTip.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/MarkedTexts.h"
+#include "tests/support/StatusMenuHarness.h"
 #include "tests/support/TestPlatform.h"
 #include "timemachine/FilesClient.h"
 #include "timemachine/ToolFailure.h"
@@ -42,18 +44,6 @@ static void loadCoreResources()
 }
 
 namespace {
-
-const QString openMark = QStringLiteral("\u27e6");
-
-// Removes every translator installed during a test: the next test starts in English.
-struct InstalledTranslations
-{
-    ~InstalledTranslations()
-    {
-        for (QTranslator *translator : qApp->findChildren<QTranslator *>())
-            delete translator;
-    }
-};
 
 QStringList placeholders(const QString &text)
 {
@@ -214,40 +204,15 @@ protected:
                                         {QStringLiteral(BRINDLEWICK_PSEUDO_TRANSLATIONS_DIR)}));
     }
 
-    // Texts with letters that lack the mark; what carries no words (a dash, a number) or is
-    // a path passes.
     void expectMarked(const QString &where, const QStringList &texts)
     {
-        static const QRegularExpression words(QStringLiteral("[A-Za-z]{2}"));
-        for (const QString &text : texts)
-            if (words.match(text).hasMatch() && !text.startsWith(u'/') && !text.contains(openMark))
-                ADD_FAILURE() << where.toStdString() << ": \"" << text.toStdString() << '"';
+        for (const QString &text : unmarkedTexts(texts))
+            ADD_FAILURE() << where.toStdString() << ": \"" << text.toStdString() << '"';
     }
 
-    // What the user reads of a window: titles, labels, buttons, choices, hints, and what
-    // a screen reader says. Qt's standard buttons come from Qt's own translations.
     void expectWindowMarked(QWidget &window)
     {
-        const QString where = window.metaObject()->className();
-        QStringList texts{window.windowTitle()};
-        for (QWidget *w : window.findChildren<QWidget *>()) {
-            texts << w->accessibleName() << w->accessibleDescription() << w->toolTip();
-            if (auto *label = qobject_cast<QLabel *>(w))
-                texts << label->text();
-            if (auto *box = qobject_cast<QGroupBox *>(w))
-                texts << box->title();
-            if (auto *edit = qobject_cast<QLineEdit *>(w))
-                texts << edit->placeholderText();
-            if (auto *list = qobject_cast<QComboBox *>(w))
-                for (int i = 0; i < list->count(); ++i)
-                    texts << list->itemText(i);
-            if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-                auto *box = qobject_cast<QDialogButtonBox *>(button->parentWidget());
-                if (!box || box->standardButton(button) == QDialogButtonBox::NoButton)
-                    texts << button->text();
-            }
-        }
-        expectMarked(where, texts);
+        expectMarked(window.metaObject()->className(), shownTexts(window));
     }
 
     const InstalledTranslations scope;
@@ -316,6 +281,35 @@ TEST_F(PseudoLocale, NotificationsAndStatusTextsShowOnlyTranslatedTexts)
                   ByteFormatter().stringFromByteCount(1),
                   ByteFormatter().stringFromByteCount(123456789), trayToolTipText(running),
                   trayToolTipText(idle), toolEndText(3, QProcess::NormalExit)});
+}
+
+// The menu's lines in every phase of a backup, and its command in each state, with the
+// tooltip beside them.
+TEST_F(PseudoLocale, TheMenuLinesOfEveryStateShowOnlyTranslatedTexts)
+{
+    StatusMenuHarness harness;
+    harness.statusMenu.setNextBackupLine(QStringLiteral("\u27e6x\u27e7"));
+    const QByteArray states[] = {
+        idle,
+        running(phase("Starting")),
+        running(phase("MountingBackupVol")),
+        running(phase("Copying") + percent("<real>0.4</real>") + progress(7, 20, 900, 5000)),
+        running(phase("Finishing") + percent("<real>1</real>") + progress(20, 20, 5000, 5000)),
+        running(phase("ThinningPostBackup") + percent("<real>1</real>") +
+                progress(20, 20, 5000, 5000)),
+        running(phase("VerifyingChecksums")),
+        running(phase("PreparingSourceVolumes")),
+        running(phase("ThePhaseAfterNext")),
+        "<key>Stopping</key><integer>1</integer>",
+    };
+    for (const QByteArray &state : states) {
+        harness.update(state);
+        QStringList texts{harness.statusMenu.trayItem().toolTip()};
+        for (const QAction *item : harness.statusMenu.menu().actions())
+            if (item->isVisible())
+                texts << item->text() << item->toolTip();
+        expectMarked(QString::fromUtf8(state), texts);
+    }
 }
 
 #ifdef BRINDLEWICK_STANDIN_TMUTIL

@@ -43,6 +43,56 @@
     </message>
 </context>
 <context>
+    <name>BackupBrowser</name>
+    <message>
+        <source>No backup destination is set up</source>
+        <translation>Es ist kein Backup-Ziel eingerichtet</translation>
+    </message>
+    <message>
+        <source>Choose where the backups go. Once a backup has been made, its files can be browsed and restored here.</source>
+        <translation>Wählen Sie, wohin die Backups gehen. Sobald ein Backup erstellt wurde, können seine Dateien hier durchsucht und wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>Choose Destination...</source>
+        <translation>Ziel wählen...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>BackupCommands</name>
+    <message>
+        <source>Please start Backup now</source>
+        <translation>Bitte starten Sie jetzt ein Backup</translation>
+    </message>
+    <message>
+        <source>I started a Backup</source>
+        <translation>Ich habe ein Backup gestartet</translation>
+    </message>
+    <message>
+        <source>I want to skip this Backup</source>
+        <translation>Dieses Backup überspringen</translation>
+    </message>
+    <message>
+        <source>Now is the time to start a Time Machine backup.
+
+Therefore you can click on the Time Machine Icon in your Menu Bar and then hit the &quot;Start Backup Now&quot; Button.
+
+
+If you want this to be handled by Brindlewick, please go to Brindlewick -&gt; Preferences -&gt; About -&gt; Install Helper Script
+</source>
+        <translation>Jetzt ist es Zeit für ein Time-Machine-Backup.
+
+Klicken Sie dazu auf das Time-Machine-Symbol in der Menüleiste und dann auf „Backup jetzt erstellen“.
+
+
+Wenn Brindlewick das übernehmen soll, wählen Sie Brindlewick -&gt; Einstellungen -&gt; Über -&gt; Hilfsskript installieren
+</translation>
+    </message>
+</context>
+<context>
     <name>BackupFolderModel</name>
     <message>
         <source>Missing now</source>
@@ -146,6 +196,25 @@
     <message>
         <source>Backups from %1 to %2 were deleted to make room</source>
         <translation>Backups vom %1 bis %2 wurden gelöscht, um Platz zu schaffen</translation>
+    </message>
+</context>
+<context>
+    <name>BackupScheduler</name>
+    <message>
+        <source>Next Backup: Automatic Backup not Active</source>
+        <translation>Nächstes Backup: Automatisches Backup nicht aktiv</translation>
+    </message>
+    <message>
+        <source>Next Backup: %1 (if Idle)</source>
+        <translation>Nächstes Backup: %1 (bei Inaktivität)</translation>
+    </message>
+    <message>
+        <source>Next Backup: in less than one Minute</source>
+        <translation>Nächstes Backup: in weniger als einer Minute</translation>
+    </message>
+    <message>
+        <source>Next Backup: %1</source>
+        <translation>Nächstes Backup: %1</translation>
     </message>
 </context>
 <context>
@@ -437,7 +506,7 @@ Optionen:
     </message>
     <message>
         <source>&amp;Repeat password</source>
-        <translation>Passwort &amp;wiederholen</translation>
+        <translation>Passwort wie&amp;derholen</translation>
     </message>
     <message>
         <source>Sho&amp;w password</source>
@@ -445,7 +514,7 @@ Optionen:
     </message>
     <message>
         <source>Set Destinatio&amp;n</source>
-        <translation>&amp;Ziel festlegen</translation>
+        <translation>Ziel &amp;festlegen</translation>
     </message>
     <message>
         <source>%1 (%2 free)</source>
@@ -627,6 +696,42 @@ Optionen:
         <source>Remove</source>
         <translation>Entfernen</translation>
     </message>
+    <message>
+        <source>&amp;Choose Destination...</source>
+        <translation>Ziel &amp;wählen...</translation>
+    </message>
+    <message>
+        <source>Re&amp;move Destination</source>
+        <translation>Ziel &amp;entfernen</translation>
+    </message>
+    <message>
+        <source>Stops backing up there; the backups themselves stay where they are</source>
+        <translation>Beendet die Backups dorthin; die vorhandenen Backups bleiben, wo sie sind</translation>
+    </message>
+    <message>
+        <source>Make the first backup now? Later ones follow the schedule you chose.</source>
+        <translation>Das erste Backup jetzt erstellen? Die weiteren folgen dem gewählten Zeitplan.</translation>
+    </message>
+    <message>
+        <source>Back Up Now</source>
+        <translation>Jetzt sichern</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <source>Remove the backup destination &quot;%1&quot;?</source>
+        <translation>Das Backup-Ziel „%1“ entfernen?</translation>
+    </message>
+    <message>
+        <source>The destination could not be removed</source>
+        <translation>Das Ziel konnte nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>The tool %1.</source>
+        <translation>Das Programm %1.</translation>
+    </message>
 </context>
 <context>
     <name>DiskWait</name>
@@ -655,18 +760,57 @@ Optionen:
     </message>
 </context>
 <context>
+    <name>FailureAdvice</name>
+    <message>
+        <source>No backup destination is set up. Choose where the backups go.</source>
+        <translation>Es ist kein Backup-Ziel eingerichtet. Wählen Sie, wohin die Backups gehen.</translation>
+    </message>
+    <message>
+        <source>The backup disk is not connected. Connect it, or choose another destination.</source>
+        <translation>Das Backup-Laufwerk ist nicht angeschlossen. Schließen Sie es an oder wählen Sie ein anderes Ziel.</translation>
+    </message>
+    <message>
+        <source>The backup destination is full. Free some space there, or choose a larger destination.</source>
+        <translation>Das Backup-Ziel ist voll. Geben Sie dort Platz frei oder wählen Sie ein größeres Ziel.</translation>
+    </message>
+    <message>
+        <source>The stored password no longer opens the backups (was it changed on another computer?). Enter the current password.</source>
+        <translation>Das gespeicherte Passwort öffnet die Backups nicht mehr (wurde es auf einem anderen Computer geändert?). Geben Sie das aktuelle Passwort ein.</translation>
+    </message>
+    <message>
+        <source>The backup server could not be reached. Check the network and that the server is running; the next backup tries again.</source>
+        <translation>Der Backup-Server war nicht erreichbar. Prüfen Sie das Netzwerk und ob der Server läuft; das nächste Backup versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>The backup server&apos;s identity (its host key) has changed, so nothing was sent. If the server really has a new key, check it and update it; otherwise someone may be posing as the server.</source>
+        <translation>Die Identität des Backup-Servers (sein Host-Schlüssel) hat sich geändert, daher wurde nichts gesendet. Hat der Server wirklich einen neuen Schlüssel, prüfen Sie ihn und aktualisieren Sie ihn; andernfalls gibt sich womöglich jemand als der Server aus.</translation>
+    </message>
+    <message>
+        <source>The backup server&apos;s identity (its host key) is not known yet, so nothing was sent. Connect to it once with ssh to check and accept its key.</source>
+        <translation>Die Identität des Backup-Servers (sein Host-Schlüssel) ist noch nicht bekannt, daher wurde nichts gesendet. Verbinden Sie sich einmal mit ssh, um seinen Schlüssel zu prüfen und anzunehmen.</translation>
+    </message>
+    <message>
+        <source>The destination refused access: the folder cannot be written, or the server refused the login. Check its permissions, or set the destination up again with the right user name.</source>
+        <translation>Das Ziel hat den Zugriff verweigert: In den Ordner kann nicht geschrieben werden, oder der Server hat die Anmeldung abgelehnt. Prüfen Sie die Berechtigungen oder richten Sie das Ziel mit dem richtigen Benutzernamen neu ein.</translation>
+    </message>
+    <message>
+        <source>Some files could not be read and are missing from the backup.</source>
+        <translation>Einige Dateien konnten nicht gelesen werden und fehlen im Backup.</translation>
+    </message>
+    <message>
+        <source>Choose Destination...</source>
+        <translation>Ziel wählen...</translation>
+    </message>
+    <message>
+        <source>Enter Password...</source>
+        <translation>Passwort eingeben...</translation>
+    </message>
+</context>
+<context>
     <name>FilesPane</name>
     <message>
         <source>Back up</source>
         <translation>Sichern</translation>
-    </message>
-    <message>
-        <source>Add Folder...</source>
-        <translation>Ordner hinzufügen...</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>Entfernen</translation>
     </message>
     <message>
         <source>Leave out</source>
@@ -679,14 +823,6 @@ Optionen:
     <message>
         <source>Size</source>
         <translation>Größe</translation>
-    </message>
-    <message>
-        <source>Add Folders...</source>
-        <translation>Ordner hinzufügen...</translation>
-    </message>
-    <message>
-        <source>Add Files...</source>
-        <translation>Dateien hinzufügen...</translation>
     </message>
     <message>
         <source>Also leave out</source>
@@ -775,6 +911,42 @@ Optionen:
     <message>
         <source>What is backed up could not be read</source>
         <translation>Was gesichert wird, konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Folders backed up</source>
+        <translation>Gesicherte Ordner</translation>
+    </message>
+    <message>
+        <source>&amp;Add Folder...</source>
+        <translation>Ordner &amp;hinzufügen...</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>No longer back up the chosen folders</source>
+        <translation>Die ausgewählten Ordner nicht mehr sichern</translation>
+    </message>
+    <message>
+        <source>Left out</source>
+        <translation>Ausgelassen</translation>
+    </message>
+    <message>
+        <source>Add &amp;Folders...</source>
+        <translation>&amp;Ordner hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Add F&amp;iles...</source>
+        <translation>&amp;Dateien hinzufügen...</translation>
+    </message>
+    <message>
+        <source>R&amp;emove</source>
+        <translation>Ent&amp;fernen</translation>
+    </message>
+    <message>
+        <source>Back up the chosen items again</source>
+        <translation>Die ausgewählten Einträge wieder sichern</translation>
     </message>
 </context>
 <context>
@@ -892,20 +1064,12 @@ Wenn dieser Fehler immer wieder auftritt, wenden Sie sich bitte an den Entwickle
 <context>
     <name>FirstRunTexts</name>
     <message>
-        <source>&lt;b&gt;Backups are made by Brindlewick&apos;s own engine,&lt;/b&gt; brindlewick-tmutil, which backs up your home folder with restic to a folder (on a backup disk, for example) or to a restic repository on a server. Choose where the backups go in the Info pane of Brindlewick&apos;s Settings, or in a terminal with &lt;code&gt;brindlewick-tmutil setdestination -p FOLDER&lt;/code&gt;. If another backup program also runs on a schedule, turn its schedule off so that Brindlewick&apos;s rules decide.</source>
-        <translation>&lt;b&gt;Die Backups macht Brindlewicks eigene Engine,&lt;/b&gt; brindlewick-tmutil, die Ihren persönlichen Ordner mit restic in einen Ordner (zum Beispiel auf einem Backup-Laufwerk) oder in ein restic-Repository auf einem Server sichert. Wählen Sie im Bereich „Info“ der Einstellungen von Brindlewick, wohin die Backups gehen, oder in einem Terminal mit &lt;code&gt;brindlewick-tmutil setdestination -p ORDNER&lt;/code&gt;. Läuft ein anderes Backup-Programm ebenfalls nach Zeitplan, schalten Sie dessen Zeitplan ab, damit Brindlewicks Regeln entscheiden.</translation>
-    </message>
-    <message>
         <source>Brindlewick makes its backups with its bundled restic-based engine, and the engine was not found at:</source>
         <translation>Brindlewick macht seine Backups mit seiner mitgelieferten Engine auf Basis von restic, und diese Engine wurde hier nicht gefunden:</translation>
     </message>
     <message>
         <source>It comes with the Brindlewick package: installing the package again puts it back. Choose &quot;Install the Script&quot; for step-by-step instructions. A helper can also be downloaded here; it is checked against a fingerprint built into Brindlewick and installed only if it matches. Until the engine is found, backups have to be started by hand.</source>
         <translation>Sie gehört zum Paket von Brindlewick: Wenn Sie das Paket erneut installieren, ist sie wieder da. Wählen Sie „Skript installieren“ für eine Schritt-für-Schritt-Anleitung. Ein Hilfsprogramm kann auch hier geladen werden; es wird mit einem in Brindlewick eingebauten Fingerabdruck geprüft und nur installiert, wenn er passt. Bis die Engine gefunden ist, müssen Backups von Hand gestartet werden.</translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;To put the backup engine in place:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Click OK. Brindlewick opens the instructions page in your web browser and quits.&lt;/li&gt;&lt;li&gt;Install the Brindlewick package again, for example in a terminal with &lt;code&gt;sudo apt install --reinstall brindlewick&lt;/code&gt;; it puts the engine at the path shown below. (Built from its source folder, &lt;code&gt;scripts/build.sh&lt;/code&gt; makes it.)&lt;/li&gt;&lt;li&gt;Choose where the backups go: in the Info pane of Brindlewick&apos;s Settings, or with &lt;code&gt;brindlewick-tmutil setdestination -p FOLDER&lt;/code&gt;.&lt;/li&gt;&lt;li&gt;Start Brindlewick again; it finds the engine and finishes setting up.&lt;/li&gt;&lt;/ol&gt;</source>
-        <translation>&lt;p&gt;So bringen Sie die Backup-Engine an ihren Platz:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Klicken Sie auf OK. Brindlewick öffnet die Anleitung in Ihrem Webbrowser und beendet sich.&lt;/li&gt;&lt;li&gt;Installieren Sie das Paket von Brindlewick erneut, zum Beispiel in einem Terminal mit &lt;code&gt;sudo apt install --reinstall brindlewick&lt;/code&gt;; es legt die Engine unter dem unten gezeigten Pfad ab. (Aus dem Quellordner gebaut, erzeugt &lt;code&gt;scripts/build.sh&lt;/code&gt; sie.)&lt;/li&gt;&lt;li&gt;Wählen Sie, wohin die Backups gehen: im Bereich „Info“ der Einstellungen von Brindlewick oder mit &lt;code&gt;brindlewick-tmutil setdestination -p ORDNER&lt;/code&gt;.&lt;/li&gt;&lt;li&gt;Starten Sie Brindlewick wieder; es findet die Engine und schließt die Einrichtung ab.&lt;/li&gt;&lt;/ol&gt;</translation>
     </message>
     <message>
         <source>&lt;b&gt;Please turn off the system&apos;s own automatic backups.&lt;/b&gt; Otherwise both schedules start backups and Brindlewick&apos;s rules have little effect. On macOS, open System Settings, General, Time Machine and set &quot;Back up frequency&quot; to Manually. Keep your backup disk selected: Brindlewick only starts the backups, it does not choose where they go. If macOS refuses a backup command, allow Brindlewick in System Settings, Privacy &amp;amp; Security, Full Disk Access.</source>
@@ -923,6 +1087,14 @@ Wenn dieser Fehler immer wieder auftritt, wenden Sie sich bitte an den Entwickle
         <source>&lt;p&gt;To let Brindlewick use Time Machine&apos;s tool:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Click OK. Brindlewick opens the instructions page in your web browser and quits.&lt;/li&gt;&lt;li&gt;Check in Terminal that the tool answers: &lt;code&gt;/usr/bin/tmutil version&lt;/code&gt;. If it is missing, reinstall macOS from Recovery; nothing else can put it back.&lt;/li&gt;&lt;li&gt;If the path shown below is not &lt;code&gt;/usr/bin/tmutil&lt;/code&gt;, install a copy of Brindlewick built for that path.&lt;/li&gt;&lt;li&gt;Allow Brindlewick in System Settings, Privacy &amp;amp; Security, Full Disk Access, which some of the tool&apos;s commands need.&lt;/li&gt;&lt;li&gt;Start Brindlewick again; it finds the tool and finishes setting up.&lt;/li&gt;&lt;/ol&gt;</source>
         <translation>&lt;p&gt;So kann Brindlewick das Programm von Time Machine verwenden:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Klicken Sie auf OK. Brindlewick öffnet die Anleitung in Ihrem Webbrowser und beendet sich.&lt;/li&gt;&lt;li&gt;Prüfen Sie im Terminal, ob das Programm antwortet: &lt;code&gt;/usr/bin/tmutil version&lt;/code&gt;. Fehlt es, installieren Sie macOS aus der Wiederherstellung neu; nichts anderes bringt es zurück.&lt;/li&gt;&lt;li&gt;Ist der unten gezeigte Pfad nicht &lt;code&gt;/usr/bin/tmutil&lt;/code&gt;, installieren Sie eine für diesen Pfad gebaute Kopie von Brindlewick.&lt;/li&gt;&lt;li&gt;Erlauben Sie Brindlewick unter „Systemeinstellungen“, „Datenschutz &amp;amp; Sicherheit“, „Festplattenvollzugriff“, den einige Befehle des Programms brauchen.&lt;/li&gt;&lt;li&gt;Starten Sie Brindlewick wieder; es findet das Programm und schließt die Einrichtung ab.&lt;/li&gt;&lt;/ol&gt;</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Backups are made by Brindlewick&apos;s own engine,&lt;/b&gt; brindlewick-tmutil, which backs up your home folder with restic to a folder (on a backup disk, for example) or to a restic repository on a server. Choose where the backups go with &lt;b&gt;Choose Destination...&lt;/b&gt; in the Info pane of Brindlewick&apos;s Settings. If another backup program also runs on a schedule, turn its schedule off so that Brindlewick&apos;s rules decide.</source>
+        <translation>&lt;b&gt;Die Backups macht Brindlewicks eigene Engine,&lt;/b&gt; brindlewick-tmutil, die Ihren persönlichen Ordner mit restic in einen Ordner (zum Beispiel auf einem Backup-Laufwerk) oder in ein restic-Repository auf einem Server sichert. Wählen Sie mit &lt;b&gt;Ziel wählen...&lt;/b&gt; im Bereich „Info“ der Einstellungen von Brindlewick, wohin die Backups gehen. Läuft ein anderes Backup-Programm ebenfalls nach Zeitplan, schalten Sie dessen Zeitplan ab, damit Brindlewicks Regeln entscheiden.</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To put the backup engine in place:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Click OK. Brindlewick opens the instructions page in your web browser and quits.&lt;/li&gt;&lt;li&gt;Install the Brindlewick package again, for example in a terminal with &lt;code&gt;sudo apt install --reinstall brindlewick&lt;/code&gt;; it puts the engine at the path shown below. (Built from its source folder, &lt;code&gt;scripts/build.sh&lt;/code&gt; makes it.)&lt;/li&gt;&lt;li&gt;Choose where the backups go: &lt;b&gt;Choose Destination...&lt;/b&gt; in the Info pane of Brindlewick&apos;s Settings.&lt;/li&gt;&lt;li&gt;Start Brindlewick again; it finds the engine and finishes setting up.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;So bringen Sie die Backup-Engine an ihren Platz:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Klicken Sie auf OK. Brindlewick öffnet die Anleitung in Ihrem Webbrowser und beendet sich.&lt;/li&gt;&lt;li&gt;Installieren Sie das Paket von Brindlewick erneut, zum Beispiel in einem Terminal mit &lt;code&gt;sudo apt install --reinstall brindlewick&lt;/code&gt;; es legt die Engine unter dem unten gezeigten Pfad ab. (Aus dem Quellordner gebaut, erzeugt &lt;code&gt;scripts/build.sh&lt;/code&gt; sie.)&lt;/li&gt;&lt;li&gt;Wählen Sie, wohin die Backups gehen: &lt;b&gt;Ziel wählen...&lt;/b&gt; im Bereich „Info“ der Einstellungen von Brindlewick.&lt;/li&gt;&lt;li&gt;Starten Sie Brindlewick wieder; es findet die Engine und schließt die Einrichtung ab.&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
 </context>
 <context>
     <name>HWAppDelegate</name>
@@ -939,7 +1111,7 @@ Wenn dieser Fehler immer wieder auftritt, wenden Sie sich bitte an den Entwickle
         <translation>NICHT beim Anmelden starten</translation>
     </message>
     <message>
-        <source>Brindlewick it not set up to start at every Login.
+        <source>Brindlewick is not set up to start at every Login.
 
 Would you like to change that?
 (You can always change this behavior in the Preferences of Brindlewick)</source>
@@ -947,10 +1119,6 @@ Would you like to change that?
 
 Möchten Sie das ändern?
 (Sie können dies jederzeit in den Einstellungen von Brindlewick ändern)</translation>
-    </message>
-    <message>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
     </message>
 </context>
 <context>
@@ -966,6 +1134,10 @@ Möchten Sie das ändern?
     <message>
         <source>Last backup finished with unreadable files</source>
         <translation>Letztes Backup mit unlesbaren Dateien beendet</translation>
+    </message>
+    <message>
+        <source>Details: %1</source>
+        <translation>Details: %1</translation>
     </message>
 </context>
 <context>
@@ -1124,6 +1296,17 @@ Möchten Sie das ändern?
     </message>
 </context>
 <context>
+    <name>OverdueDaysPopUp</name>
+    <message>
+        <source>1 Day</source>
+        <translation>1 Tag</translation>
+    </message>
+    <message>
+        <source>%1 Days</source>
+        <translation>%1 Tage</translation>
+    </message>
+</context>
+<context>
     <name>PasswordEntryDialog</name>
     <message>
         <source>Enter Password</source>
@@ -1147,7 +1330,7 @@ Möchten Sie das ändern?
     </message>
     <message>
         <source>&amp;Check and Store</source>
-        <translation>&amp;Prüfen und speichern</translation>
+        <translation>Prüfen und &amp;speichern</translation>
     </message>
     <message>
         <source>Type the password of the backups.</source>
@@ -1335,7 +1518,7 @@ Möchten Sie das ändern?
     </message>
     <message>
         <source>Catch up backups missed while asleep or not running</source>
-        <translation>Verpasste Backups nachholen (im Ruhezustand oder als Brindlewick nicht lief)</translation>
+        <translation>Verpasste Backups nachholen (im Ruhezustand oder während Brindlewick nicht lief)</translation>
     </message>
     <message>
         <source>Wait for mains power</source>
@@ -1344,14 +1527,6 @@ Möchten Sie das ändern?
     <message>
         <source>Wait for an unmetered network (network destinations only)</source>
         <translation>Auf ein Netz ohne Volumenbegrenzung warten (nur Netzwerkziele)</translation>
-    </message>
-    <message>
-        <source>Restore Defaults</source>
-        <translation>Standard wiederherstellen</translation>
-    </message>
-    <message>
-        <source>Back Up Now</source>
-        <translation>Jetzt sichern</translation>
     </message>
     <message>
         <source>Files</source>
@@ -1430,16 +1605,166 @@ Möchten Sie das ändern?
         <translation>Legt fest, wann Ihre Backups laufen, und startet sie.</translation>
     </message>
     <message>
-        <source>Product Page</source>
-        <translation>Produktseite</translation>
+        <source>&amp;Restore Defaults</source>
+        <translation>&amp;Standard wiederherstellen</translation>
     </message>
     <message>
-        <source>Documentation</source>
-        <translation>Dokumentation</translation>
+        <source>&amp;Back Up Now</source>
+        <translation>&amp;Jetzt sichern</translation>
     </message>
     <message>
-        <source>Install Helper Script…</source>
-        <translation>Hilfsskript installieren…</translation>
+        <source>Last result:</source>
+        <translation>Letztes Ergebnis:</translation>
+    </message>
+    <message>
+        <source>Product Pa&amp;ge</source>
+        <translation>Produkt&amp;seite</translation>
+    </message>
+    <message>
+        <source>&amp;Documentation</source>
+        <translation>&amp;Dokumentation</translation>
+    </message>
+    <message>
+        <source>&amp;Install Helper Script…</source>
+        <translation>Hilfsskript &amp;installieren…</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>%1 Weeks</source>
+        <translation>%1 Wochen</translation>
+    </message>
+    <message>
+        <source>1 Week</source>
+        <translation>1 Woche</translation>
+    </message>
+    <message>
+        <source>%1 Days</source>
+        <translation>%1 Tage</translation>
+    </message>
+    <message>
+        <source>1 Day</source>
+        <translation>1 Tag</translation>
+    </message>
+    <message>
+        <source>%1 Hours</source>
+        <translation>%1 Stunden</translation>
+    </message>
+    <message>
+        <source>1 Hour</source>
+        <translation>1 Stunde</translation>
+    </message>
+    <message>
+        <source>%1 Minutes</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>1 Minute</source>
+        <translation>1 Minute</translation>
+    </message>
+    <message>
+        <source>2 Minutes</source>
+        <translation>2 Minuten</translation>
+    </message>
+    <message>
+        <source>3 Minutes</source>
+        <translation>3 Minuten</translation>
+    </message>
+    <message>
+        <source>Last Backup Destination Info</source>
+        <translation>Ziel des letzten Backups</translation>
+    </message>
+    <message>
+        <source>Last Backup (%1)</source>
+        <translation>Letztes Backup (%1)</translation>
+    </message>
+    <message>
+        <source>An hour of the day for a backup, besides the interval</source>
+        <translation>Eine Uhrzeit für ein Backup, zusätzlich zum Intervall</translation>
+    </message>
+    <message>
+        <source>A second hour of the day for a backup, besides the interval</source>
+        <translation>Eine zweite Uhrzeit für ein Backup, zusätzlich zum Intervall</translation>
+    </message>
+    <message>
+        <source>And: the computer must also have been idle that long. Or: either one starts a backup.</source>
+        <translation>Und: Der Computer muss außerdem so lange unbenutzt gewesen sein. Oder: Jede der beiden Bedingungen startet ein Backup.</translation>
+    </message>
+    <message>
+        <source>How long nobody has used the keyboard or the mouse</source>
+        <translation>Wie lange niemand Tastatur oder Maus benutzt hat</translation>
+    </message>
+    <message>
+        <source>A reminder shows once no backup was made for this many days</source>
+        <translation>Eine Erinnerung erscheint, wenn so viele Tage lang kein Backup erstellt wurde</translation>
+    </message>
+    <message>
+        <source>Sets the schedule, its conditions and the reminder back to their defaults; start at login, the last backup and the statistics stay</source>
+        <translation>Setzt den Zeitplan, seine Bedingungen und die Erinnerung auf die Standardwerte zurück; der Start beim Anmelden, das letzte Backup und die Statistik bleiben erhalten</translation>
+    </message>
+    <message>
+        <source>Starts a backup now, whatever the schedule</source>
+        <translation>Startet jetzt ein Backup, unabhängig vom Zeitplan</translation>
+    </message>
+    <message>
+        <source>Last backup</source>
+        <translation>Letztes Backup</translation>
+    </message>
+    <message>
+        <source>All backups</source>
+        <translation>Alle Backups</translation>
+    </message>
+    <message>
+        <source>Kind of destination</source>
+        <translation>Art des Ziels</translation>
+    </message>
+    <message>
+        <source>Opens the product&apos;s web page</source>
+        <translation>Öffnet die Webseite des Produkts</translation>
+    </message>
+    <message>
+        <source>Opens the documentation</source>
+        <translation>Öffnet die Dokumentation</translation>
+    </message>
+    <message>
+        <source>Shows how to install the command-line tool that makes the backups</source>
+        <translation>Zeigt, wie das Befehlszeilenprogramm installiert wird, das die Backups erstellt</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Completed, some files could not be read</source>
+        <translation>Abgeschlossen, einige Dateien konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Gestoppt</translation>
+    </message>
+    <message>
+        <source>Waiting for its disk</source>
+        <translation>Wartet auf sein Laufwerk</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <extracomment>The kind of a backup destination: a disk or folder of this computer.</extracomment>
+        <translation>Lokal</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <extracomment>The kind of a backup destination: a server on the network.</extracomment>
+        <translation>Netzwerk</translation>
     </message>
 </context>
 <context>
@@ -1489,6 +1814,108 @@ Möchten Sie das ändern?
     <message>
         <source>waiting for an unmetered network</source>
         <translation>wartet auf ein Netz ohne Volumenbegrenzung</translation>
+    </message>
+</context>
+<context>
+    <name>StatusLines</name>
+    <message>
+        <source>Starting Backup ...</source>
+        <translation>Backup wird gestartet ...</translation>
+    </message>
+    <message>
+        <source>Finishing ...</source>
+        <translation>Wird abgeschlossen ...</translation>
+    </message>
+    <message>
+        <source>Cleaning Up ...</source>
+        <translation>Wird aufgeräumt ...</translation>
+    </message>
+    <message>
+        <source>Checking Backups ...</source>
+        <translation>Backups werden geprüft ...</translation>
+    </message>
+    <message>
+        <source>Mounting Backup Volume ...</source>
+        <translation>Backup-Volume wird eingehängt ...</translation>
+    </message>
+    <message>
+        <source>Copying Data ...</source>
+        <translation>Daten werden kopiert ...</translation>
+    </message>
+    <message>
+        <source>Progress: %1 %</source>
+        <translation>Fortschritt: %1 %</translation>
+    </message>
+    <message>
+        <source>Files Copied: %1 of %2</source>
+        <translation>Kopierte Dateien: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Data Copied: %1 of %2</source>
+        <translation>Kopierte Daten: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Time Remaining: %1 Seconds</source>
+        <translation>Verbleibende Zeit: %1 Sekunden</translation>
+    </message>
+    <message>
+        <source>Files Copied: %1</source>
+        <translation>Kopierte Dateien: %1</translation>
+    </message>
+    <message>
+        <source>Data Copied: %1</source>
+        <translation>Kopierte Daten: %1</translation>
+    </message>
+    <message>
+        <source>Backup under way ...</source>
+        <translation>Backup läuft ...</translation>
+    </message>
+    <message>
+        <source>%1 ...</source>
+        <translation>%1 ...</translation>
+    </message>
+</context>
+<context>
+    <name>StatusMenu</name>
+    <message>
+        <source>Create Backup now</source>
+        <translation>Backup jetzt erstellen</translation>
+    </message>
+    <message>
+        <source>Cancel currently running Backup</source>
+        <translation>Laufendes Backup abbrechen</translation>
+    </message>
+    <message>
+        <source>Backup stopping...</source>
+        <translation>Backup wird gestoppt...</translation>
+    </message>
+    <message>
+        <source>Browse Backups...</source>
+        <translation>Backups durchsuchen...</translation>
+    </message>
+    <message>
+        <source>Open Time Machine</source>
+        <translation>Time Machine öffnen</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Einstellungen...</translation>
+    </message>
+    <message>
+        <source>Start at Login</source>
+        <translation>Beim Anmelden starten</translation>
+    </message>
+    <message>
+        <source>Quit Brindlewick</source>
+        <translation>Brindlewick beenden</translation>
+    </message>
+    <message>
+        <source>No Backup running</source>
+        <translation>Kein Backup aktiv</translation>
+    </message>
+    <message>
+        <source>Last Backup initiated: %1</source>
+        <translation>Letztes Backup gestartet: %1</translation>
     </message>
 </context>
 <context>

@@ -43,6 +43,56 @@
     </message>
 </context>
 <context>
+    <name>BackupBrowser</name>
+    <message>
+        <source>No backup destination is set up</source>
+        <translation>Aucune destination de sauvegarde n&apos;est configurée</translation>
+    </message>
+    <message>
+        <source>Choose where the backups go. Once a backup has been made, its files can be browsed and restored here.</source>
+        <translation>Choisissez où vont les sauvegardes. Une fois une sauvegarde faite, ses fichiers peuvent être parcourus et restaurés ici.</translation>
+    </message>
+    <message>
+        <source>Choose Destination...</source>
+        <translation>Choisir la destination...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>BackupCommands</name>
+    <message>
+        <source>Please start Backup now</source>
+        <translation>Veuillez lancer une sauvegarde maintenant</translation>
+    </message>
+    <message>
+        <source>I started a Backup</source>
+        <translation>J&apos;ai lancé une sauvegarde</translation>
+    </message>
+    <message>
+        <source>I want to skip this Backup</source>
+        <translation>Je veux ignorer cette sauvegarde</translation>
+    </message>
+    <message>
+        <source>Now is the time to start a Time Machine backup.
+
+Therefore you can click on the Time Machine Icon in your Menu Bar and then hit the &quot;Start Backup Now&quot; Button.
+
+
+If you want this to be handled by Brindlewick, please go to Brindlewick -&gt; Preferences -&gt; About -&gt; Install Helper Script
+</source>
+        <translation>C&apos;est le moment de lancer une sauvegarde Time Machine.
+
+Cliquez pour cela sur l&apos;icône Time Machine dans la barre des menus, puis sur « Sauvegarder maintenant ».
+
+
+Si vous voulez que Brindlewick s&apos;en charge, allez dans Brindlewick -&gt; Préférences -&gt; À propos -&gt; Installer le script d&apos;assistance
+</translation>
+    </message>
+</context>
+<context>
     <name>BackupFolderModel</name>
     <message>
         <source>Missing now</source>
@@ -146,6 +196,25 @@
     <message>
         <source>Backups from %1 to %2 were deleted to make room</source>
         <translation>Les sauvegardes du %1 au %2 ont été supprimées pour libérer de la place</translation>
+    </message>
+</context>
+<context>
+    <name>BackupScheduler</name>
+    <message>
+        <source>Next Backup: Automatic Backup not Active</source>
+        <translation>Prochaine sauvegarde : sauvegarde automatique inactive</translation>
+    </message>
+    <message>
+        <source>Next Backup: %1 (if Idle)</source>
+        <translation>Prochaine sauvegarde : %1 (en cas d&apos;inactivité)</translation>
+    </message>
+    <message>
+        <source>Next Backup: in less than one Minute</source>
+        <translation>Prochaine sauvegarde : dans moins d&apos;une minute</translation>
+    </message>
+    <message>
+        <source>Next Backup: %1</source>
+        <translation>Prochaine sauvegarde : %1</translation>
     </message>
 </context>
 <context>
@@ -268,7 +337,7 @@
     </message>
     <message>
         <source>Restore &amp;To...</source>
-        <translation>Restaurer &amp;vers...</translation>
+        <translation>Restaurer v&amp;ers...</translation>
     </message>
     <message>
         <source>&amp;Restore</source>
@@ -413,11 +482,11 @@ Options :
     </message>
     <message>
         <source>C&amp;hoose Folder...</source>
-        <translation>C&amp;hoisir un dossier...</translation>
+        <translation>&amp;Choisir un dossier...</translation>
     </message>
     <message>
         <source>F&amp;older</source>
-        <translation>Do&amp;ssier</translation>
+        <translation>Dossi&amp;er</translation>
     </message>
     <message>
         <source>A repository on a &amp;server</source>
@@ -627,6 +696,42 @@ Options :
         <source>Remove</source>
         <translation>Supprimer</translation>
     </message>
+    <message>
+        <source>&amp;Choose Destination...</source>
+        <translation>&amp;Choisir la destination...</translation>
+    </message>
+    <message>
+        <source>Re&amp;move Destination</source>
+        <translation>Supprimer la &amp;destination</translation>
+    </message>
+    <message>
+        <source>Stops backing up there; the backups themselves stay where they are</source>
+        <translation>Arrête les sauvegardes vers cette destination ; les sauvegardes existantes restent où elles sont</translation>
+    </message>
+    <message>
+        <source>Make the first backup now? Later ones follow the schedule you chose.</source>
+        <translation>Faire la première sauvegarde maintenant ? Les suivantes suivront le planning choisi.</translation>
+    </message>
+    <message>
+        <source>Back Up Now</source>
+        <translation>Sauvegarder maintenant</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Plus tard</translation>
+    </message>
+    <message>
+        <source>Remove the backup destination &quot;%1&quot;?</source>
+        <translation>Supprimer la destination de sauvegarde « %1 » ?</translation>
+    </message>
+    <message>
+        <source>The destination could not be removed</source>
+        <translation>La destination n&apos;a pas pu être supprimée</translation>
+    </message>
+    <message>
+        <source>The tool %1.</source>
+        <translation>L&apos;outil %1.</translation>
+    </message>
 </context>
 <context>
     <name>DiskWait</name>
@@ -655,18 +760,57 @@ Options :
     </message>
 </context>
 <context>
+    <name>FailureAdvice</name>
+    <message>
+        <source>No backup destination is set up. Choose where the backups go.</source>
+        <translation>Aucune destination de sauvegarde n&apos;est configurée. Choisissez où vont les sauvegardes.</translation>
+    </message>
+    <message>
+        <source>The backup disk is not connected. Connect it, or choose another destination.</source>
+        <translation>Le disque de sauvegarde n&apos;est pas branché. Branchez-le ou choisissez une autre destination.</translation>
+    </message>
+    <message>
+        <source>The backup destination is full. Free some space there, or choose a larger destination.</source>
+        <translation>La destination des sauvegardes est pleine. Libérez-y de la place ou choisissez une destination plus grande.</translation>
+    </message>
+    <message>
+        <source>The stored password no longer opens the backups (was it changed on another computer?). Enter the current password.</source>
+        <translation>Le mot de passe enregistré n&apos;ouvre plus les sauvegardes (a-t-il été changé sur un autre ordinateur ?). Saisissez le mot de passe actuel.</translation>
+    </message>
+    <message>
+        <source>The backup server could not be reached. Check the network and that the server is running; the next backup tries again.</source>
+        <translation>Le serveur de sauvegarde est injoignable. Vérifiez le réseau et que le serveur fonctionne ; la prochaine sauvegarde réessaiera.</translation>
+    </message>
+    <message>
+        <source>The backup server&apos;s identity (its host key) has changed, so nothing was sent. If the server really has a new key, check it and update it; otherwise someone may be posing as the server.</source>
+        <translation>L&apos;identité du serveur de sauvegarde (sa clé d&apos;hôte) a changé, rien n&apos;a donc été envoyé. Si le serveur a vraiment une nouvelle clé, vérifiez-la et mettez-la à jour ; sinon, quelqu&apos;un se fait peut-être passer pour le serveur.</translation>
+    </message>
+    <message>
+        <source>The backup server&apos;s identity (its host key) is not known yet, so nothing was sent. Connect to it once with ssh to check and accept its key.</source>
+        <translation>L&apos;identité du serveur de sauvegarde (sa clé d&apos;hôte) n&apos;est pas encore connue, rien n&apos;a donc été envoyé. Connectez-vous-y une fois avec ssh pour vérifier et accepter sa clé.</translation>
+    </message>
+    <message>
+        <source>The destination refused access: the folder cannot be written, or the server refused the login. Check its permissions, or set the destination up again with the right user name.</source>
+        <translation>La destination a refusé l&apos;accès : le dossier n&apos;est pas accessible en écriture, ou le serveur a refusé la connexion. Vérifiez ses permissions, ou configurez à nouveau la destination avec le bon nom d&apos;utilisateur.</translation>
+    </message>
+    <message>
+        <source>Some files could not be read and are missing from the backup.</source>
+        <translation>Certains fichiers n&apos;ont pas pu être lus et manquent dans la sauvegarde.</translation>
+    </message>
+    <message>
+        <source>Choose Destination...</source>
+        <translation>Choisir la destination...</translation>
+    </message>
+    <message>
+        <source>Enter Password...</source>
+        <translation>Saisir le mot de passe...</translation>
+    </message>
+</context>
+<context>
     <name>FilesPane</name>
     <message>
         <source>Back up</source>
         <translation>Sauvegarder</translation>
-    </message>
-    <message>
-        <source>Add Folder...</source>
-        <translation>Ajouter un dossier...</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>Supprimer</translation>
     </message>
     <message>
         <source>Leave out</source>
@@ -679,14 +823,6 @@ Options :
     <message>
         <source>Size</source>
         <translation>Taille</translation>
-    </message>
-    <message>
-        <source>Add Folders...</source>
-        <translation>Ajouter des dossiers...</translation>
-    </message>
-    <message>
-        <source>Add Files...</source>
-        <translation>Ajouter des fichiers...</translation>
     </message>
     <message>
         <source>Also leave out</source>
@@ -775,6 +911,42 @@ Options :
     <message>
         <source>What is backed up could not be read</source>
         <translation>La liste de ce qui est sauvegardé n&apos;a pas pu être lue</translation>
+    </message>
+    <message>
+        <source>Folders backed up</source>
+        <translation>Dossiers sauvegardés</translation>
+    </message>
+    <message>
+        <source>&amp;Add Folder...</source>
+        <translation>&amp;Ajouter un dossier...</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Supprimer</translation>
+    </message>
+    <message>
+        <source>No longer back up the chosen folders</source>
+        <translation>Ne plus sauvegarder les dossiers choisis</translation>
+    </message>
+    <message>
+        <source>Left out</source>
+        <translation>Exclus</translation>
+    </message>
+    <message>
+        <source>Add &amp;Folders...</source>
+        <translation>Ajouter des &amp;dossiers...</translation>
+    </message>
+    <message>
+        <source>Add F&amp;iles...</source>
+        <translation>Ajouter des &amp;fichiers...</translation>
+    </message>
+    <message>
+        <source>R&amp;emove</source>
+        <translation>Su&amp;pprimer</translation>
+    </message>
+    <message>
+        <source>Back up the chosen items again</source>
+        <translation>Sauvegarder à nouveau les éléments choisis</translation>
     </message>
 </context>
 <context>
@@ -892,20 +1064,12 @@ Si cette erreur se reproduit, n&apos;hésitez pas à contacter le développeur �
 <context>
     <name>FirstRunTexts</name>
     <message>
-        <source>&lt;b&gt;Backups are made by Brindlewick&apos;s own engine,&lt;/b&gt; brindlewick-tmutil, which backs up your home folder with restic to a folder (on a backup disk, for example) or to a restic repository on a server. Choose where the backups go in the Info pane of Brindlewick&apos;s Settings, or in a terminal with &lt;code&gt;brindlewick-tmutil setdestination -p FOLDER&lt;/code&gt;. If another backup program also runs on a schedule, turn its schedule off so that Brindlewick&apos;s rules decide.</source>
-        <translation>&lt;b&gt;Les sauvegardes sont faites par le moteur de Brindlewick,&lt;/b&gt; brindlewick-tmutil, qui sauvegarde votre dossier personnel avec restic dans un dossier (sur un disque de sauvegarde, par exemple) ou dans un dépôt restic sur un serveur. Choisissez où vont les sauvegardes dans l&apos;onglet « Infos » des Préférences de Brindlewick, ou dans un terminal avec &lt;code&gt;brindlewick-tmutil setdestination -p DOSSIER&lt;/code&gt;. Si un autre programme de sauvegarde suit aussi un planning, désactivez ce planning pour que les règles de Brindlewick décident.</translation>
-    </message>
-    <message>
         <source>Brindlewick makes its backups with its bundled restic-based engine, and the engine was not found at:</source>
         <translation>Brindlewick fait ses sauvegardes avec son moteur intégré basé sur restic, et ce moteur est introuvable à l&apos;emplacement :</translation>
     </message>
     <message>
         <source>It comes with the Brindlewick package: installing the package again puts it back. Choose &quot;Install the Script&quot; for step-by-step instructions. A helper can also be downloaded here; it is checked against a fingerprint built into Brindlewick and installed only if it matches. Until the engine is found, backups have to be started by hand.</source>
         <translation>Il est fourni avec le paquet Brindlewick : réinstaller le paquet le remet en place. Choisissez « Installer le script » pour des instructions pas à pas. Un assistant peut aussi être téléchargé ici ; il est vérifié par une empreinte intégrée à Brindlewick et installé seulement s&apos;il correspond. Tant que le moteur est introuvable, les sauvegardes doivent être lancées à la main.</translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;To put the backup engine in place:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Click OK. Brindlewick opens the instructions page in your web browser and quits.&lt;/li&gt;&lt;li&gt;Install the Brindlewick package again, for example in a terminal with &lt;code&gt;sudo apt install --reinstall brindlewick&lt;/code&gt;; it puts the engine at the path shown below. (Built from its source folder, &lt;code&gt;scripts/build.sh&lt;/code&gt; makes it.)&lt;/li&gt;&lt;li&gt;Choose where the backups go: in the Info pane of Brindlewick&apos;s Settings, or with &lt;code&gt;brindlewick-tmutil setdestination -p FOLDER&lt;/code&gt;.&lt;/li&gt;&lt;li&gt;Start Brindlewick again; it finds the engine and finishes setting up.&lt;/li&gt;&lt;/ol&gt;</source>
-        <translation>&lt;p&gt;Pour mettre en place le moteur de sauvegarde :&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Cliquez sur OK. Brindlewick ouvre la page d&apos;instructions dans votre navigateur et quitte.&lt;/li&gt;&lt;li&gt;Réinstallez le paquet Brindlewick, par exemple dans un terminal avec &lt;code&gt;sudo apt install --reinstall brindlewick&lt;/code&gt; ; il place le moteur au chemin indiqué ci-dessous. (Depuis son dossier source, &lt;code&gt;scripts/build.sh&lt;/code&gt; le construit.)&lt;/li&gt;&lt;li&gt;Choisissez où vont les sauvegardes : dans l&apos;onglet « Infos » des Préférences de Brindlewick, ou avec &lt;code&gt;brindlewick-tmutil setdestination -p DOSSIER&lt;/code&gt;.&lt;/li&gt;&lt;li&gt;Relancez Brindlewick ; il trouve le moteur et termine la configuration.&lt;/li&gt;&lt;/ol&gt;</translation>
     </message>
     <message>
         <source>&lt;b&gt;Please turn off the system&apos;s own automatic backups.&lt;/b&gt; Otherwise both schedules start backups and Brindlewick&apos;s rules have little effect. On macOS, open System Settings, General, Time Machine and set &quot;Back up frequency&quot; to Manually. Keep your backup disk selected: Brindlewick only starts the backups, it does not choose where they go. If macOS refuses a backup command, allow Brindlewick in System Settings, Privacy &amp;amp; Security, Full Disk Access.</source>
@@ -923,6 +1087,14 @@ Si cette erreur se reproduit, n&apos;hésitez pas à contacter le développeur �
         <source>&lt;p&gt;To let Brindlewick use Time Machine&apos;s tool:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Click OK. Brindlewick opens the instructions page in your web browser and quits.&lt;/li&gt;&lt;li&gt;Check in Terminal that the tool answers: &lt;code&gt;/usr/bin/tmutil version&lt;/code&gt;. If it is missing, reinstall macOS from Recovery; nothing else can put it back.&lt;/li&gt;&lt;li&gt;If the path shown below is not &lt;code&gt;/usr/bin/tmutil&lt;/code&gt;, install a copy of Brindlewick built for that path.&lt;/li&gt;&lt;li&gt;Allow Brindlewick in System Settings, Privacy &amp;amp; Security, Full Disk Access, which some of the tool&apos;s commands need.&lt;/li&gt;&lt;li&gt;Start Brindlewick again; it finds the tool and finishes setting up.&lt;/li&gt;&lt;/ol&gt;</source>
         <translation>&lt;p&gt;Pour que Brindlewick puisse utiliser l&apos;outil de Time Machine :&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Cliquez sur OK. Brindlewick ouvre la page d&apos;instructions dans votre navigateur et quitte.&lt;/li&gt;&lt;li&gt;Vérifiez dans le Terminal que l&apos;outil répond : &lt;code&gt;/usr/bin/tmutil version&lt;/code&gt;. S&apos;il manque, réinstallez macOS depuis la récupération ; rien d&apos;autre ne peut le remettre en place.&lt;/li&gt;&lt;li&gt;Si le chemin indiqué ci-dessous n&apos;est pas &lt;code&gt;/usr/bin/tmutil&lt;/code&gt;, installez une copie de Brindlewick construite pour ce chemin.&lt;/li&gt;&lt;li&gt;Autorisez Brindlewick dans Réglages Système, Confidentialité et sécurité, Accès complet au disque, dont certaines commandes de l&apos;outil ont besoin.&lt;/li&gt;&lt;li&gt;Relancez Brindlewick ; il trouve l&apos;outil et termine la configuration.&lt;/li&gt;&lt;/ol&gt;</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Backups are made by Brindlewick&apos;s own engine,&lt;/b&gt; brindlewick-tmutil, which backs up your home folder with restic to a folder (on a backup disk, for example) or to a restic repository on a server. Choose where the backups go with &lt;b&gt;Choose Destination...&lt;/b&gt; in the Info pane of Brindlewick&apos;s Settings. If another backup program also runs on a schedule, turn its schedule off so that Brindlewick&apos;s rules decide.</source>
+        <translation>&lt;b&gt;Les sauvegardes sont faites par le moteur de Brindlewick,&lt;/b&gt; brindlewick-tmutil, qui sauvegarde votre dossier personnel avec restic dans un dossier (sur un disque de sauvegarde, par exemple) ou dans un dépôt restic sur un serveur. Choisissez où vont les sauvegardes avec &lt;b&gt;Choisir la destination...&lt;/b&gt; dans l&apos;onglet « Infos » des Préférences de Brindlewick. Si un autre programme de sauvegarde suit aussi un planning, désactivez ce planning pour que les règles de Brindlewick décident.</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To put the backup engine in place:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Click OK. Brindlewick opens the instructions page in your web browser and quits.&lt;/li&gt;&lt;li&gt;Install the Brindlewick package again, for example in a terminal with &lt;code&gt;sudo apt install --reinstall brindlewick&lt;/code&gt;; it puts the engine at the path shown below. (Built from its source folder, &lt;code&gt;scripts/build.sh&lt;/code&gt; makes it.)&lt;/li&gt;&lt;li&gt;Choose where the backups go: &lt;b&gt;Choose Destination...&lt;/b&gt; in the Info pane of Brindlewick&apos;s Settings.&lt;/li&gt;&lt;li&gt;Start Brindlewick again; it finds the engine and finishes setting up.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;Pour mettre en place le moteur de sauvegarde :&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Cliquez sur OK. Brindlewick ouvre la page d&apos;instructions dans votre navigateur et quitte.&lt;/li&gt;&lt;li&gt;Réinstallez le paquet Brindlewick, par exemple dans un terminal avec &lt;code&gt;sudo apt install --reinstall brindlewick&lt;/code&gt; ; il place le moteur au chemin indiqué ci-dessous. (Depuis son dossier source, &lt;code&gt;scripts/build.sh&lt;/code&gt; le construit.)&lt;/li&gt;&lt;li&gt;Choisissez où vont les sauvegardes : &lt;b&gt;Choisir la destination...&lt;/b&gt; dans l&apos;onglet « Infos » des Préférences de Brindlewick.&lt;/li&gt;&lt;li&gt;Relancez Brindlewick ; il trouve le moteur et termine la configuration.&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
 </context>
 <context>
     <name>HWAppDelegate</name>
@@ -939,7 +1111,7 @@ Si cette erreur se reproduit, n&apos;hésitez pas à contacter le développeur �
         <translation>NE PAS lancer à l&apos;ouverture de session</translation>
     </message>
     <message>
-        <source>Brindlewick it not set up to start at every Login.
+        <source>Brindlewick is not set up to start at every Login.
 
 Would you like to change that?
 (You can always change this behavior in the Preferences of Brindlewick)</source>
@@ -947,10 +1119,6 @@ Would you like to change that?
 
 Voulez-vous changer cela ?
 (Vous pouvez toujours modifier ce comportement dans les Préférences de Brindlewick)</translation>
-    </message>
-    <message>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
     </message>
 </context>
 <context>
@@ -966,6 +1134,10 @@ Voulez-vous changer cela ?
     <message>
         <source>Last backup finished with unreadable files</source>
         <translation>Dernière sauvegarde terminée avec des fichiers illisibles</translation>
+    </message>
+    <message>
+        <source>Details: %1</source>
+        <translation>Détails : %1</translation>
     </message>
 </context>
 <context>
@@ -1121,6 +1293,17 @@ Voulez-vous changer cela ?
     <message>
         <source>Show Details</source>
         <translation>Afficher les détails</translation>
+    </message>
+</context>
+<context>
+    <name>OverdueDaysPopUp</name>
+    <message>
+        <source>1 Day</source>
+        <translation>1 jour</translation>
+    </message>
+    <message>
+        <source>%1 Days</source>
+        <translation>%1 jours</translation>
     </message>
 </context>
 <context>
@@ -1346,14 +1529,6 @@ Voulez-vous changer cela ?
         <translation>Attendre un réseau non limité (destinations réseau uniquement)</translation>
     </message>
     <message>
-        <source>Restore Defaults</source>
-        <translation>Rétablir les valeurs par défaut</translation>
-    </message>
-    <message>
-        <source>Back Up Now</source>
-        <translation>Sauvegarder maintenant</translation>
-    </message>
-    <message>
         <source>Files</source>
         <translation>Fichiers</translation>
     </message>
@@ -1430,16 +1605,166 @@ Voulez-vous changer cela ?
         <translation>Décide quand vos sauvegardes ont lieu, et les lance.</translation>
     </message>
     <message>
-        <source>Product Page</source>
-        <translation>Page du produit</translation>
+        <source>&amp;Restore Defaults</source>
+        <translation>&amp;Rétablir les valeurs par défaut</translation>
     </message>
     <message>
-        <source>Documentation</source>
-        <translation>Documentation</translation>
+        <source>&amp;Back Up Now</source>
+        <translation>&amp;Sauvegarder maintenant</translation>
     </message>
     <message>
-        <source>Install Helper Script…</source>
-        <translation>Installer le script d&apos;assistance…</translation>
+        <source>Last result:</source>
+        <translation>Dernier résultat :</translation>
+    </message>
+    <message>
+        <source>Product Pa&amp;ge</source>
+        <translation>&amp;Page du produit</translation>
+    </message>
+    <message>
+        <source>&amp;Documentation</source>
+        <translation>&amp;Documentation</translation>
+    </message>
+    <message>
+        <source>&amp;Install Helper Script…</source>
+        <translation>&amp;Installer le script d&apos;assistance…</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>%1 Weeks</source>
+        <translation>%1 semaines</translation>
+    </message>
+    <message>
+        <source>1 Week</source>
+        <translation>1 semaine</translation>
+    </message>
+    <message>
+        <source>%1 Days</source>
+        <translation>%1 jours</translation>
+    </message>
+    <message>
+        <source>1 Day</source>
+        <translation>1 jour</translation>
+    </message>
+    <message>
+        <source>%1 Hours</source>
+        <translation>%1 heures</translation>
+    </message>
+    <message>
+        <source>1 Hour</source>
+        <translation>1 heure</translation>
+    </message>
+    <message>
+        <source>%1 Minutes</source>
+        <translation>%1 minutes</translation>
+    </message>
+    <message>
+        <source>1 Minute</source>
+        <translation>1 minute</translation>
+    </message>
+    <message>
+        <source>2 Minutes</source>
+        <translation>2 minutes</translation>
+    </message>
+    <message>
+        <source>3 Minutes</source>
+        <translation>3 minutes</translation>
+    </message>
+    <message>
+        <source>Last Backup Destination Info</source>
+        <translation>Destination de la dernière sauvegarde</translation>
+    </message>
+    <message>
+        <source>Last Backup (%1)</source>
+        <translation>Dernière sauvegarde (%1)</translation>
+    </message>
+    <message>
+        <source>An hour of the day for a backup, besides the interval</source>
+        <translation>Une heure de la journée pour une sauvegarde, en plus de l&apos;intervalle</translation>
+    </message>
+    <message>
+        <source>A second hour of the day for a backup, besides the interval</source>
+        <translation>Une deuxième heure de la journée pour une sauvegarde, en plus de l&apos;intervalle</translation>
+    </message>
+    <message>
+        <source>And: the computer must also have been idle that long. Or: either one starts a backup.</source>
+        <translation>Et : l&apos;ordinateur doit aussi être resté inactif aussi longtemps. Ou : l&apos;une ou l&apos;autre condition lance une sauvegarde.</translation>
+    </message>
+    <message>
+        <source>How long nobody has used the keyboard or the mouse</source>
+        <translation>Depuis combien de temps personne n&apos;a utilisé le clavier ni la souris</translation>
+    </message>
+    <message>
+        <source>A reminder shows once no backup was made for this many days</source>
+        <translation>Un rappel s&apos;affiche quand aucune sauvegarde n&apos;a été faite depuis ce nombre de jours</translation>
+    </message>
+    <message>
+        <source>Sets the schedule, its conditions and the reminder back to their defaults; start at login, the last backup and the statistics stay</source>
+        <translation>Rétablit les valeurs par défaut du planning, de ses conditions et du rappel ; le lancement à l&apos;ouverture de session, la dernière sauvegarde et les statistiques sont conservés</translation>
+    </message>
+    <message>
+        <source>Starts a backup now, whatever the schedule</source>
+        <translation>Lance une sauvegarde maintenant, quel que soit le planning</translation>
+    </message>
+    <message>
+        <source>Last backup</source>
+        <translation>Dernière sauvegarde</translation>
+    </message>
+    <message>
+        <source>All backups</source>
+        <translation>Toutes les sauvegardes</translation>
+    </message>
+    <message>
+        <source>Kind of destination</source>
+        <translation>Type de destination</translation>
+    </message>
+    <message>
+        <source>Opens the product&apos;s web page</source>
+        <translation>Ouvre la page web du produit</translation>
+    </message>
+    <message>
+        <source>Opens the documentation</source>
+        <translation>Ouvre la documentation</translation>
+    </message>
+    <message>
+        <source>Shows how to install the command-line tool that makes the backups</source>
+        <translation>Montre comment installer l&apos;outil en ligne de commande qui fait les sauvegardes</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Échec</translation>
+    </message>
+    <message>
+        <source>Completed, some files could not be read</source>
+        <translation>Terminé, certains fichiers n&apos;ont pas pu être lus</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Arrêté</translation>
+    </message>
+    <message>
+        <source>Waiting for its disk</source>
+        <translation>En attente de son disque</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <extracomment>The kind of a backup destination: a disk or folder of this computer.</extracomment>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <extracomment>The kind of a backup destination: a server on the network.</extracomment>
+        <translation>Réseau</translation>
     </message>
 </context>
 <context>
@@ -1489,6 +1814,108 @@ Voulez-vous changer cela ?
     <message>
         <source>waiting for an unmetered network</source>
         <translation>en attente d&apos;un réseau non limité</translation>
+    </message>
+</context>
+<context>
+    <name>StatusLines</name>
+    <message>
+        <source>Starting Backup ...</source>
+        <translation>Démarrage de la sauvegarde ...</translation>
+    </message>
+    <message>
+        <source>Finishing ...</source>
+        <translation>Finalisation ...</translation>
+    </message>
+    <message>
+        <source>Cleaning Up ...</source>
+        <translation>Nettoyage ...</translation>
+    </message>
+    <message>
+        <source>Checking Backups ...</source>
+        <translation>Vérification des sauvegardes ...</translation>
+    </message>
+    <message>
+        <source>Mounting Backup Volume ...</source>
+        <translation>Montage du volume de sauvegarde ...</translation>
+    </message>
+    <message>
+        <source>Copying Data ...</source>
+        <translation>Copie des données ...</translation>
+    </message>
+    <message>
+        <source>Progress: %1 %</source>
+        <translation>Progression : %1 %</translation>
+    </message>
+    <message>
+        <source>Files Copied: %1 of %2</source>
+        <translation>Fichiers copiés : %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Data Copied: %1 of %2</source>
+        <translation>Données copiées : %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Time Remaining: %1 Seconds</source>
+        <translation>Temps restant : %1 secondes</translation>
+    </message>
+    <message>
+        <source>Files Copied: %1</source>
+        <translation>Fichiers copiés : %1</translation>
+    </message>
+    <message>
+        <source>Data Copied: %1</source>
+        <translation>Données copiées : %1</translation>
+    </message>
+    <message>
+        <source>Backup under way ...</source>
+        <translation>Sauvegarde en cours ...</translation>
+    </message>
+    <message>
+        <source>%1 ...</source>
+        <translation>%1 ...</translation>
+    </message>
+</context>
+<context>
+    <name>StatusMenu</name>
+    <message>
+        <source>Create Backup now</source>
+        <translation>Sauvegarder maintenant</translation>
+    </message>
+    <message>
+        <source>Cancel currently running Backup</source>
+        <translation>Annuler la sauvegarde en cours</translation>
+    </message>
+    <message>
+        <source>Backup stopping...</source>
+        <translation>Arrêt de la sauvegarde...</translation>
+    </message>
+    <message>
+        <source>Browse Backups...</source>
+        <translation>Parcourir les sauvegardes...</translation>
+    </message>
+    <message>
+        <source>Open Time Machine</source>
+        <translation>Ouvrir Time Machine</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Préférences...</translation>
+    </message>
+    <message>
+        <source>Start at Login</source>
+        <translation>Lancer à l&apos;ouverture de session</translation>
+    </message>
+    <message>
+        <source>Quit Brindlewick</source>
+        <translation>Quitter Brindlewick</translation>
+    </message>
+    <message>
+        <source>No Backup running</source>
+        <translation>Aucune sauvegarde en cours</translation>
+    </message>
+    <message>
+        <source>Last Backup initiated: %1</source>
+        <translation>Dernière sauvegarde lancée : %1</translation>
     </message>
 </context>
 <context>

@@ -2,10 +2,10 @@
 
 #include "app/HWAppDelegate.h"
 #include "settings/SettingsWindow.h"
-#include "timemachine/ToolClient.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/SettingsControls.h"
 #include "tests/support/TestPlatform.h"
+#include "timemachine/ToolClient.h"
 
 #include <QCheckBox>
 #include <QComboBox>
