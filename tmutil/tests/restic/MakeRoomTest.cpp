@@ -105,7 +105,11 @@ void makesRoomAndBacksUp(int64_t lastGrowth, int64_t nextGrowth, bool knownBefor
     const std::string log = box.log();
     EXPECT_EQ(log.find("the last backups needed up to about") != std::string::npos, knownBefore)
         << log;
-    EXPECT_EQ(log.find("no space left on device") != std::string::npos, !knownBefore) << log;
+    // restic either says the disk refused a write or, as restic 0.14 sometimes does after that
+    // refusal, hangs silent until the stand-in's watch ends it: both are the same full disk.
+    const bool ranOutOfSpace = log.find("no space left on device") != std::string::npos ||
+                               log.find("the disk is full. Ending restic.") != std::string::npos;
+    EXPECT_EQ(ranOutOfSpace, !knownBefore) << log;
 
     const std::vector<room::Snapshot> ours = snapshotsOf(box, repo, "thishost");
     ASSERT_FALSE(ours.empty());
