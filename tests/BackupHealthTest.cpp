@@ -12,7 +12,7 @@
 #include "statusmenu/StatusMenu.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeTmutil.h"
-#include "tests/support/NotificationService.h"
+#include "tests/support/NotificationServiceEnvironment.h"
 #include "tests/support/SettingsControls.h"
 #include "tests/support/TestPlatform.h"
 
@@ -26,19 +26,8 @@ using namespace std::chrono_literals;
 namespace {
 
 NotificationService *service = nullptr;
-
-class BusEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override { service = new NotificationService; }
-    void TearDown() override
-    {
-        delete service;
-        service = nullptr;
-    }
-};
-
-const auto *const environment = testing::AddGlobalTestEnvironment(new BusEnvironment);
+const auto *const environment =
+    testing::AddGlobalTestEnvironment(new NotificationServiceEnvironment(service));
 
 QByteArray escaped(const QString &text)
 {

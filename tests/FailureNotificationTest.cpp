@@ -7,7 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "statusmenu/HealthLine.h"
 #include "tests/support/EventWait.h"
-#include "tests/support/NotificationService.h"
+#include "tests/support/NotificationServiceEnvironment.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/VirtualClock.h"
@@ -20,19 +20,8 @@
 namespace {
 
 NotificationService *service = nullptr;
-
-class BusEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override { service = new NotificationService; }
-    void TearDown() override
-    {
-        delete service;
-        service = nullptr;
-    }
-};
-
-const auto *const environment = testing::AddGlobalTestEnvironment(new BusEnvironment);
+const auto *const environment =
+    testing::AddGlobalTestEnvironment(new NotificationServiceEnvironment(service));
 
 const QStringList showDetails{"default", "Show Details"};
 
