@@ -10,10 +10,8 @@ set_source_files_properties(${brindlewick_ts_files} PROPERTIES
     OUTPUT_LOCATION ${CMAKE_BINARY_DIR}/translations)
 
 set(brindlewick_translated_sources ${platform_sources} ${platform_linux_sources}
-    ${timemachine_sources} ${timemachine_controller_parts}
-    ${scheduler_sources} ${scheduler_controller_parts} ${statistics_sources} ${health_sources}
-    ${statusmenu_sources} ${statusmenu_controller_parts} ${settings_sources}
-    ${settings_controller_parts} ${backups_sources} ${app_sources} app/main.cpp)
+    ${timemachine_sources} ${scheduler_sources} ${statistics_sources} ${health_sources}
+    ${statusmenu_sources} ${settings_sources} ${backups_sources} ${app_sources} app/main.cpp)
 list(TRANSFORM brindlewick_translated_sources PREPEND ${CMAKE_SOURCE_DIR}/)
 # Both systems' texts, whichever this build is for.
 file(GLOB brindlewick_system_sources CONFIGURE_DEPENDS

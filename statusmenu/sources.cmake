@@ -9,5 +9,3 @@ set(statusmenu_sources
     statusmenu/StatusLines.cpp statusmenu/StatusLines.h
     statusmenu/StatusMenu.cpp statusmenu/StatusMenu.h
 )
-# Every operation of this concern is a component of this layer now.
-set(statusmenu_controller_parts)
