@@ -272,9 +272,9 @@ void DestinationSetup::removalFinished(int exitCode, QProcess::ExitStatus status
 
 void DestinationSetup::tell(const QString &message, const QString &detail)
 {
-    AlertSpec spec;
-    spec.message = message;
-    spec.informativeText = detail;
-    spec.defaultButton = tr("OK");
-    alert.runModal(spec);
+    AlertSpec notice;
+    notice.message = message;
+    notice.informativeText = detail;
+    notice.defaultButton = tr("OK");
+    alert.runModal(notice);
 }

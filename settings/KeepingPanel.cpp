@@ -115,11 +115,11 @@ void KeepingPanel::retentionChosen()
                   // The tool keeps what it had: so does the preference, and the pop-up says so.
                   preferences.setRetentionLimit(previous);
                   showStored();
-                  AlertSpec spec;
-                  spec.message = tr("How long backups are kept could not be changed");
-                  spec.informativeText = answer.detail();
-                  spec.defaultButton = tr("OK");
-                  alert.runModal(spec);
+                  AlertSpec notice;
+                  notice.message = tr("How long backups are kept could not be changed");
+                  notice.informativeText = answer.detail();
+                  notice.defaultButton = tr("OK");
+                  alert.runModal(notice);
               });
 }
 

@@ -24,13 +24,13 @@ bool confirmRoom(Alert &alert, qint64 freeBytes, qint64 neededBytes)
     const QString warning = tooSmallWarning(freeBytes, neededBytes);
     if (warning.isEmpty())
         return true;
-    AlertSpec spec;
-    spec.message = QCoreApplication::translate("FilesPane", "The destination may be too small");
-    spec.informativeText =
+    AlertSpec notice;
+    notice.message = QCoreApplication::translate("FilesPane", "The destination may be too small");
+    notice.informativeText =
         QCoreApplication::translate("FilesPane", "%1. The backup fails once the disk is full; "
                                                  "leave folders out or choose a larger disk.")
             .arg(warning);
-    spec.defaultButton = QCoreApplication::translate("FilesPane", "Choose Another");
-    spec.alternateButton = QCoreApplication::translate("FilesPane", "Use Anyway");
-    return alert.runModal(spec) == Alert::AlternateButton;
+    notice.defaultButton = QCoreApplication::translate("FilesPane", "Choose Another");
+    notice.alternateButton = QCoreApplication::translate("FilesPane", "Use Anyway");
+    return alert.runModal(notice) == Alert::AlternateButton;
 }

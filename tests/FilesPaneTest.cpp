@@ -279,9 +279,9 @@ TEST(FilesTexts, SizesEstimateAndTooSmallWarning)
     {
         int answer;
         std::vector<AlertSpec> shown;
-        int runModal(const AlertSpec &spec) override
+        int runModal(const AlertSpec &notice) override
         {
-            shown.push_back(spec);
+            shown.push_back(notice);
             return answer;
         }
     } alert;

@@ -114,7 +114,8 @@ TEST(Verify, ACorruptedPackIsFoundAndStaysReported)
 {
     Sandbox box;
     backUpSeveralTimes(box);
-    // The largest pack holds file data: a tree pack is read by every check, whatever the part.
+    // The largest pack holds file data: a tree pack is read by every check, whatever slice of
+    // the packs is checked.
     std::string victim;
     off_t largest = -1;
     for (const std::string &pack : packFiles(box.repo))
@@ -152,7 +153,8 @@ TEST(Verify, ACorruptedPackIsFoundAndStaysReported)
     EXPECT_NE(box.log().find("Pack ID does not match"), std::string::npos);
 }
 
-// The menu's cancel stops a verification as it stops a backup; the part is read next time.
+// The menu's cancel stops a verification as it stops a backup; its slice of the packs is read
+// next time.
 TEST(Verify, ShowsItsOwnPhaseAndStopsOnStopbackup)
 {
     Sandbox box;
