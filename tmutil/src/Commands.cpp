@@ -12,6 +12,7 @@
 #include "Liveness.h"
 #include "PasswordCommand.h"
 #include "Paths.h"
+#include "PrintableText.h"
 #include "RestoreCommand.h"
 #include "RetentionCommand.h"
 #include "SetupCommands.h"
@@ -232,7 +233,8 @@ int runCommand(const std::vector<std::string> &args)
         }
         return usage();
     } catch (const Failure &f) {
-        std::string m = std::string("tmutil: ") + f.what() + "\n";
+        // A failure may quote restic or a path, either of which can hold a control sequence.
+        std::string m = "tmutil: " + printableText(f.what(), LineBreaks::Keep) + "\n";
         fs::writeAll(STDERR_FILENO, m.data(), m.size());
         return f.exitCode();
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 #include "Log.h"
 
 #include "Fs.h"
+#include "PrintableText.h"
 
 #include <cstdio>
 #include <ctime>
@@ -15,15 +16,14 @@ void Log::mask(const std::string &secret, const std::string &replacement)
 
 void Log::line(const std::string &text) const
 {
+    // Masked before the controls go, so that a secret holding one is still found whole.
     std::string t = text;
     for (const auto &[secret, replacement] : masks_) {
         for (size_t at = t.find(secret); at != std::string::npos;
              at = t.find(secret, at + replacement.size()))
             t.replace(at, secret.size(), replacement);
     }
-    for (char &c : t)
-        if (c == '\n' || c == '\r')
-            c = ' ';
+    t = printableText(t, LineBreaks::Join);
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
     std::tm tm;

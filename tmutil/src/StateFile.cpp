@@ -2,6 +2,7 @@
 
 #include "Fs.h"
 #include "Plist.h"
+#include "PrintableText.h"
 
 #include <algorithm>
 #include <plist/plist.h>
@@ -104,7 +105,8 @@ void History::write(const std::string &path) const
     pl::setString(r, "LastDestinationID", lastDestinationId);
     pl::setString(r, "LastAttemptDestinationID", lastAttemptDestinationId);
     pl::setString(r, "LastResult", lastResult);
-    pl::setString(r, "LastMessage", lastMessage);
+    // The app shows the message as it is; a control sequence quoted from restic would show too.
+    pl::setString(r, "LastMessage", printableText(lastMessage, LineBreaks::Keep));
     if (!lastReason.empty())
         pl::setString(r, "LastReason", lastReason);
     pl::setString(r, "LastSnapshotID", lastSnapshotId);
