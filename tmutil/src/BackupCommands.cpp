@@ -148,8 +148,9 @@ std::optional<int> cannotStart(const Paths &paths, const Config &config,
 {
     if (config.destinations.empty()) {
         refuseStart(paths,
-                    "No backup destination is configured. Set one with: tmutil setdestination "
-                    "-p PATH-OR-ADDRESS",
+                    config.noDestinationText(
+                        "No backup destination is configured. Set one with: tmutil "
+                        "setdestination -p PATH-OR-ADDRESS"),
                     Reason::NoDestination);
         return ExitFailed;
     }

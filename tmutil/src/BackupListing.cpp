@@ -91,7 +91,7 @@ int listBackups(bool latestOnly)
     Paths paths = Paths::fromEnvironment();
     Config config = Config::load(paths);
     if (config.destinations.empty())
-        throw Failure("No backup destination is configured.");
+        throw Failure(config.noDestinationText("No backup destination is configured."));
     History history = History::read(paths.historyFile());
     const Destination *d = config.find(history.lastDestinationId);
     if (!d)

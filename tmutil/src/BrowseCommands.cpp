@@ -45,8 +45,9 @@ void say(const std::string &s)
 const Destination &latestDestination(const Config &config, const History &history)
 {
     if (config.destinations.empty())
-        throw Failure("No backup destination is configured. Set one with: tmutil setdestination "
-                      "-p PATH-OR-ADDRESS");
+        throw Failure(config.noDestinationText(
+                      "No backup destination is configured. Set one with: tmutil setdestination "
+                      "-p PATH-OR-ADDRESS"));
     const Destination *d = config.find(history.lastDestinationId);
     return d ? *d : config.destinations.front();
 }

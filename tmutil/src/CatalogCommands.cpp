@@ -43,7 +43,7 @@ public:
     Catalog() : paths_(Paths::fromEnvironment()), config_(Config::load(paths_))
     {
         if (config_.destinations.empty())
-            throw Failure("No backup destination is configured.");
+            throw Failure(config_.noDestinationText("No backup destination is configured."));
         const History history = History::read(paths_.historyFile());
         dest_ = config_.find(history.lastDestinationId);
         if (!dest_)

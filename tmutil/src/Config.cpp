@@ -8,6 +8,33 @@
 
 namespace tmutil {
 
+namespace {
+
+// The address's own refusal, never with the password an earlier version stored in it.
+std::string refusalReason(std::string reason, const std::string &address)
+{
+    const std::string masked = maskPassword(address);
+    for (size_t at = reason.find(address); at != std::string::npos;
+         at = reason.find(address, at + masked.size()))
+        reason.replace(at, address.size(), masked);
+    return reason;
+}
+
+void putDestination(plist_t list, const Destination &d, const std::string &address)
+{
+    plist_t e = plist_new_dict();
+    pl::setString(e, "ID", d.id);
+    pl::setString(e, "Address", address);
+    pl::setString(e, "PasswordStore", d.passwordStore);
+    if (!d.addressPasswordStore.empty())
+        pl::setString(e, "AddressPasswordStore", d.addressPasswordStore);
+    if (!d.repositoryId.empty())
+        pl::setString(e, "RepositoryID", d.repositoryId);
+    plist_array_append_item(list, e);
+}
+
+} // namespace
+
 Config Config::load(const Paths &paths)
 {
     const std::string file = paths.configFile();
@@ -44,7 +71,8 @@ std::optional<Config> Config::fromBytes(std::string_view data, const std::string
                 dest.address = parseAddress(repo, home);
                 if (!dest.addressPasswordStore.empty())
                     dest.address.url = maskPassword(withPassword(dest.address.repository, "***"));
-            } catch (const Failure &) {
+            } catch (const Failure &f) {
+                c.refused.push_back({std::move(dest), repo, refusalReason(f.what(), repo)});
                 continue;
             }
             c.destinations.push_back(std::move(dest));
@@ -73,22 +101,15 @@ void Config::save(const Paths &paths) const
 {
     pl::Ptr root = pl::newDict();
     plist_t arr = plist_new_array();
-    for (const auto &d : destinations) {
-        plist_t e = plist_new_dict();
-        pl::setString(e, "ID", d.id);
-        // An address that an earlier version stored with its password keeps it until the
-        // destination is set again; every other one is stored without.
-        pl::setString(e, "Address",
-                      d.addressPasswordStore.empty()
-                          ? withPassword(d.address.repository, d.address.password)
-                          : d.address.repository);
-        pl::setString(e, "PasswordStore", d.passwordStore);
-        if (!d.addressPasswordStore.empty())
-            pl::setString(e, "AddressPasswordStore", d.addressPasswordStore);
-        if (!d.repositoryId.empty())
-            pl::setString(e, "RepositoryID", d.repositoryId);
-        plist_array_append_item(arr, e);
-    }
+    // An address that an earlier version stored with its password keeps it until the
+    // destination is set again; every other one is stored without.
+    for (const auto &d : destinations)
+        putDestination(arr, d,
+                       d.addressPasswordStore.empty()
+                           ? withPassword(d.address.repository, d.address.password)
+                           : d.address.repository);
+    for (const auto &r : refused)
+        putDestination(arr, r.stored, r.storedAddress);
     plist_dict_set_item(root.get(), "Destinations", arr);
     pl::setStrings(root.get(), "Exclusions", exclusions);
     if (!inclusions.empty())
@@ -120,6 +141,18 @@ const Destination *Config::find(const std::string &id) const
         if (d.id == id)
             return &d;
     return nullptr;
+}
+
+std::string Config::noDestinationText(const std::string &usual) const
+{
+    if (refused.empty())
+        return usual;
+    const RefusedDestination &r = refused.front();
+    const std::string address = maskPassword(r.storedAddress);
+    // Most reasons name the address themselves.
+    const std::string which = r.reason.find(address) == std::string::npos ? " " + address : "";
+    return "The stored backup destination" + which + " can no longer be used. " + r.reason +
+           " Choose the destination again.";
 }
 
 ConfigEdit::ConfigEdit(const Paths &paths) : paths_(paths)

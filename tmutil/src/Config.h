@@ -28,11 +28,22 @@ struct Destination
     std::string addressPasswordStore;
 };
 
+// A stored destination whose address this version refuses: written by hand, or by an earlier
+// version that checked less. It is kept as it was stored, so that saving the configuration
+// does not erase it, and named where no usable destination is left.
+struct RefusedDestination
+{
+    Destination stored;        // every field but the address, which did not parse
+    std::string storedAddress; // as stored, written back unchanged
+    std::string reason;        // why it is refused, with any password in the address masked
+};
+
 // The stand-in's configuration: a property list in the config folder. It never holds a
 // password. The user's commands write it; the worker only records a repository ID in it.
 struct Config
 {
     std::vector<Destination> destinations;
+    std::vector<RefusedDestination> refused;
     std::vector<std::string> exclusions; // absolute paths
     std::vector<std::string> inclusions; // further folders backed up (resolved paths)
     // Presets switched away from their default, by name (see BackupRules.h).
@@ -56,6 +67,8 @@ struct Config
     void save(const Paths &paths) const;
 
     const Destination *find(const std::string &id) const;
+    // `usual` when no destination was refused, else what makes the stored one unusable.
+    std::string noDestinationText(const std::string &usual) const;
 };
 
 // Read-modify-write of the configuration under a lock, so that two commands that change it

@@ -91,8 +91,13 @@ std::string destinationsXml(const Config &config, const History &history, const 
 std::string destinationsText(const Config &config, const History &history,
                              const UsageFile *usage)
 {
+    // A stored destination this version refuses is named, so that it can be removed by its ID.
+    std::string refused;
+    for (const auto &r : config.refused)
+        refused += "Refused       : " + maskPassword(r.storedAddress) + " (ID " + r.stored.id +
+                   "): " + r.reason + "\n";
     if (config.destinations.empty())
-        return "No destinations configured.\n";
+        return "No destinations configured.\n" + refused;
     const std::string rule = "====================================================\n";
     std::string out = rule;
     for (const auto &d : config.destinations) {
@@ -112,7 +117,7 @@ std::string destinationsText(const Config &config, const History &history,
         out += rule;
     }
     // The retention holds for every destination.
-    return out + retentionSentence(config.retention) + "\n";
+    return out + refused + retentionSentence(config.retention) + "\n";
 }
 
 } // namespace tmutil

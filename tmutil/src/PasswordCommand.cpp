@@ -28,8 +28,9 @@ const Destination &chooseDestination(const Paths &paths, const Config &config,
                                      const std::string &wanted)
 {
     if (config.destinations.empty())
-        throw Failure("No backup destination is configured. Set one with: tmutil setdestination "
-                      "-p PATH-OR-ADDRESS",
+        throw Failure(config.noDestinationText(
+                      "No backup destination is configured. Set one with: tmutil setdestination "
+                      "-p PATH-OR-ADDRESS"),
                       ExitFailed, Reason::NoDestination);
     if (!wanted.empty()) {
         if (const Destination *d = config.find(wanted))

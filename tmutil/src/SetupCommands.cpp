@@ -140,7 +140,10 @@ std::vector<Destination> placeDestination(Config &config, const Destination &des
         for (const auto &d : config.destinations)
             if (d.id != dest.id)
                 removed.push_back(d);
+        for (const auto &r : config.refused)
+            removed.push_back(r.stored);
         config.destinations = {dest};
+        config.refused.clear();
     }
     return removed;
 }
@@ -222,12 +225,22 @@ int removeDestination(const std::string &id)
     Paths paths = Paths::fromEnvironment();
     ConfigEdit edit(paths);
     auto &list = edit.config().destinations;
-    auto it =
-        std::find_if(list.begin(), list.end(), [&](const Destination &d) { return d.id == id; });
-    if (it == list.end())
+    auto &refused = edit.config().refused;
+    Destination gone;
+    if (auto it = std::find_if(list.begin(), list.end(),
+                               [&](const Destination &d) { return d.id == id; });
+        it != list.end()) {
+        gone = *it;
+        list.erase(it);
+    } else if (auto r = std::find_if(refused.begin(), refused.end(),
+                                     [&](const RefusedDestination &d) { return d.stored.id == id; });
+               r != refused.end()) {
+        gone = r->stored;
+        gone.address.name = maskPassword(r->storedAddress);
+        refused.erase(r);
+    } else {
         throw Failure("No destination with ID " + id + ".");
-    Destination gone = *it;
-    list.erase(it);
+    }
     edit.commit();
     secrets::remove(paths, gone);
     say("Destination \"" + gone.address.name + "\" removed.");

@@ -45,8 +45,9 @@ const Destination &chooseDestination(const Config &config, const History &histor
                                      const std::string &wanted)
 {
     if (config.destinations.empty())
-        throw Failure("No backup destination is configured. Set one with: tmutil setdestination "
-                      "-p PATH-OR-ADDRESS");
+        throw Failure(config.noDestinationText(
+                      "No backup destination is configured. Set one with: tmutil setdestination "
+                      "-p PATH-OR-ADDRESS"));
     if (!wanted.empty()) {
         if (const Destination *d = config.find(wanted))
             return *d;

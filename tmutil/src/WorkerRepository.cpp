@@ -8,8 +8,9 @@ namespace tmutil::worker {
 const Destination &Worker::chooseDestination(const Config &config)
 {
     if (config.destinations.empty())
-        throw Failure("No backup destination is configured. Set one with: tmutil setdestination "
-                      "-p PATH-OR-ADDRESS",
+        throw Failure(config.noDestinationText(
+                      "No backup destination is configured. Set one with: tmutil setdestination "
+                      "-p PATH-OR-ADDRESS"),
                       ExitFailed, Reason::NoDestination);
     if (!wantedId_.empty()) {
         if (const Destination *d = config.find(wantedId_))

@@ -94,3 +94,46 @@ TEST(Config, RetentionLimitIsKeptAndAnUnknownOneReadsAsNoBound)
         EXPECT_EQ(read->retention, RetentionLimit{}) << stored;
     }
 }
+
+// An address this version refuses (an earlier one checked less) is kept through every edit,
+// named where a destination is needed, and never shown with its password.
+TEST(Config, ARefusedStoredAddressIsKeptNamedAndMasked)
+{
+    TempDir dir;
+    Paths paths = pathsIn(dir.path);
+    const std::string refusedAddress = "rest:https://user:12/cret@host/repo";
+    const std::string file = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>Destinations</key><array>
+<dict><key>ID</key><string>OLD</string><key>Address</key><string>)" + refusedAddress +
+                             R"(</string><key>PasswordStore</key><string>file</string>
+<key>RepositoryID</key><string>77aa</string></dict>
+</array></dict></plist>
+)";
+    fs::ensureDir(paths.configDir());
+    fs::writeAtomic(paths.configFile(), file, 0600, true);
+
+    {
+        ConfigEdit edit(paths);
+        ASSERT_TRUE(edit.config().destinations.empty());
+        ASSERT_EQ(edit.config().refused.size(), 1u);
+        const std::string text = edit.config().noDestinationText("none");
+        EXPECT_NE(text.find("rest:https://user:***@host/repo"), std::string::npos) << text;
+        EXPECT_NE(text.find("can be read two ways"), std::string::npos) << text;
+        EXPECT_EQ(text.find("cret"), std::string::npos) << text;
+        // An edit of something else writes it back as it was.
+        Destination usable;
+        usable.id = "NEW";
+        usable.passwordStore = "file";
+        usable.address = parseAddress(dir.path + "/repo", paths.home);
+        edit.config().destinations.push_back(usable);
+        edit.config().exclusions.push_back(paths.home + "/Downloads");
+        edit.commit();
+    }
+    const Config r = Config::load(paths);
+    ASSERT_EQ(r.destinations.size(), 1u);
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].stored.id, "OLD");
+    EXPECT_EQ(r.refused[0].stored.repositoryId, "77aa");
+    EXPECT_EQ(r.refused[0].storedAddress, refusedAddress);
+}
