@@ -1,6 +1,7 @@
 // The settings window by keyboard and for screen readers, read through QAccessible as an
 // assistive technology reads it, offscreen; and what the Info pane says of the last result.
 #include "platform/Formatters.h"
+#include "tests/support/ButtonMnemonics.h"
 #include "tests/support/SettingsFixture.h"
 
 #include "platform/Preferences.h"
@@ -86,18 +87,8 @@ protected:
 TEST_P(SettingsKeyboard, EveryButtonHasItsOwnMnemonicInItsPage)
 {
     int buttons = 0;
-    for (const char *name : {"scheduleTab", "filesTab", "infoTab", "aboutTab"}) {
-        QList<QKeySequence> keys;
-        for (auto *button : page(name)->findChildren<QPushButton *>()) {
-            if (button->isHidden())
-                continue;
-            const QKeySequence key = QKeySequence::mnemonic(button->text());
-            EXPECT_FALSE(key.isEmpty()) << name << ": " << button->text().toStdString();
-            EXPECT_FALSE(keys.contains(key)) << name << ": " << button->text().toStdString();
-            keys.append(key);
-            ++buttons;
-        }
-    }
+    for (const char *name : {"scheduleTab", "filesTab", "infoTab", "aboutTab"})
+        buttons += expectOwnMnemonics(page(name), name);
     EXPECT_GE(buttons, 4); // the window's own, not just none found
 }
 

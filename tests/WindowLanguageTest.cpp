@@ -9,6 +9,7 @@
 #include "settings/DestinationDialog.h"
 #include "settings/PasswordEntryDialog.h"
 #include "settings/SettingsWindow.h"
+#include "tests/support/ButtonMnemonics.h"
 #include "tests/support/FakeTmutil.h"
 #include "tests/support/FixedBackupCatalog.h"
 #include "tests/support/MarkedTexts.h"
@@ -151,18 +152,8 @@ TEST_P(PseudoSettings, TheBackupsWindowShowsOnlyTranslatedTexts)
 TEST_P(TranslatedSettings, EveryButtonKeepsAMnemonicOfItsOwnInItsPane)
 {
     int buttons = 0;
-    for (const char *name : pages) {
-        QList<QKeySequence> keys;
-        for (auto *button : page(name)->findChildren<QPushButton *>()) {
-            if (button->isHidden())
-                continue;
-            const QKeySequence key = QKeySequence::mnemonic(button->text());
-            EXPECT_FALSE(key.isEmpty()) << name << ": " << button->text().toStdString();
-            EXPECT_FALSE(keys.contains(key)) << name << ": " << button->text().toStdString();
-            keys.append(key);
-            ++buttons;
-        }
-    }
+    for (const char *name : pages)
+        buttons += expectOwnMnemonics(page(name), name);
     EXPECT_GE(buttons, 6);
 }
 

@@ -160,6 +160,27 @@ Sandbox::Result backUpWithFullDiskFixture(const Sandbox &box, const std::string 
     return run;
 }
 
+// A 30 MB disk whose repository holds one backup of a file of `first` bytes, with a new file
+// of `second` bytes waiting for the next backup.
+struct OneBackupOnASmallDisk
+{
+    Sandbox box;
+    SmallDisk disk{box.root + "/disk", 30};
+    std::string repo = box.root + "/disk/repo";
+    int64_t freeBefore = 0;
+
+    bool backUpThenAdd(size_t first, size_t second)
+    {
+        box.setDestination(repo);
+        box.writeRandomFile("Pictures/a.raw", first);
+        const int code = box.tmutil({"startbackup", "--block"}).code;
+        EXPECT_EQ(code, 0) << box.log();
+        box.writeRandomFile("Pictures/b.raw", second);
+        freeBefore = disk.free();
+        return code == 0;
+    }
+};
+
 } // namespace
 
 // Each case is a test of its own: each makes three backups on a small disk.
@@ -177,16 +198,14 @@ TEST(MakeRoom, DeletesTheOldestWhenTheLastGrowthDoesNotFit)
 // keeps at least the space it had.
 TEST(MakeRoom, TooSmallEvenThenFailsPlainlyAndKeepsTheSpace)
 {
-    Sandbox box;
-    SmallDisk disk(box.root + "/disk", 30);
-    if (!disk.mounted())
+    OneBackupOnASmallDisk fixture;
+    if (!fixture.disk.mounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    const std::string repo = box.root + "/disk/repo";
-    box.setDestination(repo);
-    box.writeRandomFile("Pictures/a.raw", 8'000'000);
-    ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
-    box.writeRandomFile("Pictures/b.raw", 40'000'000);
-    const int64_t freeBefore = disk.free();
+    ASSERT_TRUE(fixture.backUpThenAdd(8'000'000, 40'000'000));
+    Sandbox &box = fixture.box;
+    const std::string &repo = fixture.repo;
+    const int64_t freeBefore = fixture.freeBefore;
+    SmallDisk &disk = fixture.disk;
 
     // restic 0.14 can hang once the disk refused its last pack (seen on loaded machines): the
     // worker ends it after its quiet spell, well within this bound.
@@ -215,16 +234,14 @@ class StuckOnFullDisk : public testing::TestWithParam<const char *>
 TEST_P(StuckOnFullDisk, EndsAsADiskFullUnlessResticIsWriting)
 {
     const std::string mode = GetParam();
-    Sandbox box;
-    SmallDisk disk(box.root + "/disk", 30);
-    if (!disk.mounted())
+    OneBackupOnASmallDisk fixture;
+    if (!fixture.disk.mounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    const std::string repo = box.root + "/disk/repo";
-    box.setDestination(repo);
-    box.writeRandomFile("Pictures/a.raw", 2'000'000);
-    ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
-    box.writeRandomFile("Pictures/b.raw", 1'000'000);
-    const int64_t freeBefore = disk.free();
+    ASSERT_TRUE(fixture.backUpThenAdd(2'000'000, 1'000'000));
+    Sandbox &box = fixture.box;
+    const std::string &repo = fixture.repo;
+    const int64_t freeBefore = fixture.freeBefore;
+    SmallDisk &disk = fixture.disk;
 
     Sandbox::Result r = backUpWithFullDiskFixture(box, mode);
     pl::Ptr doc = box.status();
