@@ -271,36 +271,28 @@ TEST_F(StartConditions, ServicesAreAskedOnlyForADueScheduledBackup)
 TEST_F(StartConditions, CheckBoxesShowAndStoreTheOptions)
 {
     app.launch();
-    HWAppDelegate &controller = *app.controller;
-    controller.settingsWindow->showWindow();
-    EXPECT_TRUE(
-        settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsCatchUp")->isChecked());
-    EXPECT_FALSE(settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnBattery")
-                     ->isChecked());
-    EXPECT_TRUE(
-        settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnMeteredNetwork")
-            ->isChecked());
-    EXPECT_EQ(settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsCatchUp")->text(),
-              "Catch up backups missed while asleep or not running");
-    EXPECT_EQ(settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnMeteredNetwork")
-                  ->text(),
+    SettingsWindow &window = *app.controller->settingsWindow;
+    window.showWindow();
+    const auto box = [&](const char *name) { return settingsControl<QCheckBox>(window, name); };
+    const auto expectDefaultsShown = [&] {
+        EXPECT_TRUE(box("SettingsCatchUp")->isChecked());
+        EXPECT_FALSE(box("SettingsSkipOnBattery")->isChecked());
+        EXPECT_TRUE(box("SettingsSkipOnMeteredNetwork")->isChecked());
+    };
+    expectDefaultsShown();
+    EXPECT_EQ(box("SettingsCatchUp")->text(), "Catch up backups missed while asleep or not running");
+    EXPECT_EQ(box("SettingsSkipOnMeteredNetwork")->text(),
               "Wait for an unmetered network (network destinations only)");
 
-    settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsCatchUp")->click();
-    settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnBattery")->click();
-    settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnMeteredNetwork")->click();
+    for (const char *name :
+         {"SettingsCatchUp", "SettingsSkipOnBattery", "SettingsSkipOnMeteredNetwork"})
+        box(name)->click();
     EXPECT_FALSE(test.defaults->boolForKey(PreferenceKey::CatchUpMissedBackups));
     EXPECT_TRUE(test.defaults->boolForKey(PreferenceKey::SkipOnBattery));
     EXPECT_FALSE(test.defaults->boolForKey(PreferenceKey::SkipOnMeteredNetwork));
 
-    settingsControl(*controller.settingsWindow, "SettingsAppDefaults")->click();
-    EXPECT_TRUE(
-        settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsCatchUp")->isChecked());
-    EXPECT_FALSE(settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnBattery")
-                     ->isChecked());
-    EXPECT_TRUE(
-        settingsControl<QCheckBox>(*controller.settingsWindow, "SettingsSkipOnMeteredNetwork")
-            ->isChecked());
+    settingsControl(window, "SettingsAppDefaults")->click();
+    expectDefaultsShown();
     EXPECT_TRUE(test.defaults->boolForKey(PreferenceKey::CatchUpMissedBackups));
 }
 
