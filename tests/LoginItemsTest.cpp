@@ -132,6 +132,12 @@ TEST_F(LoginItems, EnablingWritesAnAutostartEntryThatStartsThisProgram)
     EXPECT_EQ(keys.value("Name"), "Brindlewick");
     EXPECT_EQ(keys.value("X-GNOME-Autostart-enabled"), "true");
     EXPECT_EQ(keys.value("Icon"), "org.brindlewick.Brindlewick"); // the installed theme icon
+    // The session's list of programs at login shows the launcher's words, in every language.
+    const auto launcher = readEntry(BRINDLEWICK_LAUNCHER_ENTRY);
+    for (const char *key : {"Comment", "Comment[de]", "Comment[fr]"}) {
+        EXPECT_FALSE(keys.value(key).isEmpty()) << key;
+        EXPECT_EQ(keys.value(key), launcher.value(key)) << key;
+    }
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     if (!validator.isEmpty()) {
         QProcess validate;

@@ -36,6 +36,12 @@ bool writeEntry(const QString &folder, const QString &path)
                                          "Type=Application\n"
                                          "Name=Brindlewick\n"
                                          "Comment=Decide when your backups run, and start them\n"
+                                         // As in the launcher's entry: a desktop entry carries
+                                         // its own translations.
+                                         "Comment[de]=Legen Sie fest, wann Ihre Sicherungen "
+                                         "laufen, und starten Sie sie\n"
+                                         "Comment[fr]=Décidez quand vos sauvegardes ont lieu, "
+                                         "et lancez-les\n"
                                          "Icon=org.brindlewick.Brindlewick\n"
                                          "Exec=%1\n"
                                          "Terminal=false\n"
