@@ -1,4 +1,5 @@
-// The stand-in's reading of its configuration; an unreadable one is a Failure, never an abort.
+// The stand-in's reading of its configuration; an unreadable one is a Failure, never an abort,
+// and what it read is written back whole.
 #include "Config.h"
 #include "Failure.h"
 #include "fuzz/FuzzFile.h"
@@ -49,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const tmutil::Config config = tmutil::Config::load(paths);
         for (const tmutil::Destination &destination : config.destinations)
             (void)config.find(destination.id);
+        // Saving keeps every stored destination, the refused ones too, and reads back alike.
+        const std::optional<tmutil::Config> again =
+            tmutil::Config::fromBytes(config.toBytes(), paths.home);
+        if (!again || again->destinations.size() != config.destinations.size() ||
+            again->refused.size() != config.refused.size())
+            std::abort();
     } catch (const tmutil::Failure &) {
     }
     return 0;

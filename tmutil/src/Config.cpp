@@ -99,6 +99,12 @@ std::optional<Config> Config::fromBytes(std::string_view data, const std::string
 
 void Config::save(const Paths &paths) const
 {
+    fs::ensureDir(paths.configDir());
+    fs::writeAtomic(paths.configFile(), toBytes(), 0600, true);
+}
+
+std::string Config::toBytes() const
+{
     pl::Ptr root = pl::newDict();
     plist_t arr = plist_new_array();
     // An address that an earlier version stored with its password keeps it until the
@@ -131,8 +137,7 @@ void Config::save(const Paths &paths) const
         pl::setString(root.get(), "Retention", retention.text());
     if (noProgressTimeoutSeconds != kDefaultNoProgressTimeout)
         pl::setInt(root.get(), "NoProgressTimeoutSeconds", noProgressTimeoutSeconds);
-    fs::ensureDir(paths.configDir());
-    fs::writeAtomic(paths.configFile(), pl::toXml(root.get()), 0600, true);
+    return pl::toXml(root.get());
 }
 
 const Destination *Config::find(const std::string &id) const

@@ -65,6 +65,8 @@ struct Config
     // The configuration in `data`, relative paths taken against `home`; nothing when corrupt.
     static std::optional<Config> fromBytes(std::string_view data, const std::string &home);
     void save(const Paths &paths) const;
+    // What save() writes.
+    std::string toBytes() const;
 
     const Destination *find(const std::string &id) const;
     // `usual` when no destination was refused, else what makes the stored one unusable.
