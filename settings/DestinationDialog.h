@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
-#include <QProcess>
 #include <functional>
 #include <QVariantMap>
 
+class CancellableToolRun;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
@@ -15,8 +14,8 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 class QVBoxLayout;
+struct ToolRunEnd;
 
 // Chooses where the backups go: a local folder (removable disks listed first) or a remote
 // repository address, and its password. Applying it runs `tmutil setdestination -p` without
@@ -31,7 +30,6 @@ class DestinationDialog : public QDialog
 
 public:
     DestinationDialog(const QString &tmutilPath, QWidget *parent = nullptr);
-    ~DestinationDialog() override;
 
     // Starts from the destination set now, a record of `destinationinfo -X`: its kind and
     // place are filled in, and the dialog says that a new one replaces it.
@@ -59,11 +57,8 @@ public:
     std::function<bool(const QString &folder)> roomCheck;
 
 private:
-    QString tmutilPath;
-    QPointer<QProcess> process;
-    bool cancelled = false;
+    CancellableToolRun *run = nullptr;
     bool created = false;
-    QTimer *killTimer = nullptr;
 
     QRadioButton *localChoice = nullptr;
     QRadioButton *remoteChoice = nullptr;
@@ -102,8 +97,8 @@ private:
     bool opensExistingOnly() const;
     void apply();
     void cancelRun();
-    void runFinished(int exitCode, QProcess::ExitStatus status);
-    void runFailedToStart(QProcess::ProcessError error);
+    void runFinished(const ToolRunEnd &end);
+    void runFailedToStart(const QString &why);
     void setBusy(bool busy);
     void showMessage(const QString &text);
     void kindChanged();

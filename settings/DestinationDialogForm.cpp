@@ -2,6 +2,7 @@
 
 #include "settings/AddressMasking.h"
 #include "settings/DestinationPasswordNote.h"
+#include "timemachine/CancellableToolRun.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStorageInfo>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,7 +30,7 @@ bool isRemovableMount(const QString &root)
 } // namespace
 
 DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
-    : QDialog(parent), tmutilPath(tmutilPath)
+    : QDialog(parent), run(new CancellableToolRun(tmutilPath, this))
 {
     setObjectName(QStringLiteral("DestinationDialog"));
     setWindowTitle(tr("Choose Destination"));
@@ -51,12 +51,8 @@ DestinationDialog::DestinationDialog(const QString &tmutilPath, QWidget *parent)
     inputs = {localChoice,  remoteChoice,  diskList,     folderField, chooseFolderButton,
               addressField, passwordField, confirmField, showPassword};
 
-    killTimer = new QTimer(this);
-    killTimer->setSingleShot(true);
-    connect(killTimer, &QTimer::timeout, this, [this] {
-        if (process)
-            process->kill();
-    });
+    connect(run, &CancellableToolRun::finished, this, &DestinationDialog::runFinished);
+    connect(run, &CancellableToolRun::failedToStart, this, &DestinationDialog::runFailedToStart);
     connectInputs();
 
     listRemovableDisks();

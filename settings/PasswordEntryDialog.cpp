@@ -1,5 +1,6 @@
 #include "settings/PasswordEntryDialog.h"
 
+#include "timemachine/CancellableToolRun.h"
 #include "timemachine/ToolFailure.h"
 
 #include <QCheckBox>
@@ -8,13 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-// A tool that ignores the request to stop is ended after this long.
-constexpr int killAfterMs = 5000;
 // setpassword: the password does not open the repository.
 constexpr int wrongPassword = 10;
 
@@ -22,8 +20,8 @@ constexpr int wrongPassword = 10;
 
 PasswordEntryDialog::PasswordEntryDialog(const QString &tmutilPath, const QString &destinationId,
                                          const QString &destinationName, QWidget *parent)
-    : QDialog(parent), tmutilPath(tmutilPath), destinationId(destinationId),
-      destinationName(destinationName)
+    : QDialog(parent), destinationId(destinationId), destinationName(destinationName),
+      run(new CancellableToolRun(tmutilPath, this))
 {
     setObjectName(QStringLiteral("PasswordEntryDialog"));
     setWindowTitle(tr("Enter Password"));
@@ -66,12 +64,8 @@ PasswordEntryDialog::PasswordEntryDialog(const QString &tmutilPath, const QStrin
     cancel->setObjectName(QStringLiteral("CancelButton"));
     layout->addWidget(buttons);
 
-    killTimer = new QTimer(this);
-    killTimer->setSingleShot(true);
-    connect(killTimer, &QTimer::timeout, this, [this] {
-        if (process)
-            process->kill();
-    });
+    connect(run, &CancellableToolRun::finished, this, &PasswordEntryDialog::runFinished);
+    connect(run, &CancellableToolRun::failedToStart, this, &PasswordEntryDialog::runFailedToStart);
     connect(showPassword, &QCheckBox::toggled, this, [this](bool shown) {
         passwordField->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     });
@@ -80,18 +74,14 @@ PasswordEntryDialog::PasswordEntryDialog(const QString &tmutilPath, const QStrin
     passwordField->setFocus();
 }
 
-PasswordEntryDialog::~PasswordEntryDialog()
+bool PasswordEntryDialog::isRunning() const
 {
-    if (process) {
-        process->disconnect(this);
-        process->kill();
-        process->waitForFinished(1000);
-    }
+    return run->isRunning();
 }
 
 void PasswordEntryDialog::apply()
 {
-    if (process)
+    if (run->isRunning())
         return;
     const QString password = passwordField->text();
     QString problem;
@@ -106,76 +96,53 @@ void PasswordEntryDialog::apply()
         passwordField->setFocus();
         return;
     }
-    cancelled = false;
-    process = new QProcess(this);
-    connect(process, &QProcess::finished, this, &PasswordEntryDialog::runFinished);
-    connect(process, &QProcess::errorOccurred, this, &PasswordEntryDialog::runFailedToStart);
     setBusy(true);
     messageLabel->setText(tr("Checking the password against the backups..."));
     QStringList arguments = {QStringLiteral("setpassword")};
     if (!destinationId.isEmpty())
         arguments << QStringLiteral("--destination") << destinationId;
-    process->start(tmutilPath, arguments);
-    // Qt reports some failures to start inside start() itself, and they have let it go.
-    if (!process)
-        return;
-    // Only on the tool's standard input: a command line is readable by every user.
-    process->write(password.toUtf8() + '\n');
-    process->closeWriteChannel();
+    run->start(arguments, {password.toUtf8()});
 }
 
 void PasswordEntryDialog::reject()
 {
-    if (process) {
-        if (cancelled)
-            return;
-        cancelled = true;
-        messageLabel->setText(tr("Cancelling..."));
-        process->terminate();
-        killTimer->start(killAfterMs);
+    if (run->isRunning()) {
+        if (!run->isCancelling())
+            messageLabel->setText(tr("Cancelling..."));
+        run->cancel();
         return;
     }
     QDialog::reject();
 }
 
-void PasswordEntryDialog::runFinished(int exitCode, QProcess::ExitStatus status)
+void PasswordEntryDialog::runFinished(const ToolRunEnd &end)
 {
-    killTimer->stop();
-    QProcess *done = process;
-    process = nullptr;
-    const QByteArray errors = done->readAllStandardError();
-    done->deleteLater();
     setBusy(false);
-    if (cancelled) {
+    if (end.cancelled) {
         messageLabel->setText(tr("Cancelled; the stored password was not changed."));
         return;
     }
-    if (status == QProcess::NormalExit && exitCode == 0) {
+    if (end.succeeded()) {
         accept();
         return;
     }
     passwordField->setFocus();
     passwordField->selectAll();
-    if (status == QProcess::NormalExit && exitCode == wrongPassword) {
+    if (end.exitedWith(wrongPassword)) {
         messageLabel->setText(tr("That is not the password of these backups. Check it and try "
                                  "again; nothing was changed."));
         return;
     }
-    const QString line = lastToolLine(errors);
+    const QString line = lastToolLine(end.errors);
     messageLabel->setText(line.isEmpty() ? tr("The password could not be stored (the tool %1).")
-                                               .arg(toolEndText(exitCode, status))
+                                               .arg(toolEndText(end.exitCode, end.status))
                                          : line);
 }
 
-void PasswordEntryDialog::runFailedToStart(QProcess::ProcessError error)
+void PasswordEntryDialog::runFailedToStart(const QString &why)
 {
-    if (error != QProcess::FailedToStart || !process)
-        return;
-    const QString why = process->errorString();
-    process->deleteLater();
-    process = nullptr;
     setBusy(false);
-    messageLabel->setText(tr("%1 could not be run: %2").arg(tmutilPath, why));
+    messageLabel->setText(tr("%1 could not be run: %2").arg(run->toolPath(), why));
 }
 
 void PasswordEntryDialog::setBusy(bool busy)

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
-#include <QProcess>
 
+class CancellableToolRun;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
+struct ToolRunEnd;
 
 // "Enter Password...": the repository's password was changed elsewhere, so the stored one
 // opens it no more. Asks for it once, has `tmutil setpassword` check it against the
@@ -23,25 +22,20 @@ public:
     // one tried last.
     PasswordEntryDialog(const QString &tmutilPath, const QString &destinationId,
                         const QString &destinationName, QWidget *parent = nullptr);
-    ~PasswordEntryDialog() override;
-
-    bool isRunning() const { return process != nullptr; }
+    bool isRunning() const;
     void reject() override;
 
 private:
-    QString tmutilPath;
     QString destinationId;
     QString destinationName;
-    QPointer<QProcess> process;
-    bool cancelled = false;
-    QTimer *killTimer = nullptr;
+    CancellableToolRun *run = nullptr;
     QLineEdit *passwordField = nullptr;
     QCheckBox *showPassword = nullptr;
     QLabel *messageLabel = nullptr;
     QPushButton *applyButton = nullptr;
 
     void apply();
-    void runFinished(int exitCode, QProcess::ExitStatus status);
-    void runFailedToStart(QProcess::ProcessError error);
+    void runFinished(const ToolRunEnd &end);
+    void runFailedToStart(const QString &why);
     void setBusy(bool busy);
 };

@@ -132,9 +132,10 @@ TEST(DestinationDialogForm, EveryLabelHasItsFieldAndThePasswordLabelsArePlain)
     for (bool remote : {false, true}) {
         part<QRadioButton>(&d, remote ? "RemoteChoice" : "LocalChoice")->setChecked(true);
         for (QLabel *label : d.findChildren<QLabel *>())
-            if (QWidget *buddy = label->buddy())
+            if (QWidget *buddy = label->buddy()) {
                 EXPECT_EQ(label->isVisibleTo(&d), buddy->isVisibleTo(&d))
                     << label->text().toStdString();
+            }
     }
 }
 

@@ -214,8 +214,9 @@ TEST_F(StandInSetup, TheFirstBackupIsOfferedOnlyWhereThereAreNoBackupsYet)
         EXPECT_EQ(said.informativeText.contains(QStringLiteral("Make the first backup now?")),
                   c.offered)
             << said.informativeText.toStdString();
-        if (!c.offered)
+        if (!c.offered) {
             EXPECT_TRUE(said.informativeText.contains(QStringLiteral("already holds backups")));
+        }
     }
     EXPECT_FALSE(tmutil.calls().contains(QStringLiteral("startbackup")));
 }

@@ -369,8 +369,9 @@ TEST_F(StandIn, EnterPasswordTakesTheChangedPasswordAndClearsTheFailure)
     controller.settingsWindow->refreshInfo();
     EXPECT_TRUE(setup.passwordButton->isHidden());
     QFile log(world.filePath("state/brindlewick-tmutil/backup.log"));
-    if (log.open(QIODevice::ReadOnly))
+    if (log.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(log.readAll().contains("a changed password"));
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@ set(timemachine_sources
     timemachine/StandInFilesClient.cpp
     timemachine/ToolDocuments.cpp timemachine/ToolDocuments.h
     timemachine/ToolClient.cpp timemachine/ToolClient.h
+    timemachine/CancellableToolRun.cpp timemachine/CancellableToolRun.h
 )
 # The backups' catalog of each system: the stand-in's on Linux, Apple's backup folders on macOS
 # (which cannot be built here).

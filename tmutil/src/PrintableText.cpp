@@ -20,12 +20,13 @@ size_t escapeEnd(const std::string &text, size_t at)
         return i;
     const char kind = text[i++];
     if (kind == '[') { // CSI: parameters and intermediates, then one final byte
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) < 0x40
-                                   || static_cast<unsigned char>(text[i]) > 0x7e))
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) < 0x40 ||
+                                   static_cast<unsigned char>(text[i]) > 0x7e))
             ++i;
         return i < text.size() ? i + 1 : i;
     }
-    if (kind == ']' || kind == 'P' || kind == '_' || kind == '^') { // strings: up to BEL or ESC backslash
+    if (kind == ']' || kind == 'P' || kind == '_' ||
+        kind == '^') { // strings: up to BEL or ESC backslash
         while (i < text.size()) {
             if (text[i] == kBell)
                 return i + 1;

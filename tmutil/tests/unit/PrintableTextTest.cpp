@@ -1,6 +1,6 @@
+#include "PrintableText.h"
 #include "Fs.h"
 #include "Log.h"
-#include "PrintableText.h"
 
 #include "TempDir.h"
 
@@ -22,7 +22,9 @@ TEST(PrintableText, DropsTerminalControlAndKeepsTheWords)
         // A window title (OSC) ended by BEL, and one ended by ESC backslash.
         {"a\x1b]0;owned\x07z", "az", "az"},
         {"a\x1b]2;owned\x1b\\z", "az", "az"},
-        {"two\x1b" "cbytes", "twobytes", "twobytes"},
+        {"two\x1b"
+         "cbytes",
+         "twobytes", "twobytes"},
         // Cut short at the end of the text: nothing is read past it.
         {"cut\x1b", "cut", "cut"},
         {"cut\x1b[12", "cut", "cut"},
