@@ -73,6 +73,7 @@ TEST(HostileAddress, NoSftpAddressRunsACommand)
 }
 
 // An address stored before these checks existed never reaches ssh when a backup would use it.
+// It stays stored through other changes, and the backup's failure says why it is refused.
 TEST(HostileAddress, AStoredHostileSftpAddressIsNeverHandedToSsh)
 {
     Sandbox box;
@@ -95,4 +96,16 @@ TEST(HostileAddress, AStoredHostileSftpAddressIsNeverHandedToSsh)
     Sandbox::Result r = box.tmutil({"startbackup", "--block"});
     EXPECT_NE(r.code, 0) << r.err;
     EXPECT_FALSE(tmutil::fs::exists(marker));
+
+    tmutil::pl::Ptr doc = box.status();
+    plist_t last = doc ? plist_dict_get_item(doc.get(), "LastResult") : nullptr;
+    ASSERT_TRUE(last);
+    const std::string message = tmutil::pl::getString(last, "Message");
+    EXPECT_NE(message.find("can no longer be used"), std::string::npos) << message;
+    EXPECT_EQ(tmutil::pl::getString(last, "Reason"), "NoDestination");
+    ASSERT_EQ(box.tmutil({"addexclusion", box.home + "/Downloads"}).code, 0);
+    EXPECT_NE(box.tmutil({"destinationinfo"}).out.find("Refused"), std::string::npos);
+    EXPECT_NE(box.readFile(box.configDir + "/brindlewick-tmutil/config.plist").find("ProxyCommand"),
+              std::string::npos)
+        << "the stored address was erased";
 }
