@@ -17,6 +17,11 @@ constexpr Entry entries[] = {
      QT_TRANSLATE_NOOP("FailureAdvice",
                        "No backup destination is set up. Choose where the backups go."),
      FailureAction::ChooseDestination},
+    // A destination stored by an earlier version with an address this one refuses.
+    {"DestinationRefused",
+     QT_TRANSLATE_NOOP("FailureAdvice",
+                       "The stored backup destination can no longer be used. Choose it again."),
+     FailureAction::ChooseDestination},
     {"DiskAway",
      QT_TRANSLATE_NOOP("FailureAdvice",
                        "The backup disk is not connected. Connect it, or choose another "

@@ -91,6 +91,13 @@ TEST_F(FailureNotification, EachCauseIsToldInOwnWordsWithTheButtonToItsFix)
          {"choose-destination", "Choose Destination..."},
          "choose-destination",
          "destination"},
+        {"DestinationRefused",
+         "The stored backup destination can no longer be used. The address ... can be read two "
+         "ways ... Choose the destination again.",
+         "The stored backup destination can no longer be used. Choose it again.",
+         {"choose-destination", "Choose Destination..."},
+         "choose-destination",
+         "destination"},
         {"WrongPassword",
          "The repository password for \"nas\" is wrong.",
          "The stored password no longer opens the backups (was it changed on another "

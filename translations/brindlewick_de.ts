@@ -805,6 +805,10 @@ Optionen:
         <source>Enter Password...</source>
         <translation>Passwort eingeben...</translation>
     </message>
+    <message>
+        <source>The stored backup destination can no longer be used. Choose it again.</source>
+        <translation>Das gespeicherte Backup-Ziel kann nicht mehr verwendet werden. Wählen Sie es erneut.</translation>
+    </message>
 </context>
 <context>
     <name>FilesPane</name>

@@ -805,6 +805,10 @@ Options :
         <source>Enter Password...</source>
         <translation>Saisir le mot de passe...</translation>
     </message>
+    <message>
+        <source>The stored backup destination can no longer be used. Choose it again.</source>
+        <translation>La destination de sauvegarde enregistrée ne peut plus être utilisée. Choisissez-la à nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>FilesPane</name>

@@ -151,7 +151,7 @@ std::optional<int> cannotStart(const Paths &paths, const Config &config,
                     config.noDestinationText(
                         "No backup destination is configured. Set one with: tmutil "
                         "setdestination -p PATH-OR-ADDRESS"),
-                    Reason::NoDestination);
+                    config.noDestinationReason());
         return ExitFailed;
     }
     if (proc::findInPath("restic").empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Address.h"
+#include "FailureReason.h"
 #include "Fs.h"
 #include "Paths.h"
 #include "Retention.h"
@@ -48,7 +49,7 @@ struct Config
     std::vector<std::string> inclusions; // further folders backed up (resolved paths)
     // Presets switched away from their default, by name (see BackupRules.h).
     std::vector<std::pair<std::string, bool>> presets;
-    int64_t uploadLimitKiB = 0;          // 0: no limit
+    int64_t uploadLimitKiB = 0; // 0: no limit
     // A backup during which restic reports no progress for this long (a server that stopped
     // answering) is ended. 0: never.
     int64_t noProgressTimeoutSeconds = kDefaultNoProgressTimeout;
@@ -71,6 +72,11 @@ struct Config
     const Destination *find(const std::string &id) const;
     // `usual` when no destination was refused, else what makes the stored one unusable.
     std::string noDestinationText(const std::string &usual) const;
+    // The cause to report where no destination is usable.
+    Reason noDestinationReason() const
+    {
+        return refused.empty() ? Reason::NoDestination : Reason::DestinationRefused;
+    }
 };
 
 // Read-modify-write of the configuration under a lock, so that two commands that change it

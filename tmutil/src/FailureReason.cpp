@@ -7,9 +7,10 @@ namespace tmutil {
 
 namespace {
 
-constexpr std::array<std::pair<Reason, const char *>, 10> kNames = {{
+constexpr std::array<std::pair<Reason, const char *>, 11> kNames = {{
     {Reason::Other, "Other"},
     {Reason::NoDestination, "NoDestination"},
+    {Reason::DestinationRefused, "DestinationRefused"},
     {Reason::DiskAway, "DiskAway"},
     {Reason::DiskFull, "DiskFull"},
     {Reason::WrongPassword, "WrongPassword"},

@@ -31,7 +31,7 @@ const Destination &chooseDestination(const Paths &paths, const Config &config,
         throw Failure(config.noDestinationText(
                       "No backup destination is configured. Set one with: tmutil setdestination "
                       "-p PATH-OR-ADDRESS"),
-                      ExitFailed, Reason::NoDestination);
+                      ExitFailed, config.noDestinationReason());
     if (!wanted.empty()) {
         if (const Destination *d = config.find(wanted))
             return *d;

@@ -158,7 +158,9 @@ void noteDestinationSet(const Paths &paths, const std::string &id, bool reposito
         history.initializedIds.push_back(id);
         historyChanged = true;
     }
-    if (history.refusedAt > 0 && history.refusalReason == reasonName(Reason::NoDestination)) {
+    if (history.refusedAt > 0 &&
+        (history.refusalReason == reasonName(Reason::NoDestination) ||
+         history.refusalReason == reasonName(Reason::DestinationRefused))) {
         // A start refused for want of a destination no longer tells the truth.
         history.clearRefusal();
         historyChanged = true;
@@ -232,8 +234,9 @@ int removeDestination(const std::string &id)
         it != list.end()) {
         gone = *it;
         list.erase(it);
-    } else if (auto r = std::find_if(refused.begin(), refused.end(),
-                                     [&](const RefusedDestination &d) { return d.stored.id == id; });
+    } else if (auto r =
+                   std::find_if(refused.begin(), refused.end(),
+                                [&](const RefusedDestination &d) { return d.stored.id == id; });
                r != refused.end()) {
         gone = r->stored;
         gone.address.name = maskPassword(r->storedAddress);

@@ -11,7 +11,7 @@ const Destination &Worker::chooseDestination(const Config &config)
         throw Failure(config.noDestinationText(
                       "No backup destination is configured. Set one with: tmutil setdestination "
                       "-p PATH-OR-ADDRESS"),
-                      ExitFailed, Reason::NoDestination);
+                      ExitFailed, config.noDestinationReason());
     if (!wantedId_.empty()) {
         if (const Destination *d = config.find(wantedId_))
             return *d;

@@ -102,7 +102,7 @@ TEST(HostileAddress, AStoredHostileSftpAddressIsNeverHandedToSsh)
     ASSERT_TRUE(last);
     const std::string message = tmutil::pl::getString(last, "Message");
     EXPECT_NE(message.find("can no longer be used"), std::string::npos) << message;
-    EXPECT_EQ(tmutil::pl::getString(last, "Reason"), "NoDestination");
+    EXPECT_EQ(tmutil::pl::getString(last, "Reason"), "DestinationRefused");
     ASSERT_EQ(box.tmutil({"addexclusion", box.home + "/Downloads"}).code, 0);
     EXPECT_NE(box.tmutil({"destinationinfo"}).out.find("Refused"), std::string::npos);
     EXPECT_NE(box.readFile(box.configDir + "/brindlewick-tmutil/config.plist").find("ProxyCommand"),

@@ -71,8 +71,8 @@ TEST(FailureReason, FollowsResticsAndSshsWords)
 TEST(FailureReason, NamesReadBackAndUnknownOnesAreNot)
 {
     for (const char *name :
-         {"Other", "NoDestination", "DiskAway", "DiskFull", "WrongPassword", "Unreachable",
-          "HostKeyChanged", "HostKeyUnknown", "AccessDenied", "UnreadableFiles"}) {
+         {"Other", "NoDestination", "DestinationRefused", "DiskAway", "DiskFull", "WrongPassword",
+          "Unreachable", "HostKeyChanged", "HostKeyUnknown", "AccessDenied", "UnreadableFiles"}) {
         ASSERT_TRUE(reasonNamed(name)) << name;
         EXPECT_STREQ(reasonName(*reasonNamed(name)), name);
     }
