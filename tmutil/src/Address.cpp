@@ -200,14 +200,6 @@ void checkSftpAddress(const std::string &repository)
 
 } // namespace
 
-bool isPrintable(const std::string &text)
-{
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7F)
-            return false;
-    return true;
-}
-
 std::string maskPassword(const std::string &address)
 {
     auto u = locateUserInfo(address);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintableText.h"
+
 #include <string>
 
 namespace tmutil {
@@ -46,8 +48,5 @@ Address withServerPassword(Address address, const std::string &password);
 // "rest:http://host:8000/u:p@x": parseAddress() refuses it, so credentials never go to a host
 // the user did not mean.
 bool isAmbiguousAddress(const std::string &address);
-
-// True for text without control characters (what may go into the config and the log).
-bool isPrintable(const std::string &text);
 
 } // namespace tmutil

@@ -5,6 +5,7 @@
 #include "Failure.h"
 #include "Fs.h"
 #include "Plist.h"
+#include "PrintableText.h"
 #include "StateFile.h"
 #include "TreeWalk.h"
 
@@ -29,8 +30,7 @@ void err(const std::string &s)
 
 bool printable(const std::string &s)
 {
-    return !s.empty() &&
-           std::none_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    return !s.empty() && isPrintable(s);
 }
 
 // The repository the next backup goes to: the latest destination, else the first.

@@ -7,11 +7,6 @@ namespace {
 constexpr char kEscape = '\x1b';
 constexpr char kBell = '\x07';
 
-bool isControl(unsigned char c)
-{
-    return c < 0x20 || c == 0x7f;
-}
-
 // Where the escape sequence starting at `at` ends (one past its last byte).
 size_t escapeEnd(const std::string &text, size_t at)
 {
@@ -41,6 +36,14 @@ size_t escapeEnd(const std::string &text, size_t at)
 
 } // namespace
 
+bool isPrintable(const std::string &text)
+{
+    for (unsigned char c : text)
+        if (isControlByte(c))
+            return false;
+    return true;
+}
+
 std::string printableText(const std::string &text, LineBreaks breaks)
 {
     std::string out;
@@ -52,7 +55,7 @@ std::string printableText(const std::string &text, LineBreaks breaks)
             continue;
         }
         const bool kept = c == '\t' || (c == '\n' && breaks == LineBreaks::Keep);
-        out += isControl(static_cast<unsigned char>(c)) && !kept ? ' ' : c;
+        out += isControlByte(static_cast<unsigned char>(c)) && !kept ? ' ' : c;
         ++i;
     }
     return out;

@@ -4,6 +4,14 @@
 
 namespace tmutil {
 
+// A byte below 0x20, or DEL: no part of a name, an address or a line of text.
+constexpr bool isControlByte(unsigned char c)
+{
+    return c < 0x20 || c == 0x7f;
+}
+// Whether the text holds no control byte at all (what may go into the config and the log).
+bool isPrintable(const std::string &text);
+
 enum class LineBreaks { Keep, Join };
 
 // The text without terminal control: escape sequences (restic clears its progress line with
