@@ -204,9 +204,10 @@ TEST_F(BackupsWindowTest, ShowsTheTimelineAndEachBackupsFolders)
     };
     for (const auto &c : cases) {
         open(c.backup, c.folder);
-        if (!c.names.isEmpty())
+        if (!c.names.isEmpty()) {
             ASSERT_TRUE(waitUntil([&] { return names() == c.names; }))
                 << c.backup << names().join(',').toStdString();
+        }
     }
     // A folder the chosen backup does not hold falls back to the nearest one it does.
     open(0, home() + "/Projects");
@@ -278,8 +279,9 @@ TEST_F(BackupsWindowTest, SearchesOneBackupOrAll)
         ASSERT_TRUE(waitUntil([&] { return ended; }));
         QObject::disconnect(conn);
         EXPECT_EQ(results->topLevelItemCount(), c.hits) << c.text.toStdString();
-        if (c.hits > 0)
+        if (c.hits > 0) {
             EXPECT_EQ(results->topLevelItem(0)->text(1).left(home().size()), home());
+        }
     }
 }
 

@@ -272,8 +272,9 @@ TEST(MenuStatusUpdate, TheNextBackupLineTellsWhatHoldsItBack)
         menu.statusMenu.setNextBackupLine(next);
         menu.update(idle);
         EXPECT_EQ(menu.lines()[2]->isVisible(), !c.shown.isEmpty());
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(menu.lines()[2]->text(), c.shown);
+        }
     }
 }
 

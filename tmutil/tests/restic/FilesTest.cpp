@@ -165,8 +165,9 @@ TEST(Files, PresetsLeaveOutWhatTheyCoverAndNothingElse)
 
     for (const char *on : {"", "downloads", "machines", "build"}) {
         SCOPED_TRACE(std::string("preset on: ") + on);
-        if (*on)
+        if (*on) {
             ASSERT_EQ(box.tmutil({"setpreset", on, "on"}).code, 0);
+        }
         ASSERT_EQ(box.tmutil({"startbackup", "--block"}).code, 0) << box.log();
         const std::set<std::string> saved = latestPaths(box, box.repo);
         for (const auto &c : cases) {
@@ -176,8 +177,9 @@ TEST(Files, PresetsLeaveOutWhatTheyCoverAndNothingElse)
             EXPECT_EQ(isExcluded(box, path), out) << c.path;
             EXPECT_EQ(saved.count(path) == 0, out) << c.path;
         }
-        if (*on)
+        if (*on) {
             ASSERT_EQ(box.tmutil({"setpreset", on, "off"}).code, 0);
+        }
     }
     // Caches and trash off: they are backed up too.
     ASSERT_EQ(box.tmutil({"setpreset", "caches", "off"}).code, 0);
