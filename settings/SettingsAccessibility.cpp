@@ -42,35 +42,36 @@ void describeSettingsControls(Ui::SettingsWindow &ui)
     for (const auto &[label, field] : buddies)
         label->setBuddy(field);
 
-    ui.SettingsTime1->setAccessibleDescription(
-        SettingsWindow::tr("An hour of the day for a backup, besides the interval"));
-    // The second hour stands behind a bare "and".
-    ui.SettingsTime2->setAccessibleDescription(
-        SettingsWindow::tr("A second hour of the day for a backup, besides the interval"));
-    ui.SettingsAndOr->setAccessibleDescription(SettingsWindow::tr(
-        "And: the computer must also have been idle that long. Or: either one starts a "
-        "backup."));
-    ui.SettingsIdleTime->setAccessibleDescription(
-        SettingsWindow::tr("How long nobody has used the keyboard or the mouse"));
-    ui.SettingsOverdueDays->setAccessibleDescription(
-        SettingsWindow::tr("A reminder shows once no backup was made for this many days"));
-    ui.SettingsAppDefaults->setAccessibleDescription(SettingsWindow::tr(
-        "Sets the schedule, its conditions and the reminder back to their defaults; start "
-        "at login, the last backup and the statistics stay"));
-    ui.SettingsBackupNow->setAccessibleDescription(
-        SettingsWindow::tr("Starts a backup now, whatever the schedule"));
+    const std::pair<QWidget *, QString> descriptions[] = {
+        {ui.SettingsTime1,
+         SettingsWindow::tr("An hour of the day for a backup, besides the interval")},
+        // The second hour stands behind a bare "and".
+        {ui.SettingsTime2,
+         SettingsWindow::tr("A second hour of the day for a backup, besides the interval")},
+        {ui.SettingsAndOr,
+         SettingsWindow::tr("And: the computer must also have been idle that long. Or: either "
+                            "one starts a backup.")},
+        {ui.SettingsIdleTime,
+         SettingsWindow::tr("How long nobody has used the keyboard or the mouse")},
+        {ui.SettingsOverdueDays,
+         SettingsWindow::tr("A reminder shows once no backup was made for this many days")},
+        {ui.SettingsAppDefaults,
+         SettingsWindow::tr("Sets the schedule, its conditions and the reminder back to their "
+                            "defaults; start at login, the last backup and the statistics stay")},
+        {ui.SettingsBackupNow, SettingsWindow::tr("Starts a backup now, whatever the schedule")},
+        {ui.AboutVisitWebpage, SettingsWindow::tr("Opens the product's web page")},
+        {ui.AboutShowDocumentation, SettingsWindow::tr("Opens the documentation")},
+        {ui.AboutInstallHelperScript,
+         SettingsWindow::tr("Shows how to install the command-line tool that makes the backups")},
+    };
+    for (const auto &[field, text] : descriptions)
+        field->setAccessibleDescription(text);
     // The two groups use the same labels.
     for (QWidget *field : {ui.InfoLastFiles, ui.InfoLastBytes})
         field->setAccessibleDescription(SettingsWindow::tr("Last backup"));
     for (QWidget *field : {ui.InfoTotalFiles, ui.InfoTotalBytes})
         field->setAccessibleDescription(SettingsWindow::tr("All backups"));
     ui.InfoVolumeImage->setAccessibleName(SettingsWindow::tr("Kind of destination"));
-    ui.AboutVisitWebpage->setAccessibleDescription(
-        SettingsWindow::tr("Opens the product's web page"));
-    ui.AboutShowDocumentation->setAccessibleDescription(
-        SettingsWindow::tr("Opens the documentation"));
-    ui.AboutInstallHelperScript->setAccessibleDescription(
-        SettingsWindow::tr("Shows how to install the command-line tool that makes the backups"));
 }
 
 void putReadOnlyFieldsLast(QWidget *page)

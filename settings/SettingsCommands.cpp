@@ -17,39 +17,40 @@ QUrl productPage(const QString &path)
 
 } // namespace
 
-// Each list stores the tag of the entry chosen; one without a tag stores nothing.
-void SettingsWindow::storeSelected(QComboBox *list, const QString &key)
+// Each list stores the tag of the entry chosen; one without a tag stores nothing (false).
+bool SettingsWindow::storeSelected(QComboBox *list, const QString &key)
 {
     const std::optional<qint64> tag = selectedTag(list);
     if (!tag)
-        return;
+        return false;
     parts.defaults.setInteger(*tag, key);
-    emit scheduleChanged();
+    return true;
 }
 
 void SettingsWindow::onIntervalChanged()
 {
-    const std::optional<qint64> minutes = selectedTag(ui->SettingsBackupTimeInterval);
-    if (!minutes)
+    if (!storeSelected(ui->SettingsBackupTimeInterval, PreferenceKey::BackupTimeInterval))
         return;
-    parts.defaults.setInteger(*minutes, PreferenceKey::BackupTimeInterval);
     emit countdownRestartWanted();
     emit scheduleChanged();
 }
 
 void SettingsWindow::onIdleTimeChanged()
 {
-    storeSelected(ui->SettingsIdleTime, PreferenceKey::IdleTime);
+    if (storeSelected(ui->SettingsIdleTime, PreferenceKey::IdleTime))
+        emit scheduleChanged();
 }
 
 void SettingsWindow::onFirstHourChanged()
 {
-    storeSelected(ui->SettingsTime1, PreferenceKey::Time1);
+    if (storeSelected(ui->SettingsTime1, PreferenceKey::Time1))
+        emit scheduleChanged();
 }
 
 void SettingsWindow::onSecondHourChanged()
 {
-    storeSelected(ui->SettingsTime2, PreferenceKey::Time2);
+    if (storeSelected(ui->SettingsTime2, PreferenceKey::Time2))
+        emit scheduleChanged();
 }
 
 void SettingsWindow::onAndOrChanged()
@@ -64,11 +65,8 @@ void SettingsWindow::onAndOrChanged()
 
 void SettingsWindow::onOverdueDaysChanged()
 {
-    const std::optional<qint64> days = selectedTag(ui->SettingsOverdueDays);
-    if (!days)
-        return;
-    parts.defaults.setInteger(*days, PreferenceKey::OverdueDays);
-    emit overdueDaysChanged();
+    if (storeSelected(ui->SettingsOverdueDays, PreferenceKey::OverdueDays))
+        emit overdueDaysChanged();
 }
 
 void SettingsWindow::onRestoreDefaultsClicked()

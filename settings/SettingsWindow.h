@@ -156,5 +156,5 @@ private:
     void onShowDocumentationClicked();
     void onStartAtLoginBoxClicked();
     void storeChecked(QCheckBox *box, const QString &key);
-    void storeSelected(QComboBox *list, const QString &key);
+    bool storeSelected(QComboBox *list, const QString &key);
 };
