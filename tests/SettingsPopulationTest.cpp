@@ -184,7 +184,7 @@ TEST(SettingsWindowUnbuilt, OnlyShowingBuildsItAndStartUpFillsIt)
 // Escape and Ctrl+W close the shown window (the tray utility keeps running).
 TEST_F(SettingsPopulation, EscapeAndCloseKeysCloseTheWindow)
 {
-    for (const QKeySequence keys :
+    for (const QKeySequence &keys :
          {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         QWidget *window = settings().widget();
         window->show();
