@@ -56,12 +56,6 @@ protected:
         tabs->setCurrentWidget(settingsControl<QWidget>(settings(), "filesTab"));
         settings().widget()->show();
     }
-    static Platform platformFor(TestPlatform &test, bool standIn)
-    {
-        Platform platform = test.platform();
-        platform.toolIsStandIn = standIn;
-        return platform;
-    }
     SettingsWindow &settings() { return *controller.settingsWindow; }
     QWidget *page(const char *name) { return settingsControl<QWidget>(settings(), name); }
 
@@ -81,7 +75,7 @@ protected:
 
     TestPlatform test;
     FakeTmutil tmutil;
-    HWAppDelegate controller{platformFor(test, GetParam())};
+    HWAppDelegate controller{test.platform(GetParam())};
 };
 
 TEST_P(SettingsKeyboard, EveryButtonHasItsOwnMnemonicInItsPage)

@@ -76,19 +76,13 @@ protected:
             tabs->setCurrentWidget(settingsControl<QWidget>(settings(), name));
     }
 
-    static Platform platformFor(TestPlatform &test, bool standIn)
-    {
-        Platform platform = test.platform();
-        platform.toolIsStandIn = standIn;
-        return platform;
-    }
     SettingsWindow &settings() { return *controller.settingsWindow; }
     QWidget *page(const char *name) { return settingsControl<QWidget>(settings(), name); }
 
     const LanguageInstalled language{GetParam()};
     TestPlatform test;
     FakeTmutil tmutil;
-    HWAppDelegate controller{platformFor(test, GetParam().standIn)};
+    HWAppDelegate controller{test.platform(GetParam().standIn)};
 };
 
 // The mnemonics of a window's buttons and labelled fields that another control there has too.

@@ -18,6 +18,13 @@ Platform TestPlatform::platform()
     return p;
 }
 
+Platform TestPlatform::platform(bool toolIsStandIn)
+{
+    Platform p = platform();
+    p.toolIsStandIn = toolIsStandIn;
+    return p;
+}
+
 void TestPlatform::reopenDefaults()
 {
     defaults.reset();

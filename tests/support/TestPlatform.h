@@ -26,6 +26,8 @@ public:
     TestPlatform();
 
     Platform platform();
+    // The same, for the stand-in (true) or Apple's tool (false).
+    Platform platform(bool toolIsStandIn);
     // Closes and reopens the preferences file, as a restart of the program would.
     void reopenDefaults();
 
